@@ -1,0 +1,19 @@
+#pragma once
+
+#include "settings/DocumentKind.h"
+
+#include <QString>
+
+namespace brisolt {
+
+class DesignSession;
+class MessageBoxes;
+
+// Designs the kind's stylesheet from the session's settings: reloads the template, writes the
+// logo, signature, bottom-notes, QR and customer blocks into their marker places, and writes the
+// kind's temporary stylesheet. Refused pictures are reported through `messages` and the run goes
+// on. Returns false with `error` set when a step fails (unreadable template, damaged picture,
+// unwritable temporary stylesheet); the buffer then holds the text as far as it was rewritten.
+bool ApplyDesign(DesignSession& session, DocumentKind kind, MessageBoxes& messages, QString* error);
+
+} // namespace brisolt

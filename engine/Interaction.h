@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QString>
+
+namespace brisolt {
+
+// The small interfaces through which commands reach the user. The window answers them with real
+// dialogs; tests answer them with scripted fakes.
+
+// Modal message boxes with a single OK button. Both calls return after the user closed the box.
+class MessageBoxes
+{
+public:
+    virtual ~MessageBoxes() = default;
+    // An information or refusal message shown by a command that goes on afterwards.
+    virtual void showMessage(const QString& text) = 0;
+    // The general error box: the text of an error that ended a command.
+    virtual void showError(const QString& text) = 0;
+};
+
+// File dialogs. Each returns the chosen full path, or an empty string when the user cancelled.
+class FileDialogs
+{
+public:
+    virtual ~FileDialogs() = default;
+    // The picture-open dialog shared by the logo and signature pickers.
+    virtual QString openPicture() = 0;
+    // A file-open dialog with a filter in "Description|pattern" form and a default extension.
+    virtual QString openFile(const QString& filter, const QString& defaultExtension) = 0;
+    // The save dialog for text files, opened with an initial file name.
+    virtual QString saveFile(const QString& initialName, const QString& filter,
+                             const QString& defaultExtension) = 0;
+};
+
+// An embedded browser: navigation returns at once, the page loads on its own.
+class PreviewBrowser
+{
+public:
+    virtual ~PreviewBrowser() = default;
+    virtual void navigate(const QString& url) = 0;
+};
+
+} // namespace brisolt

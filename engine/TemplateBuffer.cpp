@@ -1,0 +1,107 @@
+#include "engine/TemplateBuffer.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+
+namespace brisolt {
+
+namespace {
+const char kUtf8Bom[] = "\xEF\xBB\xBF";
+}
+
+QStringList splitLines(const QString& text)
+{
+    QStringList lines;
+    qsizetype start = 0;
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = text.at(i);
+        if (c != u'\r' && c != u'\n')
+            continue;
+        lines.append(text.mid(start, i - start));
+        if (c == u'\r' && i + 1 < n && text.at(i + 1) == u'\n')
+            ++i;
+        start = i + 1;
+    }
+    if (start < n)
+        lines.append(text.mid(start));
+    return lines;
+}
+
+QString TemplateBuffer::text() const
+{
+    QString out;
+    qsizetype size = 0;
+    for (const QString& line : m_lines)
+        size += line.size() + 2;
+    out.reserve(size);
+    for (const QString& line : m_lines) {
+        out += line;
+        out += QLatin1String("\r\n");
+    }
+    return out;
+}
+
+void TemplateBuffer::setText(const QString& text)
+{
+    m_lines = splitLines(text);
+}
+
+bool readWholeFile(const QString& path, QByteArray* bytes, QString* error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = QDir::toNativeSeparators(path) + QStringLiteral(": ") + file.errorString();
+        return false;
+    }
+    QByteArray data = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        if (error)
+            *error = QDir::toNativeSeparators(path) + QStringLiteral(": ") + file.errorString();
+        return false;
+    }
+    *bytes = std::move(data);
+    return true;
+}
+
+bool TemplateBuffer::loadFromFile(const QString& path, QString* error)
+{
+    QByteArray bytes;
+    if (!readWholeFile(path, &bytes, error))
+        return false;
+    if (bytes.startsWith(kUtf8Bom))
+        bytes.remove(0, 3);
+    setText(QString::fromUtf8(bytes));
+    return true;
+}
+
+QByteArray TemplateBuffer::fileBytes() const
+{
+    return QByteArray(kUtf8Bom) + text().toUtf8();
+}
+
+bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* error)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        if (error)
+            *error = QDir::toNativeSeparators(path) + QStringLiteral(": ") + file.errorString();
+        return false;
+    }
+    if (file.write(bytes) != bytes.size() || !file.commit()) {
+        if (error)
+            *error = QDir::toNativeSeparators(path) + QStringLiteral(": ") + file.errorString();
+        file.cancelWriting();
+        return false;
+    }
+    return true;
+}
+
+bool TemplateBuffer::saveToFile(const QString& path, QString* error) const
+{
+    return writeFileAtomically(path, fileBytes(), error);
+}
+
+} // namespace brisolt

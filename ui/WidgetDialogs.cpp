@@ -1,0 +1,65 @@
+#include "ui/WidgetDialogs.h"
+
+#include <QFileDialog>
+#include <QMessageBox>
+
+namespace brisolt {
+
+void WidgetMessageBoxes::showMessage(const QString& text)
+{
+    QMessageBox::information(m_parent, QString(), text, QMessageBox::Ok);
+}
+
+void WidgetMessageBoxes::showError(const QString& text)
+{
+    QMessageBox::critical(m_parent, QString(), text, QMessageBox::Ok);
+}
+
+QString WidgetFileDialogs::toQtFilter(const QString& filter)
+{
+    const QStringList parts = filter.split(u'|');
+    QStringList out;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2)
+        out.append(parts.at(i) + QStringLiteral(" (") + QString(parts.at(i + 1)).replace(u';', u' ') +
+                   u')');
+    return out.join(QStringLiteral(";;"));
+}
+
+QString WidgetFileDialogs::openPicture()
+{
+    return QFileDialog::getOpenFileName(
+        m_parent, QString(), QString(),
+        QStringLiteral("Resimler (*.bmp *.png *.jpg *.jpeg *.BMP *.PNG *.JPG *.JPEG);;"
+                       "Tüm dosyalar (*)"));
+}
+
+QString WidgetFileDialogs::openFile(const QString& filter, const QString& defaultExtension)
+{
+    QFileDialog dialog(m_parent);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setNameFilter(toQtFilter(filter));
+    dialog.setDefaultSuffix(defaultExtension);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return QString();
+    return dialog.selectedFiles().constFirst();
+}
+
+QString WidgetFileDialogs::saveFile(const QString& initialName, const QString& filter,
+                                    const QString& defaultExtension)
+{
+    QFileDialog dialog(m_parent);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setNameFilter(toQtFilter(filter));
+    QString suffix = defaultExtension;
+    suffix.remove(QStringLiteral("*.")); // the dialog setting holds "*.XSLT"
+    dialog.setDefaultSuffix(suffix);
+    dialog.selectFile(initialName);
+    // An existing file is replaced without asking.
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return QString();
+    return dialog.selectedFiles().constFirst();
+}
+
+} // namespace brisolt
