@@ -1,0 +1,290 @@
+#include "cli/CliArguments.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSet>
+
+#include <functional>
+
+namespace brisolt::cli {
+
+namespace {
+
+// Applies one option's value; returns an error text, or an empty string when the value is good.
+using Apply = std::function<QString(Arguments&, const QString&)>;
+
+struct Option {
+    QString name; // with the leading "--"
+    Apply apply;
+    bool required = false;
+};
+
+QString joinedValues(const QList<ChoiceItem>& items)
+{
+    QStringList values;
+    for (const ChoiceItem& item : items)
+        values.append(item.value);
+    return values.join(u'|');
+}
+
+// A choice option accepts exactly the Values of the field's items, as the window's list does.
+Apply choiceOption(Choice DesignSettings::*field)
+{
+    return [field](Arguments& a, const QString& value) {
+        Choice& choice = a.design.settings.*field;
+        if (choice.setValue(value))
+            return QString();
+        return QStringLiteral("expects one of %1").arg(joinedValues(choice.items()));
+    };
+}
+
+// Whole-number fields keep the text as typed; the design reads text that is not a whole number
+// as 0, as the window's field does.
+Apply textOption(QString DesignSettings::*field)
+{
+    return [field](Arguments& a, const QString& value) {
+        a.design.settings.*field = value;
+        return QString();
+    };
+}
+
+Apply pathOption(QString* (*target)(Arguments&))
+{
+    return [target](Arguments& a, const QString& value) {
+        if (value.isEmpty())
+            return QStringLiteral("expects a file name");
+        *target(a) = value;
+        return QString();
+    };
+}
+
+Apply kindOption(DocumentKind* (*target)(Arguments&))
+{
+    return [target](Arguments& a, const QString& value) {
+        if (value == u"invoice")
+            *target(a) = DocumentKind::Invoice;
+        else if (value == u"despatch")
+            *target(a) = DocumentKind::Despatch;
+        else
+            return QStringLiteral("expects invoice|despatch");
+        return QString();
+    };
+}
+
+QList<Option> designOptions()
+{
+    QList<Option> o;
+    o.append({QStringLiteral("--kind"), kindOption([](Arguments& a) { return &a.design.kind; }), true});
+    o.append({QStringLiteral("--template"),
+              pathOption([](Arguments& a) { return &a.design.templateFile; })});
+    o.append({QStringLiteral("--out"), pathOption([](Arguments& a) { return &a.design.out; }), true});
+    // A picture path is taken as given: an empty one means no picture, as an empty field does.
+    o.append({QStringLiteral("--logo"), textOption(&DesignSettings::edtLogoImage)});
+    o.append({QStringLiteral("--signature"), textOption(&DesignSettings::edtImzaImage)});
+    o.append({QStringLiteral("--logo-size"), [](Arguments& a, const QString& value) {
+                  if (value == u"on")
+                      a.design.settings.cbolcubirimkullan_logo = true;
+                  else if (value == u"off")
+                      a.design.settings.cbolcubirimkullan_logo = false;
+                  else
+                      return QStringLiteral("expects on|off");
+                  return QString();
+              }});
+    o.append({QStringLiteral("--logo-width"), textOption(&DesignSettings::edtWidth_logo)});
+    o.append({QStringLiteral("--logo-width-unit"), choiceOption(&DesignSettings::edtWidth_olcu)});
+    o.append({QStringLiteral("--logo-height"), textOption(&DesignSettings::edtheight_logo)});
+    o.append({QStringLiteral("--logo-height-unit"), choiceOption(&DesignSettings::edtheight_olcu)});
+    o.append({QStringLiteral("--logo-place"), choiceOption(&DesignSettings::edtlogo_konum)});
+    o.append({QStringLiteral("--align"), choiceOption(&DesignSettings::edtlogo_hizala)});
+    o.append({QStringLiteral("--notes"), textOption(&DesignSettings::edtAltAciklama)});
+    // The window clamps the QR size when its field loses the focus; here the value is clamped
+    // as it is taken.
+    o.append({QStringLiteral("--qr-size"), [](Arguments& a, const QString& value) {
+                  a.design.settings.edtQRCodeBoyutPX = clampQrSizeText(value);
+                  return QString();
+              }});
+    o.append({QStringLiteral("--qr-align"), choiceOption(&DesignSettings::edtQRCodeHizala)});
+    o.append({QStringLiteral("--qr-place"), choiceOption(&DesignSettings::cbkarekod_konum)});
+    o.append({QStringLiteral("--customer"), choiceOption(&DesignSettings::cb_musteriInfo)});
+    return o;
+}
+
+QList<Option> renderOptions()
+{
+    QList<Option> o;
+    o.append({QStringLiteral("--xml"), pathOption([](Arguments& a) { return &a.render.xml; }), true});
+    o.append({QStringLiteral("--xslt"), pathOption([](Arguments& a) { return &a.render.xslt; })});
+    o.append({QStringLiteral("--html"), pathOption([](Arguments& a) { return &a.render.html; })});
+    o.append({QStringLiteral("--pdf"), pathOption([](Arguments& a) { return &a.render.pdf; })});
+    o.append({QStringLiteral("--png"), pathOption([](Arguments& a) { return &a.render.png; })});
+    return o;
+}
+
+QList<Option> builtinOptions()
+{
+    QList<Option> o;
+    o.append({QStringLiteral("--kind"), kindOption([](Arguments& a) { return &a.builtin.kind; }), true});
+    o.append({QStringLiteral("--stylesheet"),
+              pathOption([](Arguments& a) { return &a.builtin.stylesheet; })});
+    o.append({QStringLiteral("--sample"), pathOption([](Arguments& a) { return &a.builtin.sample; })});
+    o.append({QStringLiteral("--customer-fragment"),
+              pathOption([](Arguments& a) { return &a.builtin.customerFragment; })});
+    return o;
+}
+
+ParseResult usageError(const QString& text)
+{
+    ParseResult r;
+    r.error = text;
+    return r;
+}
+
+// Two outputs of one command naming the same file would overwrite each other.
+QString sameOutputTwice(const QStringList& outputs)
+{
+    QSet<QString> seen;
+    for (const QString& out : outputs) {
+        if (out.isEmpty())
+            continue;
+        const QString canonical = QDir::cleanPath(QFileInfo(out).absoluteFilePath());
+        if (seen.contains(canonical))
+            return QStringLiteral("two outputs name the same file: %1").arg(out);
+        seen.insert(canonical);
+    }
+    return QString();
+}
+
+} // namespace
+
+ParseResult parseArguments(const QStringList& arguments)
+{
+    if (arguments.contains(QStringLiteral("--help")) || arguments.contains(QStringLiteral("-h"))) {
+        ParseResult r;
+        r.ok = true;
+        r.arguments.command = Command::Help;
+        return r;
+    }
+    if (arguments.isEmpty())
+        return usageError(QStringLiteral("no command given"));
+
+    const QString command = arguments.first();
+    ParseResult result;
+    QList<Option> options;
+    if (command == u"--version") {
+        if (arguments.size() > 1)
+            return usageError(QStringLiteral("--version takes no other argument"));
+        result.ok = true;
+        result.arguments.command = Command::Version;
+        return result;
+    } else if (command == u"design") {
+        result.arguments.command = Command::Design;
+        options = designOptions();
+    } else if (command == u"render") {
+        result.arguments.command = Command::Render;
+        options = renderOptions();
+    } else if (command == u"builtin") {
+        result.arguments.command = Command::Builtin;
+        options = builtinOptions();
+    } else {
+        return usageError(QStringLiteral("unknown command: %1").arg(command));
+    }
+
+    QSet<QString> given;
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString& argument = arguments.at(i);
+        if (!argument.startsWith(QStringLiteral("--")))
+            return usageError(QStringLiteral("unexpected argument: %1").arg(argument));
+        QString name = argument;
+        QString value;
+        bool hasValue = false;
+        const qsizetype equals = argument.indexOf(u'=');
+        if (equals > 0) {
+            name = argument.left(equals);
+            value = argument.mid(equals + 1);
+            hasValue = true;
+        }
+        const auto option = std::find_if(options.cbegin(), options.cend(),
+                                         [&name](const Option& o) { return o.name == name; });
+        if (option == options.cend())
+            return usageError(QStringLiteral("unknown option for %1: %2").arg(command, name));
+        if (given.contains(name))
+            return usageError(QStringLiteral("%1 given twice").arg(name));
+        given.insert(name);
+        if (!hasValue) {
+            if (i + 1 >= arguments.size())
+                return usageError(QStringLiteral("%1 needs a value").arg(name));
+            value = arguments.at(++i);
+        }
+        const QString problem = option->apply(result.arguments, value);
+        if (!problem.isEmpty())
+            return usageError(QStringLiteral("%1 %2, not \"%3\"").arg(name, problem, value));
+    }
+    for (const Option& option : options) {
+        if (option.required && !given.contains(option.name))
+            return usageError(QStringLiteral("%1 needs %2").arg(command, option.name));
+    }
+
+    const Arguments& a = result.arguments;
+    QString problem;
+    if (a.command == Command::Render) {
+        if (a.render.html.isEmpty() && a.render.pdf.isEmpty() && a.render.png.isEmpty())
+            return usageError(QStringLiteral("render needs at least one of --html, --pdf, --png"));
+        problem = sameOutputTwice({a.render.html, a.render.pdf, a.render.png});
+    } else if (a.command == Command::Builtin) {
+        if (a.builtin.stylesheet.isEmpty() && a.builtin.sample.isEmpty()
+            && a.builtin.customerFragment.isEmpty())
+            return usageError(QStringLiteral(
+                "builtin needs at least one of --stylesheet, --sample, --customer-fragment"));
+        problem = sameOutputTwice({a.builtin.stylesheet, a.builtin.sample, a.builtin.customerFragment});
+    }
+    if (!problem.isEmpty())
+        return usageError(problem);
+    result.ok = true;
+    return result;
+}
+
+QString usageText()
+{
+    return QStringLiteral(
+        "Usage:\n"
+        "  brisolt-cli design  --kind invoice|despatch [settings] [--template FILE] --out FILE\n"
+        "  brisolt-cli render  --xml FILE [--xslt FILE] [--html OUT] [--pdf OUT] [--png OUT]\n"
+        "  brisolt-cli builtin --kind invoice|despatch [--stylesheet OUT] [--sample OUT]\n"
+        "                      [--customer-fragment OUT]\n"
+        "  brisolt-cli --help | --version\n"
+        "\n"
+        "design writes the designed stylesheet (UTF-8 with BOM, CR LF). Settings, defaults in []:\n"
+        "  --logo FILE                 logo picture (BMP, PNG, JPEG) [none]\n"
+        "  --signature FILE            signature picture [none]\n"
+        "  --logo-size on|off          write the logo's width and height [on]\n"
+        "  --logo-width N              [100]\n"
+        "  --logo-width-unit px|%      [%]\n"
+        "  --logo-height N             [150]\n"
+        "  --logo-height-unit px|%     [px]\n"
+        "  --logo-place sag|sol|orta   [sag]\n"
+        "  --align center|right|left   logo and signature alignment [center]\n"
+        "  --notes TEXT                bottom notes; a line feed separates lines [BANKA BİLGİSİ]\n"
+        "  --qr-size N                 despatch QR size in pixels, 0..300 [150]\n"
+        "  --qr-align center|right|left  [center]\n"
+        "  --qr-place sag|orta         [sag]\n"
+        "  --customer sol|sag          customer block side [sol]\n"
+        "  --template FILE             design this stylesheet instead of the built-in one\n"
+        "A number that is not a whole number reads as 0.\n"
+        "\n"
+        "render transforms the document with its first xml-stylesheet instruction, or with\n"
+        "--xslt, and writes the page as HTML (UTF-8), as an A4 PDF and/or as a PNG screenshot,\n"
+        "the last two after the page's scripts drew the QR code. At least one output is needed.\n"
+        "\n"
+        "builtin writes the built-in stylesheet, sample document or customer-party fragment\n"
+        "(UTF-8 with BOM, CR LF). At least one output is needed.\n"
+        "\n"
+        "Exit codes: 0 done, 1 error (one line on standard error, no output file left behind),\n"
+        "2 usage error.\n");
+}
+
+QString versionText()
+{
+    return QStringLiteral("brisolt-cli %1\n").arg(QStringLiteral(BRISOLT_CLI_VERSION));
+}
+
+} // namespace brisolt::cli

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "settings/DesignSettings.h"
+#include "settings/DocumentKind.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace brisolt::cli {
+
+// The exit codes of brisolt-cli.
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitError = 1; // a command failed; one line on standard error
+inline constexpr int kExitUsage = 2; // the arguments were wrong; the usage text on standard error
+
+enum class Command { Help, Version, Design, Render, Builtin };
+
+// `design`: ApplyDesign for one kind with the settings given on the command line.
+struct DesignRequest {
+    DocumentKind kind = DocumentKind::Invoice;
+    // Starts as a fresh start of the window has it; each settings option changes one field.
+    DesignSettings settings;
+    QString templateFile; // empty: the built-in stylesheet
+    QString out;
+};
+
+// `render`: a document through its own stylesheet instruction or through `xslt`.
+struct RenderRequest {
+    QString xml;
+    QString xslt; // empty: the document's first xml-stylesheet instruction
+    QString html;
+    QString pdf;
+    QString png;
+    bool needsWebEngine() const { return !pdf.isEmpty() || !png.isEmpty(); }
+};
+
+// `builtin`: the built-in stylesheet, sample document and customer-party fragment of one kind.
+struct BuiltinRequest {
+    DocumentKind kind = DocumentKind::Invoice;
+    QString stylesheet;
+    QString sample;
+    QString customerFragment;
+};
+
+struct Arguments {
+    Command command = Command::Help;
+    DesignRequest design;
+    RenderRequest render;
+    BuiltinRequest builtin;
+};
+
+struct ParseResult {
+    bool ok = false;
+    QString error; // when !ok: what was wrong, one line
+    Arguments arguments;
+};
+
+// Parses the arguments that follow the program name. Options take their value as the next
+// argument or after "=" ("--out x.xslt", "--out=x.xslt"). "--help" anywhere asks for the usage
+// text. An unknown command or option, a missing or invalid value, an option given twice, a
+// missing required option or an output named twice is a usage error.
+ParseResult parseArguments(const QStringList& arguments);
+
+// The usage text printed by --help and after a usage error; ends with a line feed.
+QString usageText();
+
+// "brisolt-cli <version>" with a line feed.
+QString versionText();
+
+} // namespace brisolt::cli
