@@ -196,15 +196,16 @@ bool isComplete(PictureFormat format, const QByteArray& bytes)
     return false;
 }
 
-// The JPEG decoder can scale by M/8 (M = 1..8) while decoding. Picks the smallest such size that is
-// still at least the target in both directions; the area-averaging step then takes it to the
-// exact target.
+// The JPEG decoder can scale by M/8 (M = 1..8) while decoding. Picks the smallest such size that
+// is at least twice the target in both directions (or the full size), so that the area-averaging
+// step that follows still has several source pixels for every target pixel and the result stays
+// close to averaging the fully decoded picture.
 QSize jpegDecodeSize(const QSize& full, const QSize& target)
 {
     for (int m = 1; m < 8; ++m) {
         const QSize candidate(int(qint64(full.width()) * m / 8),
                               int(qint64(full.height()) * m / 8));
-        if (candidate.width() >= target.width() && candidate.height() >= target.height())
+        if (candidate.width() >= 2 * target.width() && candidate.height() >= 2 * target.height())
             return candidate;
     }
     return full;
@@ -213,6 +214,15 @@ QSize jpegDecodeSize(const QSize& full, const QSize& target)
 QString nativePath(const QString& path)
 {
     return QDir::toNativeSeparators(path);
+}
+
+QString decodeError(const QString& path, const QImageReader& reader)
+{
+    // The decoders say "Unknown error" when the content is not of their kind at all.
+    const QString reason = reader.error() == QImageReader::UnknownError
+                               ? QStringLiteral("içerik dosya uzantısındaki biçimde değil")
+                               : reader.errorString();
+    return QStringLiteral("Resim dosyası çözülemedi: %1: %2").arg(nativePath(path), reason);
 }
 
 // A fresh 24-bit picture: transparency flattened onto white, colours in sRGB, and none of the
@@ -293,8 +303,7 @@ bool pictureToJpegBase64(const QString& path, MessageBoxes& messages, QString* b
     reader.setAutoTransform(false);
     const QSize full = reader.size();
     if (!full.isValid() || full.isEmpty()) {
-        *error = QStringLiteral("Resim dosyası çözülemedi: %1: %2")
-                     .arg(nativePath(path), reader.errorString());
+        *error = decodeError(path, reader);
         return false;
     }
 
@@ -327,8 +336,7 @@ bool pictureToJpegBase64(const QString& path, MessageBoxes& messages, QString* b
 
     QImage image = reader.read();
     if (image.isNull()) {
-        *error = QStringLiteral("Resim dosyası çözülemedi: %1: %2")
-                     .arg(nativePath(path), reader.errorString());
+        *error = decodeError(path, reader);
         return false;
     }
     image.convertTo(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
