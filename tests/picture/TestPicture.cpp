@@ -2,6 +2,7 @@
 #include "engine/Picture.h"
 
 #include <QBuffer>
+#include <QColorSpace>
 #include <QDir>
 #include <QFile>
 #include <QImageWriter>
@@ -205,6 +206,7 @@ private slots:
     void alwaysColourJpeg();
     void transparencyOnWhite();
     void smallJpegIsEncodedAgain();
+    void sourceMetadataIsNotCarried();
     void largeJpegDecodedAtReducedSize_data();
     void largeJpegDecodedAtReducedSize();
     void damagedFiles_data();
@@ -379,6 +381,31 @@ void TestPicture::smallJpegIsEncodedAgain()
     const JpegFacts facts = inspectJpeg(jpeg);
     QCOMPARE(facts.frameMarkers, QList<int>{0xC0});
     QCOMPARE(QSize(facts.width, facts.height), QSize(120, 90));
+}
+
+void TestPicture::sourceMetadataIsNotCarried()
+{
+    QImage source(48, 32, QImage::Format_RGB32);
+    source.fill(qRgb(200, 60, 40));
+    source.setColorSpace(QColorSpace::DisplayP3);
+    source.setText(QStringLiteral("Comment"), QStringLiteral("GIZLI-NOT"));
+    const QString path = writeFile(m_dir, QStringLiteral("p3.png"), encode(source, "png"));
+    RecordingMessages messages;
+    QString text;
+    QString error;
+    QVERIFY2(pictureToJpegBase64(path, messages, &text, &error), qPrintable(error));
+    const QByteArray jpeg = jpegOf(text);
+    QVERIFY(!jpeg.contains("GIZLI-NOT"));
+    QVERIFY(!jpeg.contains("ICC_PROFILE"));
+    // Without a profile the browser takes the colours as sRGB, so they are converted to it.
+    const QRgb expected = source.convertedToColorSpace(QColorSpace::SRgb).pixel(0, 0);
+    QVERIFY(expected != source.pixel(0, 0));
+    const QRgb actual = QImage::fromData(jpeg, "JPEG").pixel(24, 16);
+    QVERIFY2(
+        std::abs(qRed(actual) - qRed(expected)) <= 4 &&
+            std::abs(qGreen(actual) - qGreen(expected)) <= 4 &&
+            std::abs(qBlue(actual) - qBlue(expected)) <= 4,
+        qPrintable(QStringLiteral("%1 instead of %2").arg(actual, 0, 16).arg(expected, 0, 16)));
 }
 
 void TestPicture::largeJpegDecodedAtReducedSize_data()
