@@ -85,15 +85,29 @@ QByteArray TemplateBuffer::fileBytes() const
 bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* error)
 {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
+    // Unbuffered: when buffered data fails to reach the disk at commit (a full disk, a file size
+    // limit), QSaveFile::commit() of Qt 6.4 still renames the cut-off temporary file over the old
+    // one and reports success. Written directly, every failure surfaces in write().
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         if (error)
             *error = QDir::toNativeSeparators(path) + QStringLiteral(": ") + file.errorString();
         return false;
     }
-    if (file.write(bytes) != bytes.size() || !file.commit()) {
+    qint64 written = 0;
+    while (written < bytes.size()) {
+        // A short write is followed by another one, whose failure carries the system's reason.
+        const qint64 n = file.write(bytes.constData() + written, bytes.size() - written);
+        if (n <= 0) {
+            if (error)
+                *error = QDir::toNativeSeparators(path) + QStringLiteral(": ") + file.errorString();
+            file.cancelWriting();
+            return false;
+        }
+        written += n;
+    }
+    if (!file.commit()) {
         if (error)
             *error = QDir::toNativeSeparators(path) + QStringLiteral(": ") + file.errorString();
-        file.cancelWriting();
         return false;
     }
     return true;
