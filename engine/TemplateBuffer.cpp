@@ -3,10 +3,13 @@
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
+#include <QStringDecoder>
 
-namespace brisolt {
+namespace brisolt
+{
 
-namespace {
+namespace
+{
 const char kUtf8Bom[] = "\xEF\xBB\xBF";
 }
 
@@ -66,14 +69,26 @@ bool readWholeFile(const QString& path, QByteArray* bytes, QString* error)
     return true;
 }
 
+QString decodeUtf8(const QByteArray& bytes)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless |
+                                                     QStringDecoder::Flag::ConvertInitialBom);
+    return decoder.decode(bytes);
+}
+
+QString textFromFileBytes(const QByteArray& bytes)
+{
+    if (bytes.startsWith(kUtf8Bom))
+        return decodeUtf8(bytes.sliced(3));
+    return decodeUtf8(bytes);
+}
+
 bool TemplateBuffer::loadFromFile(const QString& path, QString* error)
 {
     QByteArray bytes;
     if (!readWholeFile(path, &bytes, error))
         return false;
-    if (bytes.startsWith(kUtf8Bom))
-        bytes.remove(0, 3);
-    setText(QString::fromUtf8(bytes));
+    setText(textFromFileBytes(bytes));
     return true;
 }
 
