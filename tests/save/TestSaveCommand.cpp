@@ -14,7 +14,9 @@
 #include <csignal>
 #include <cstring>
 #include <memory>
+#ifdef Q_OS_UNIX
 #include <sys/resource.h>
+#endif
 
 using namespace brisolt;
 
@@ -226,6 +228,7 @@ private:
     QString m_userPath;
 };
 
+#ifdef Q_OS_UNIX
 // Limits the size of files this process may write, so that a write fails part-way. Writes past the
 // limit fail with EFBIG instead of raising SIGXFSZ.
 class FileSizeLimit
@@ -248,6 +251,7 @@ public:
 
 private:
     rlimit m_saved{};
+#endif
     void (*m_oldHandler)(int) = nullptr;
     bool m_active = false;
 };
@@ -560,6 +564,9 @@ void TestSaveCommand::interruptedWriteKeepsOldFile_data()
 
 void TestSaveCommand::interruptedWriteKeepsOldFile()
 {
+#ifndef Q_OS_UNIX
+    QSKIP("A part-way write failure is made with a POSIX file size limit.");
+#else
     QFETCH(bool, fileTarget);
     const DocumentKind kind = DocumentKind::Invoice;
     Harness h;
@@ -595,6 +602,7 @@ void TestSaveCommand::interruptedWriteKeepsOldFile()
     } else {
         QVERIFY(h.session->mmInfo.lines().isEmpty());
     }
+#endif
 }
 
 void TestSaveCommand::malformedDesignRefused_data()
