@@ -6,9 +6,11 @@
 
 #include <functional>
 
-namespace brisolt::cli {
+namespace brisolt::cli
+{
 
-namespace {
+namespace
+{
 
 // Applies one option's value; returns an error text, or an empty string when the value is good.
 using Apply = std::function<QString(Arguments&, const QString&)>;
@@ -74,10 +76,12 @@ Apply kindOption(DocumentKind* (*target)(Arguments&))
 QList<Option> designOptions()
 {
     QList<Option> o;
-    o.append({QStringLiteral("--kind"), kindOption([](Arguments& a) { return &a.design.kind; }), true});
+    o.append(
+        {QStringLiteral("--kind"), kindOption([](Arguments& a) { return &a.design.kind; }), true});
     o.append({QStringLiteral("--template"),
               pathOption([](Arguments& a) { return &a.design.templateFile; })});
-    o.append({QStringLiteral("--out"), pathOption([](Arguments& a) { return &a.design.out; }), true});
+    o.append(
+        {QStringLiteral("--out"), pathOption([](Arguments& a) { return &a.design.out; }), true});
     // A picture path is taken as given: an empty one means no picture, as an empty field does.
     o.append({QStringLiteral("--logo"), textOption(&DesignSettings::edtLogoImage)});
     o.append({QStringLiteral("--signature"), textOption(&DesignSettings::edtImzaImage)});
@@ -112,7 +116,8 @@ QList<Option> designOptions()
 QList<Option> renderOptions()
 {
     QList<Option> o;
-    o.append({QStringLiteral("--xml"), pathOption([](Arguments& a) { return &a.render.xml; }), true});
+    o.append(
+        {QStringLiteral("--xml"), pathOption([](Arguments& a) { return &a.render.xml; }), true});
     o.append({QStringLiteral("--xslt"), pathOption([](Arguments& a) { return &a.render.xslt; })});
     o.append({QStringLiteral("--html"), pathOption([](Arguments& a) { return &a.render.html; })});
     o.append({QStringLiteral("--pdf"), pathOption([](Arguments& a) { return &a.render.pdf; })});
@@ -123,10 +128,12 @@ QList<Option> renderOptions()
 QList<Option> builtinOptions()
 {
     QList<Option> o;
-    o.append({QStringLiteral("--kind"), kindOption([](Arguments& a) { return &a.builtin.kind; }), true});
+    o.append(
+        {QStringLiteral("--kind"), kindOption([](Arguments& a) { return &a.builtin.kind; }), true});
     o.append({QStringLiteral("--stylesheet"),
               pathOption([](Arguments& a) { return &a.builtin.stylesheet; })});
-    o.append({QStringLiteral("--sample"), pathOption([](Arguments& a) { return &a.builtin.sample; })});
+    o.append(
+        {QStringLiteral("--sample"), pathOption([](Arguments& a) { return &a.builtin.sample; })});
     o.append({QStringLiteral("--customer-fragment"),
               pathOption([](Arguments& a) { return &a.builtin.customerFragment; })});
     return o;
@@ -231,11 +238,12 @@ ParseResult parseArguments(const QStringList& arguments)
             return usageError(QStringLiteral("render needs at least one of --html, --pdf, --png"));
         problem = sameOutputTwice({a.render.html, a.render.pdf, a.render.png});
     } else if (a.command == Command::Builtin) {
-        if (a.builtin.stylesheet.isEmpty() && a.builtin.sample.isEmpty()
-            && a.builtin.customerFragment.isEmpty())
+        if (a.builtin.stylesheet.isEmpty() && a.builtin.sample.isEmpty() &&
+            a.builtin.customerFragment.isEmpty())
             return usageError(QStringLiteral(
                 "builtin needs at least one of --stylesheet, --sample, --customer-fragment"));
-        problem = sameOutputTwice({a.builtin.stylesheet, a.builtin.sample, a.builtin.customerFragment});
+        problem =
+            sameOutputTwice({a.builtin.stylesheet, a.builtin.sample, a.builtin.customerFragment});
     }
     if (!problem.isEmpty())
         return usageError(problem);

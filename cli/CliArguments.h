@@ -6,7 +6,8 @@
 #include <QString>
 #include <QStringList>
 
-namespace brisolt::cli {
+namespace brisolt::cli
+{
 
 // The exit codes of brisolt-cli.
 inline constexpr int kExitOk = 0;

@@ -1,6 +1,7 @@
 #include "cli/StderrMessageBoxes.h"
 
-namespace brisolt::cli {
+namespace brisolt::cli
+{
 
 void printLines(FILE* stream, const QString& text)
 {

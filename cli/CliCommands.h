@@ -1,0 +1,39 @@
+#pragma once
+
+#include "cli/CliArguments.h"
+
+#include <QByteArray>
+#include <QString>
+
+namespace brisolt
+{
+class MessageBoxes;
+}
+
+namespace brisolt::cli
+{
+
+// The commands of brisolt-cli that need no web engine. Each returns false with `error` set to one
+// readable line when it fails; an output file is then not created (an existing one stays as it
+// was), because every output is written through an atomic save.
+
+// `design`: starts a design session in a temporary program folder, copies `templateFile` in as
+// the kind's template file when given, runs ApplyDesign with the request's settings (refused
+// pictures reported through `messages`, as the window does) and writes the bytes of the kind's
+// temporary stylesheet to `out`.
+bool runDesign(const DesignRequest& request, MessageBoxes& messages, QString* error);
+
+// `builtin`: writes the decoded built-in copy of the kind's stylesheet, its built-in sample
+// document and its customer-party fragment, each UTF-8 with byte-order mark and CR LF.
+bool runBuiltin(const BuiltinRequest& request, QString* error);
+
+// The page of `render`: the document transformed by the preview's renderer, through `xslt` when
+// given, else through the document's own xml-stylesheet instruction. Fails when the document or
+// the stylesheet cannot be read, parsed or transformed.
+bool renderPage(const RenderRequest& request, QByteArray* html, QString* error);
+
+// The file bytes the tool writes for a text of its own: UTF-8 with byte-order mark, every line
+// ended with CR LF.
+QByteArray textFileBytes(const QString& text);
+
+} // namespace brisolt::cli

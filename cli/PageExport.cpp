@@ -1,0 +1,246 @@
+#include "cli/PageExport.h"
+
+#include "cli/PageOutput.h"
+#include "engine/TemplateBuffer.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QImage>
+#include <QLoggingCategory>
+#include <QPixmap>
+#include <QTimer>
+#include <QUrl>
+#include <QWebEnginePage>
+#include <QWebEngineScript>
+#include <QWebEngineSettings>
+#include <QWebEngineView>
+
+#include <algorithm>
+
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
+
+namespace brisolt::cli
+{
+
+namespace
+{
+
+// Runs the event loop until `finish()` was called or the time is up.
+class Wait
+{
+public:
+    void finish()
+    {
+        m_finished = true;
+        m_loop.quit();
+    }
+    bool until(int timeoutMs)
+    {
+        if (!m_finished) {
+            QTimer::singleShot(timeoutMs, &m_loop, &QEventLoop::quit);
+            m_loop.exec();
+        }
+        return m_finished;
+    }
+
+private:
+    QEventLoop m_loop;
+    bool m_finished = false;
+};
+
+bool fail(QString* error, const QString& text)
+{
+    if (error)
+        *error = text;
+    return false;
+}
+
+QVariant evaluate(QWebEnginePage* page, const QString& script)
+{
+    QVariant value;
+    Wait wait;
+    page->runJavaScript(script, QWebEngineScript::ApplicationWorld, [&](const QVariant& result) {
+        value = result;
+        wait.finish();
+    });
+    wait.until(PageExport::kLoadTimeoutMs);
+    return value;
+}
+
+QSize contentSize(QWebEnginePage* page)
+{
+    const QVariantList size =
+        evaluate(page, QStringLiteral(
+                           "(function () { var d = document.documentElement, b = document.body;"
+                           " return [Math.max(d.scrollWidth, b ? b.scrollWidth : 0),"
+                           " Math.max(d.scrollHeight, b ? b.scrollHeight : 0)]; })()"))
+            .toList();
+    if (size.size() != 2)
+        return QSize();
+    return QSize(size.at(0).toInt(), size.at(1).toInt());
+}
+
+// After a resize the page lays itself out again and the compositor delivers frames of the new
+// size to the view some time later; no signal tells when. So a marker of an unlikely colour is
+// put into the page's bottom right corner, the view is grabbed until the marker shows, and the
+// marker is removed and the view grabbed until it is gone: that last picture is a frame drawn
+// after the resize, without the marker.
+const QRgb kMarkerColour = qRgb(1, 254, 3);
+const char* const kAddMarker = R"((function () {
+  var m = document.createElement('div');
+  m.id = 'brisolt-frame-marker';
+  m.style.cssText = 'position:fixed;right:0;bottom:0;width:8px;height:8px;margin:0;padding:0;'
+    + 'border:0;background:rgb(1,254,3);z-index:2147483647;pointer-events:none';
+  document.documentElement.appendChild(m);
+  return true;
+})())";
+const char* const kRemoveMarker = R"((function () {
+  var m = document.getElementById('brisolt-frame-marker');
+  if (m) m.remove();
+  return true;
+})())";
+
+bool markerShown(const QImage& image, QSize size)
+{
+    return image.size() == size &&
+           image.pixel(size.width() - 3, size.height() - 3) == kMarkerColour;
+}
+
+// Grabs the view until `accept` holds for the picture; returns the last picture, or a null
+// picture when the time is up.
+template <typename Accept> QImage grabUntil(QWidget& view, Accept accept)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < PageExport::kQrTimeoutMs) {
+        QImage image = view.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        if (accept(image))
+            return image;
+        Wait pause;
+        pause.until(20);
+    }
+    return QImage();
+}
+
+QImage grabCurrentFrame(QWebEngineView& view)
+{
+    const QSize size = view.size();
+    evaluate(view.page(), QString::fromLatin1(kAddMarker));
+    if (grabUntil(view, [size](const QImage& i) { return markerShown(i, size); }).isNull())
+        return QImage();
+    evaluate(view.page(), QString::fromLatin1(kRemoveMarker));
+    return grabUntil(view,
+                     [size](const QImage& i) { return i.size() == size && !markerShown(i, size); });
+}
+
+bool screenshot(QWebEngineView& view, QByteArray* png, QString* error)
+{
+    QWebEnginePage* page = view.page();
+    // The layout may change with the width, so measure again until the view fits the content.
+    for (int round = 0; round < 5; ++round) {
+        const QSize content = contentSize(page);
+        if (content.isEmpty())
+            return fail(error,
+                        QStringLiteral("the rendered page has no size to take a picture of"));
+        const QSize target(std::max(PageExport::kMinimumScreenshotWidth, content.width()),
+                           content.height());
+        if (target.height() > PageExport::kMaximumScreenshotHeight)
+            return fail(error, QStringLiteral("the rendered page is %1 pixels tall; a picture can "
+                                              "hold at most %2")
+                                   .arg(target.height())
+                                   .arg(PageExport::kMaximumScreenshotHeight));
+        if (target == view.size())
+            break;
+        view.resize(target);
+    }
+    const QImage image = grabCurrentFrame(view);
+    if (image.isNull() || image.width() < PageExport::kMinimumScreenshotWidth)
+        return fail(error, QStringLiteral("the picture of the page could not be taken"));
+    QBuffer buffer(png);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.save(&buffer, "PNG"))
+        return fail(error, QStringLiteral("the picture of the page could not be encoded as PNG"));
+    return true;
+}
+
+} // namespace
+
+void prepareWebEngineEnvironment()
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+#ifdef Q_OS_UNIX
+    if (::geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+#endif
+    QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+    flags.append(" --log-level=3");
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags.trimmed());
+    QLoggingCategory::setFilterRules(QStringLiteral("qt.webenginecontext.info=false\n"
+                                                    "qt.webenginecontext.debug=false\n"
+                                                    "js.*=false\n"
+                                                    "qt.qpa.*=false"));
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+}
+
+bool PageExport::run(const RenderRequest& request, const QByteArray& html, QString* error)
+{
+    QWebEngineView view;
+    view.setAttribute(Qt::WA_DontShowOnScreen);
+    // The picture is of the whole page, so the view grows to the page and needs no scroll bars.
+    view.settings()->setAttribute(QWebEngineSettings::ShowScrollBars, false);
+    view.resize(kMinimumScreenshotWidth, 600);
+    view.show();
+    QWebEnginePage* page = view.page();
+
+    bool loaded = false;
+    Wait load;
+    QObject::connect(page, &QWebEnginePage::loadFinished, &view, [&](bool ok) {
+        loaded = ok;
+        load.finish();
+    });
+    view.setHtml(QString::fromUtf8(html), QUrl(QStringLiteral("about:blank")));
+    if (!load.until(kLoadTimeoutMs))
+        return fail(error, QStringLiteral("the rendered page did not load within %1 seconds")
+                               .arg(kLoadTimeoutMs / 1000));
+    if (!loaded)
+        return fail(error, QStringLiteral("the rendered page could not be loaded"));
+
+    bool drawn = false;
+    Wait qr;
+    whenQrCodeDrawn(page, kQrTimeoutMs, [&](bool d) {
+        drawn = d;
+        qr.finish();
+    });
+    qr.until(kQrTimeoutMs + kLoadTimeoutMs);
+    if (!drawn)
+        return fail(error, QStringLiteral("the page's QR code was not drawn within %1 seconds")
+                               .arg(kQrTimeoutMs / 1000));
+
+    QByteArray pdf;
+    if (!request.pdf.isEmpty()) {
+        Wait print;
+        printPageToPdf(page, [&](const QByteArray& bytes) {
+            pdf = bytes;
+            print.finish();
+        });
+        print.until(kLoadTimeoutMs);
+        if (pdf.isEmpty())
+            return fail(error, QStringLiteral("the page could not be printed to PDF"));
+    }
+    QByteArray png;
+    if (!request.png.isEmpty() && !screenshot(view, &png, error))
+        return false;
+
+    if (!request.pdf.isEmpty() && !writeFileAtomically(request.pdf, pdf, error))
+        return false;
+    if (!request.png.isEmpty() && !writeFileAtomically(request.png, png, error))
+        return false;
+    return true;
+}
+
+} // namespace brisolt::cli

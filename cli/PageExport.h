@@ -1,0 +1,35 @@
+#pragma once
+
+#include "cli/CliArguments.h"
+
+#include <QByteArray>
+#include <QString>
+
+namespace brisolt::cli
+{
+
+// Prepares the process for a headless web engine; call before the application object exists.
+// Chooses the offscreen platform unless QT_QPA_PLATFORM is set (so no display is needed and
+// nothing is shown), turns off Chromium's sandbox when running as root (it refuses to start
+// otherwise), and silences the engine's start-up chatter so standard error carries only the
+// tool's own messages.
+void prepareWebEngineEnvironment();
+
+// The web half of `render`: shows the rendered page in a headless preview browser, waits until
+// the page's script drew the QR code, and writes the PDF and the PNG the request asks for. Nothing
+// is written unless every requested output could be made.
+class PageExport
+{
+public:
+    // How long the page may take to load, and then to draw its QR code.
+    static constexpr int kLoadTimeoutMs = 60000;
+    static constexpr int kQrTimeoutMs = 15000;
+    // The screenshot is at least this wide; a wider page gives a wider picture.
+    static constexpr int kMinimumScreenshotWidth = 1000;
+    // Taller pages than this cannot be grabbed in one picture.
+    static constexpr int kMaximumScreenshotHeight = 16384;
+
+    bool run(const RenderRequest& request, const QByteArray& html, QString* error);
+};
+
+} // namespace brisolt::cli

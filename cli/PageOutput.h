@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QByteArray>
+#include <QPageLayout>
+
+#include <functional>
+
+class QWebEnginePage;
+
+namespace brisolt
+{
+
+// Steps shared by everything that turns a shown preview page into a file: waiting for the page's
+// QR code, which the page's own script draws after the load has finished, and printing to PDF.
+// Callbacks run on the page's thread; none runs after the page was destroyed.
+
+// Calls `done(true)` once the QR code inside the page's "#qrcode" element is drawn (a canvas, or
+// the picture the QR library makes of it, fully decoded), or at once when the page has no such
+// element; calls `done(false)` when it is still not drawn after `timeoutMs`.
+void whenQrCodeDrawn(QWebEnginePage* page, int timeoutMs, std::function<void(bool drawn)> done);
+
+// A4 portrait with 10 mm margins: the layout of every PDF the tool writes.
+QPageLayout pdfPageLayout();
+
+// Prints the page as shown to PDF bytes in `pdfPageLayout()`; `done` receives empty bytes when
+// printing failed.
+void printPageToPdf(QWebEnginePage* page, std::function<void(const QByteArray& pdf)> done);
+
+} // namespace brisolt
