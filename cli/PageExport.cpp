@@ -8,7 +8,6 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QImage>
-#include <QLoggingCategory>
 #include <QPixmap>
 #include <QTimer>
 #include <QUrl>
@@ -177,13 +176,6 @@ void prepareWebEngineEnvironment()
     if (::geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
 #endif
-    QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
-    flags.append(" --log-level=3");
-    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags.trimmed());
-    QLoggingCategory::setFilterRules(QStringLiteral("qt.webenginecontext.info=false\n"
-                                                    "qt.webenginecontext.debug=false\n"
-                                                    "js.*=false\n"
-                                                    "qt.qpa.*=false"));
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
 }
 

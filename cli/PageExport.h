@@ -11,8 +11,7 @@ namespace brisolt::cli
 // Prepares the process for a headless web engine; call before the application object exists.
 // Chooses the offscreen platform unless QT_QPA_PLATFORM is set (so no display is needed and
 // nothing is shown), turns off Chromium's sandbox when running as root (it refuses to start
-// otherwise), and silences the engine's start-up chatter so standard error carries only the
-// tool's own messages.
+// otherwise), and lets the web view share its graphics contexts as the engine requires.
 void prepareWebEngineEnvironment();
 
 // The web half of `render`: shows the rendered page in a headless preview browser, waits until

@@ -6,10 +6,17 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QStringList>
 
 #include <cstdio>
 #include <memory>
+
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <unistd.h>
+#endif
 
 using namespace brisolt;
 using namespace brisolt::cli;
@@ -27,21 +34,69 @@ void printTo(FILE* stream, const QString& text)
 // Standard error carries the tool's own messages. Qt's and the web engine's debug output and
 // warnings (start-up notes, missing runtime folders, GPU fallbacks) would bury them, so only
 // critical and fatal messages pass.
+FILE* g_messages = stderr;
+
 void quietMessageHandler(QtMsgType type, const QMessageLogContext&, const QString& message)
 {
     if (type == QtCriticalMsg || type == QtFatalMsg)
-        printLines(stderr, message);
+        printLines(g_messages, message);
+}
+
+// Libraries below Qt write to the standard error descriptor directly (libpng's errors, the web
+// engine's processes). The tool keeps a duplicate of it for its own messages and points the
+// descriptor itself at the null device, so standard error carries the tool's messages only.
+// BRISOLT_CLI_DEBUG set in the environment keeps everything.
+FILE* reserveStandardError()
+{
+#ifdef Q_OS_UNIX
+    if (qEnvironmentVariableIsSet("BRISOLT_CLI_DEBUG"))
+        return stderr;
+    std::fflush(stderr);
+    const int own = ::dup(STDERR_FILENO);
+    if (own < 0)
+        return stderr;
+    const int devNull = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (devNull < 0) {
+        ::close(own);
+        return stderr;
+    }
+    ::dup2(devNull, STDERR_FILENO);
+    ::close(devNull);
+    ::fcntl(own, F_SETFD, FD_CLOEXEC);
+    FILE* stream = ::fdopen(own, "w");
+    return stream ? stream : stderr;
+#else
+    return stderr;
+#endif
 }
 
 int failWith(const QString& error)
 {
-    printLines(stderr, QStringLiteral("brisolt-cli: ") + oneLine(error));
+    printLines(g_messages, QStringLiteral("brisolt-cli: ") + oneLine(error));
     return kExitError;
+}
+
+// The web outputs take seconds to make; an output whose folder is missing is reported before.
+bool outputFoldersExist(const RenderRequest& request, QString* error)
+{
+    for (const QString& out : {request.html, request.pdf, request.png}) {
+        if (out.isEmpty())
+            continue;
+        const QDir folder = QFileInfo(out).absoluteDir();
+        if (!folder.exists()) {
+            *error =
+                QStringLiteral("%1: the folder does not exist").arg(QDir::toNativeSeparators(out));
+            return false;
+        }
+    }
+    return true;
 }
 
 int runRender(const RenderRequest& request)
 {
     QString error;
+    if (!outputFoldersExist(request, &error))
+        return failWith(error);
     QByteArray html;
     if (!renderPage(request, &html, &error))
         return failWith(error);
@@ -61,13 +116,14 @@ int runRender(const RenderRequest& request)
 
 int main(int argc, char* argv[])
 {
+    g_messages = reserveStandardError();
     qInstallMessageHandler(quietMessageHandler);
     QStringList arguments;
     for (int i = 1; i < argc; ++i)
         arguments.append(QString::fromLocal8Bit(argv[i]));
     const ParseResult parsed = parseArguments(arguments);
     if (!parsed.ok) {
-        printTo(stderr, QStringLiteral("brisolt-cli: %1\n\n%2").arg(parsed.error, usageText()));
+        printTo(g_messages, QStringLiteral("brisolt-cli: %1\n\n%2").arg(parsed.error, usageText()));
         return kExitUsage;
     }
     const Arguments& a = parsed.arguments;
@@ -80,7 +136,7 @@ int main(int argc, char* argv[])
         return kExitOk;
     case Command::Design: {
         QCoreApplication app(argc, argv);
-        StderrMessageBoxes messages;
+        StderrMessageBoxes messages(g_messages);
         QString error;
         return runDesign(a.design, messages, &error) ? kExitOk : failWith(error);
     }

@@ -1,0 +1,697 @@
+// Runs the built brisolt-cli executable and compares what it writes with what the window's code
+// path (a design session, ApplyDesign, the renderer) gives for the same inputs.
+
+#include "app/FolderLayout.h"
+#include "engine/BuiltinResources.h"
+#include "engine/DesignApplication.h"
+#include "engine/DesignSession.h"
+#include "engine/Interaction.h"
+#include "engine/TemplateBuffer.h"
+#include "engine/TemplateSource.h"
+#include "preview/Renderer.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QXmlStreamReader>
+
+#include <functional>
+
+using namespace brisolt;
+
+namespace
+{
+
+const QString kDataDir = QStringLiteral(BRISOLT_TEST_DATA_DIR "/cli/");
+const QByteArray kBom("\xEF\xBB\xBF");
+
+// The picture refusal the window shows, with its carriage return printed as a line feed.
+const QString kRefusal = QStringLiteral(
+    "Resim dosyası işlenmeye uygun değil. \nJPeg veya PNG formatında bir resim dosyası yükleyin");
+
+struct Run {
+    int exitCode = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+// Runs brisolt-cli with an environment that has no display and no web engine settings: the tool
+// has to set up a headless web engine by itself.
+Run runCli(const QStringList& arguments)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* name :
+         {"QT_QPA_PLATFORM", "QTWEBENGINE_DISABLE_SANDBOX", "DISPLAY", "WAYLAND_DISPLAY"})
+        env.remove(QString::fromLatin1(name));
+    QProcess process;
+    process.setProcessEnvironment(env);
+    process.start(QStringLiteral(BRISOLT_CLI_PATH), arguments);
+    Run run;
+    if (!process.waitForFinished(180000)) {
+        process.kill();
+        process.waitForFinished();
+        run.err = "brisolt-cli did not finish";
+        return run;
+    }
+    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    run.out = process.readAllStandardOutput();
+    run.err = process.readAllStandardError();
+    return run;
+}
+
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+class SilentMessages : public MessageBoxes
+{
+public:
+    void showMessage(const QString& text) override { shown.append(text); }
+    void showError(const QString& text) override { shown.append(text); }
+    QStringList shown;
+};
+
+using SettingsChange = std::function<void(DesignSettings&)>;
+
+// The temporary stylesheet the window writes for these settings: a design session started on a
+// fresh program folder, the template file in place when given, ApplyDesign for the kind.
+QByteArray windowStylesheet(DocumentKind kind, const SettingsChange& change,
+                            const QString& templateFile = QString())
+{
+    QTemporaryDir dir;
+    if (!dir.isValid())
+        return QByteArray();
+    const auto session = DesignSession::start(dir.filePath(QStringLiteral("program")),
+                                              dir.filePath(QStringLiteral("backup")));
+    if (!templateFile.isEmpty() &&
+        !QFile::copy(templateFile, templateFilePath(session->designFolders(), kind)))
+        return QByteArray();
+    if (change)
+        change(session->settings);
+    SilentMessages messages;
+    QString error;
+    if (!ApplyDesign(*session, kind, messages, &error)) {
+        qWarning() << "ApplyDesign failed:" << error;
+        return QByteArray();
+    }
+    return readAll(temporaryStylesheetPath(session->designFolders(), kind));
+}
+
+QString kindName(DocumentKind kind)
+{
+    return kind == DocumentKind::Invoice ? QStringLiteral("invoice") : QStringLiteral("despatch");
+}
+
+// The first line of the kind's customer-party fragment, as it stands after its marker.
+QString fragmentStart(DocumentKind kind)
+{
+    const QStringList lines = splitLines(customerFragment(kind));
+    return lines.isEmpty() ? QString() : lines.first();
+}
+
+// The invoice number: the ID element directly below the document's root.
+QString documentNumber(const QString& xml)
+{
+    QXmlStreamReader reader(xml);
+    int depth = 0;
+    while (!reader.atEnd()) {
+        reader.readNext();
+        if (reader.isStartElement()) {
+            ++depth;
+            if (depth == 2 && reader.name() == u"ID")
+                return reader.readElementText().trimmed();
+        } else if (reader.isEndElement()) {
+            --depth;
+        }
+    }
+    return QString();
+}
+
+// The QR text the page's script encodes: the content of its hidden "qrvalue" element.
+QString qrText(const QByteArray& html)
+{
+    static const QRegularExpression value(QStringLiteral("<div id=\"qrvalue\"[^>]*>(.*?)</div>"),
+                                          QRegularExpression::DotMatchesEverythingOption);
+    const QRegularExpressionMatch match = value.match(QString::fromUtf8(html));
+    if (!match.hasMatch())
+        return QString();
+    QString text = match.captured(1);
+    text.replace(QStringLiteral("&quot;"), QStringLiteral("\""));
+    text.replace(QStringLiteral("&#39;"), QStringLiteral("'"));
+    text.replace(QStringLiteral("&lt;"), QStringLiteral("<"));
+    text.replace(QStringLiteral("&gt;"), QStringLiteral(">"));
+    text.replace(QStringLiteral("&amp;"), QStringLiteral("&"));
+    return text;
+}
+
+// Every QR code zbarimg finds in the pictures, one text per code.
+QStringList decodeQrCodes(const QStringList& pictures)
+{
+    QProcess zbar;
+    zbar.start(QStringLiteral("zbarimg"),
+               QStringList{QStringLiteral("-q"), QStringLiteral("--raw"),
+                           QStringLiteral("-Sdisable"), QStringLiteral("-Sqrcode.enable")} +
+                   pictures);
+    if (!zbar.waitForFinished(60000))
+        return {};
+    const QString out = QString::fromUtf8(zbar.readAllStandardOutput());
+    QStringList codes = out.split(u'\n');
+    while (!codes.isEmpty() && codes.last().isEmpty())
+        codes.removeLast();
+    return codes;
+}
+
+bool toolMissing(const char* name)
+{
+    return QStandardPaths::findExecutable(QString::fromLatin1(name)).isEmpty();
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(DocumentKind)
+Q_DECLARE_METATYPE(SettingsChange)
+
+class TestCli : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+
+    void designDefaultsEqualTheWindow_data();
+    void designDefaultsEqualTheWindow();
+    void designOptions_data();
+    void designOptions();
+    void designRefusedPictureGoesOn();
+
+    void builtinOutputs_data();
+    void builtinOutputs();
+
+    void renderHtmlEqualsTheRenderer();
+    void renderPdfKeepsTextAndQrCode();
+    void renderPngShowsThePageWithItsQrCode();
+
+    void failures_data();
+    void failures();
+    void failureKeepsAnExistingOutput();
+    void helpAndVersion();
+
+private:
+    QString path(const QString& name) const { return m_dir.filePath(name); }
+    // The sample invoice designed with defaults, and the sample itself, prepared once.
+    void prepareDesignedSample();
+
+    QTemporaryDir m_dir;
+    QString m_logo;
+    QString m_signature;
+    QString m_designed;
+    QString m_sample;
+};
+
+void TestCli::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    QVERIFY(QFileInfo(QStringLiteral(BRISOLT_CLI_PATH)).isExecutable());
+    QImage logo(90, 45, QImage::Format_RGB32);
+    logo.fill(QColor(200, 30, 30));
+    m_logo = path(QStringLiteral("logo.png"));
+    QVERIFY(logo.save(m_logo, "PNG"));
+    QImage signature(64, 64, QImage::Format_RGB32);
+    signature.fill(QColor(20, 20, 160));
+    m_signature = path(QStringLiteral("imza.jpg"));
+    QVERIFY(signature.save(m_signature, "JPEG"));
+}
+
+void TestCli::designDefaultsEqualTheWindow_data()
+{
+    QTest::addColumn<DocumentKind>("kind");
+    QTest::newRow("invoice") << DocumentKind::Invoice;
+    QTest::newRow("despatch") << DocumentKind::Despatch;
+}
+
+void TestCli::designDefaultsEqualTheWindow()
+{
+    QFETCH(DocumentKind, kind);
+    const QString out = path(QStringLiteral("default-%1.xslt").arg(kindName(kind)));
+    const Run run = runCli({QStringLiteral("design"), QStringLiteral("--kind"), kindName(kind),
+                            QStringLiteral("--out"), out});
+    QVERIFY2(run.exitCode == 0, run.err.constData());
+    QVERIFY(run.err.isEmpty());
+    const QByteArray written = readAll(out);
+    QVERIFY(written.startsWith(kBom));
+    QVERIFY(!written.contains(QByteArray("\n")) || written.count('\n') == written.count("\r\n"));
+    QCOMPARE(written, windowStylesheet(kind, nullptr));
+    QVERIFY(written.contains(
+        "<pnlBanka><div style=\"padding:5px 15px\">\r\nBANKA&#160;BİLGİSİ\r\n</div>"));
+}
+
+void TestCli::designOptions_data()
+{
+    QTest::addColumn<DocumentKind>("kind");
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<SettingsChange>("change");
+    QTest::addColumn<QString>("templateFile");
+    QTest::addColumn<QString>("present");
+    QTest::addColumn<QString>("absent");
+
+    const DocumentKind inv = DocumentKind::Invoice;
+    const DocumentKind des = DocumentKind::Despatch;
+    const QString logo = m_logo;
+    const QString none;
+    auto row = [&](const char* name, DocumentKind kind, QStringList options, SettingsChange change,
+                   const QString& present, const QString& absent = QString(),
+                   const QString& templateFile = QString()) {
+        QTest::newRow(name) << kind << options << change << templateFile << present << absent;
+    };
+    auto withLogo = [logo](QStringList options) {
+        return QStringList{QStringLiteral("--logo"), logo} + options;
+    };
+    auto setLogo = [logo](SettingsChange more) {
+        return [logo, more](DesignSettings& s) {
+            s.edtLogoImage = logo;
+            if (more)
+                more(s);
+        };
+    };
+    const QString logoImage =
+        QStringLiteral("<div id=\"firmaLOGO\" style=\"text-align:center;padding-top:15px\">"
+                       "\r\n<img  style=\"Height : 150px;Width : 100%;\" align=\"middle\" "
+                       "alt=\"firma LOGO\"\t\r\nsrc=\"data:image/jpeg;base64,");
+
+    row("logo", inv, withLogo({}), setLogo(nullptr), logoImage);
+    row("logo despatch", des, withLogo({}), setLogo(nullptr), logoImage);
+    row("logo-size off", inv, withLogo({QStringLiteral("--logo-size"), QStringLiteral("off")}),
+        setLogo([](DesignSettings& s) { s.cbolcubirimkullan_logo = false; }),
+        QStringLiteral("<img  style=\"\" align=\"middle\""), QStringLiteral("Height : "));
+    row("logo-width", inv, withLogo({QStringLiteral("--logo-width"), QStringLiteral("80")}),
+        setLogo([](DesignSettings& s) { s.edtWidth_logo = QStringLiteral("80"); }),
+        QStringLiteral("Width : 80%;"));
+    row("logo-width not a number", inv,
+        withLogo({QStringLiteral("--logo-width"), QStringLiteral("8O")}),
+        setLogo([](DesignSettings& s) { s.edtWidth_logo = QStringLiteral("8O"); }),
+        QStringLiteral("Width : 0%;"));
+    row("logo-width-unit", inv,
+        withLogo({QStringLiteral("--logo-width-unit"), QStringLiteral("px")}),
+        setLogo([](DesignSettings& s) { s.edtWidth_olcu.setValue(QStringLiteral("px")); }),
+        QStringLiteral("Width : 100px;"));
+    row("logo-height", inv, withLogo({QStringLiteral("--logo-height"), QStringLiteral("-40")}),
+        setLogo([](DesignSettings& s) { s.edtheight_logo = QStringLiteral("-40"); }),
+        QStringLiteral("Height : -40px;"));
+    row("logo-height-unit", inv,
+        withLogo({QStringLiteral("--logo-height-unit"), QStringLiteral("%")}),
+        setLogo([](DesignSettings& s) { s.edtheight_olcu.setValue(QStringLiteral("%")); }),
+        QStringLiteral("Height : 150%;"));
+    row(
+        "logo-place sol", inv, {QStringLiteral("--logo-place"), QStringLiteral("sol")},
+        [](DesignSettings& s) { s.edtlogo_konum.setValue(QStringLiteral("sol")); },
+        QStringLiteral("<pnlLogo_sol><div id=\"firmaLOGO\""), QStringLiteral("<pnlLogo_sag><div"));
+    row(
+        "logo-place orta", inv, {QStringLiteral("--logo-place"), QStringLiteral("orta")},
+        [](DesignSettings& s) { s.edtlogo_konum.setValue(QStringLiteral("orta")); },
+        QStringLiteral("<pnlLogo_orta><div id=\"firmaLOGO\""), QStringLiteral("<pnlLogo_sag><div"));
+    row("logo-place orta despatch", des,
+        withLogo({QStringLiteral("--logo-place"), QStringLiteral("orta")}),
+        setLogo([](DesignSettings& s) { s.edtlogo_konum.setValue(QStringLiteral("orta")); }),
+        QStringLiteral("<pnlImza><div id=\"frmImza\""), QStringLiteral("firmaLOGO"));
+    row(
+        "align", inv, {QStringLiteral("--align"), QStringLiteral("right")},
+        [](DesignSettings& s) { s.edtlogo_hizala.setValue(QStringLiteral("right")); },
+        QStringLiteral("<div id=\"frmImza\" style=\"text-align:right;padding-top:15px\">"),
+        QStringLiteral("text-align:center;padding-top"));
+    row(
+        "signature", inv, {QStringLiteral("--signature"), m_signature},
+        [sig = m_signature](DesignSettings& s) { s.edtImzaImage = sig; },
+        QStringLiteral(
+            "<div id=\"frmImza\" style=\"text-align:center;padding-top:15px\">\r\n"
+            "<img  style=\"Height : auto ; width : 150px\" align=\"middle\" alt=\"firma LOGO\""),
+        QStringLiteral("id=\"firmaLOGO\" style=\"text-align:center;padding-top:15px\">\r\n<img"));
+    row(
+        "notes", inv,
+        {QStringLiteral("--notes"), QStringLiteral("IBAN: TR00 0001\nŞube\u00A0Kadıköy")},
+        [](DesignSettings& s) {
+            s.edtAltAciklama = QStringLiteral("IBAN: TR00 0001\nŞube\u00A0Kadıköy");
+        },
+        QStringLiteral("<div style=\"padding:5px 15px\">\r\nIBAN:&#160;TR00&#160;0001<br/>\r\n"
+                       "Şube\u00A0Kadıköy\r\n</div>"),
+        QStringLiteral("BANKA"));
+    row(
+        "qr-size", des, {QStringLiteral("--qr-size"), QStringLiteral("120")},
+        [](DesignSettings& s) { s.edtQRCodeBoyutPX = QStringLiteral("120"); },
+        QStringLiteral("{width: 120,height: 120});"));
+    row(
+        "qr-size above 300", des, {QStringLiteral("--qr-size"), QStringLiteral("350")},
+        [](DesignSettings& s) { s.edtQRCodeBoyutPX = QStringLiteral("300"); },
+        QStringLiteral("{width: 300,height: 300});"));
+    row(
+        "qr-size not a number", des, {QStringLiteral("--qr-size"), QStringLiteral("big")},
+        [](DesignSettings& s) { s.edtQRCodeBoyutPX = QStringLiteral("0"); },
+        QStringLiteral("{width: 0,height: 0});"));
+    row(
+        "qr-align", inv, {QStringLiteral("--qr-align"), QStringLiteral("left")},
+        [](DesignSettings& s) { s.edtQRCodeHizala.setValue(QStringLiteral("left")); },
+        QStringLiteral("<div id=\"qrcode\" style=\"padding:10px;text-align:left\"></div>"));
+    row(
+        "qr-place", inv, {QStringLiteral("--qr-place"), QStringLiteral("orta")},
+        [](DesignSettings& s) { s.cbkarekod_konum.setValue(QStringLiteral("orta")); },
+        QStringLiteral("<pnlKareKod_orta><div id=\"qrcode\""),
+        QStringLiteral("<pnlKareKod_sag><div"));
+    row(
+        "customer", inv, {QStringLiteral("--customer"), QStringLiteral("sag")},
+        [](DesignSettings& s) { s.cb_musteriInfo.setValue(QStringLiteral("sag")); },
+        QStringLiteral("<pnlAliciInfo_sag>") + fragmentStart(inv),
+        QStringLiteral("<pnlAliciInfo_sol>") + fragmentStart(inv));
+    row(
+        "customer despatch", des, {QStringLiteral("--customer"), QStringLiteral("sag")},
+        [](DesignSettings& s) { s.cb_musteriInfo.setValue(QStringLiteral("sag")); },
+        QStringLiteral("<pnlAliciInfo_sag>") + fragmentStart(des),
+        QStringLiteral("<pnlAliciInfo_sol>") + fragmentStart(des));
+    for (DocumentKind kind : kAllKinds) {
+        const QString own = kDataDir + QStringLiteral("own-template.xslt");
+        row(kind == inv ? "template" : "template despatch", kind,
+            {QStringLiteral("--template"), own}, nullptr, QStringLiteral("<!-- Kendi şablonum"),
+            QString(), own);
+    }
+}
+
+void TestCli::designOptions()
+{
+    QFETCH(DocumentKind, kind);
+    QFETCH(QStringList, options);
+    QFETCH(SettingsChange, change);
+    QFETCH(QString, templateFile);
+    QFETCH(QString, present);
+    QFETCH(QString, absent);
+
+    const QString out = path(QStringLiteral("option.xslt"));
+    QFile::remove(out);
+    const Run run =
+        runCli(QStringList{QStringLiteral("design"), QStringLiteral("--kind"), kindName(kind)} +
+               options + QStringList{QStringLiteral("--out"), out});
+    QVERIFY2(run.exitCode == 0, run.err.constData());
+    QVERIFY2(run.err.isEmpty(), run.err.constData());
+    const QByteArray written = readAll(out);
+    const QByteArray expected = windowStylesheet(kind, change, templateFile);
+    QVERIFY(!expected.isEmpty());
+    QCOMPARE(written, expected);
+    QVERIFY(written != windowStylesheet(kind, nullptr));
+    const QString text = QString::fromUtf8(written);
+    QVERIFY2(text.contains(present), qPrintable(present));
+    if (!absent.isEmpty())
+        QVERIFY2(!text.contains(absent), qPrintable(absent));
+}
+
+void TestCli::designRefusedPictureGoesOn()
+{
+    const QString gif = path(QStringLiteral("logo.gif"));
+    QFile file(gif);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("GIF89a");
+    file.close();
+    const QString out = path(QStringLiteral("refused.xslt"));
+    const Run run =
+        runCli({QStringLiteral("design"), QStringLiteral("--kind"), QStringLiteral("invoice"),
+                QStringLiteral("--logo"), gif, QStringLiteral("--out"), out});
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(QString::fromUtf8(run.err), kRefusal + u'\n');
+    const QByteArray written = readAll(out);
+    QCOMPARE(written, windowStylesheet(DocumentKind::Invoice,
+                                       [gif](DesignSettings& s) { s.edtLogoImage = gif; }));
+    QVERIFY(written.contains("<pnlLogo_sag><div id=\"firmaLOGO\""));
+    QVERIFY(!written.contains("alt=\"firma LOGO\""));
+}
+
+void TestCli::builtinOutputs_data()
+{
+    designDefaultsEqualTheWindow_data();
+}
+
+void TestCli::builtinOutputs()
+{
+    QFETCH(DocumentKind, kind);
+    const QString stylesheet = path(QStringLiteral("builtin.xslt"));
+    const QString sample = path(QStringLiteral("builtin.xml"));
+    const QString fragment = path(QStringLiteral("builtin-fragment.xslt"));
+    const Run run = runCli({QStringLiteral("builtin"), QStringLiteral("--kind"), kindName(kind),
+                            QStringLiteral("--stylesheet"), stylesheet, QStringLiteral("--sample"),
+                            sample, QStringLiteral("--customer-fragment"), fragment});
+    QVERIFY2(run.exitCode == 0, run.err.constData());
+    QVERIFY(run.err.isEmpty());
+
+    // The stylesheet is the buffer the design starts from without a template file.
+    QTemporaryDir dir;
+    const auto session = DesignSession::start(dir.filePath(QStringLiteral("program")),
+                                              dir.filePath(QStringLiteral("backup")));
+    QString error;
+    QVERIFY2(loadCurrentTemplate(*session, kind, &error), qPrintable(error));
+    QCOMPARE(readAll(stylesheet), session->buffer(kind).fileBytes());
+
+    // The texts written as the tool writes its files: BOM, every line ended with CR LF.
+    const std::pair<QString, QString> files[] = {{sample, builtinSample(kind)},
+                                                 {fragment, customerFragment(kind)}};
+    for (const auto& [file, text] : files) {
+        const QByteArray bytes = readAll(file);
+        QVERIFY(bytes.startsWith(kBom));
+        QVERIFY(bytes.endsWith("\r\n"));
+        QCOMPARE(bytes.count('\n'), bytes.count("\r\n"));
+        QCOMPARE(bytes.count('\r'), bytes.count("\r\n"));
+        QCOMPARE(splitLines(QString::fromUtf8(bytes.mid(kBom.size()))), splitLines(text));
+    }
+}
+
+void TestCli::prepareDesignedSample()
+{
+    if (!m_designed.isEmpty())
+        return;
+    m_designed = path(QStringLiteral("designed.xslt"));
+    m_sample = path(QStringLiteral("sample.xml"));
+    QCOMPARE(runCli({QStringLiteral("design"), QStringLiteral("--kind"), QStringLiteral("invoice"),
+                     QStringLiteral("--out"), m_designed})
+                 .exitCode,
+             0);
+    QCOMPARE(runCli({QStringLiteral("builtin"), QStringLiteral("--kind"), QStringLiteral("invoice"),
+                     QStringLiteral("--sample"), m_sample})
+                 .exitCode,
+             0);
+}
+
+void TestCli::renderHtmlEqualsTheRenderer()
+{
+    prepareDesignedSample();
+    const QString html = path(QStringLiteral("page.html"));
+    Run run = runCli({QStringLiteral("render"), QStringLiteral("--xml"), m_sample,
+                      QStringLiteral("--xslt"), m_designed, QStringLiteral("--html"), html});
+    QVERIFY2(run.exitCode == 0, run.err.constData());
+    const RenderResult expected = renderWithStylesheet(m_sample, m_designed);
+    QVERIFY2(expected.ok, qPrintable(expected.error));
+    QCOMPARE(readAll(html), expected.html);
+    QVERIFY(!qrText(expected.html).isEmpty());
+
+    // Without --xslt the document's own instruction names the stylesheet, as in the preview.
+    const QString withInstruction = path(QStringLiteral("with-instruction.xml"));
+    QByteArray xml = readAll(m_sample);
+    const qsizetype rootAt = xml.indexOf("<Invoice");
+    QVERIFY(rootAt > 0);
+    xml.insert(rootAt, "<?xml-stylesheet type=\"text/xsl\" href=\"designed.xslt\"?>\r\n");
+    QFile file(withInstruction);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(xml);
+    file.close();
+    const QString html2 = path(QStringLiteral("page2.html"));
+    run = runCli({QStringLiteral("render"), QStringLiteral("--xml"), withInstruction,
+                  QStringLiteral("--html"), html2});
+    QVERIFY2(run.exitCode == 0, run.err.constData());
+    const RenderResult viaInstruction = renderDocumentFile(withInstruction);
+    QVERIFY2(viaInstruction.ok, qPrintable(viaInstruction.error));
+    QCOMPARE(readAll(html2), viaInstruction.html);
+    QCOMPARE(qrText(viaInstruction.html), qrText(expected.html));
+}
+
+void TestCli::renderPdfKeepsTextAndQrCode()
+{
+    if (toolMissing("pdftotext") || toolMissing("pdftoppm") || toolMissing("zbarimg"))
+        QSKIP("pdftotext, pdftoppm and zbarimg (poppler-utils, zbar-tools) are needed; "
+              "scripts/setup installs them");
+    prepareDesignedSample();
+    const QString pdf = path(QStringLiteral("page.pdf"));
+    const Run run = runCli({QStringLiteral("render"), QStringLiteral("--xml"), m_sample,
+                            QStringLiteral("--xslt"), m_designed, QStringLiteral("--pdf"), pdf});
+    QVERIFY2(run.exitCode == 0, run.err.constData());
+    QVERIFY2(run.err.isEmpty(), run.err.constData());
+    QVERIFY(readAll(pdf).startsWith("%PDF-"));
+
+    QProcess info;
+    info.start(QStringLiteral("pdfinfo"), {pdf});
+    if (info.waitForFinished(60000))
+        QVERIFY(info.readAllStandardOutput().contains("(A4)"));
+
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"),
+               {QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf, QStringLiteral("-")});
+    QVERIFY(text.waitForFinished(60000));
+    const QString number = documentNumber(builtinSample(DocumentKind::Invoice));
+    QVERIFY(!number.isEmpty());
+    QVERIFY2(QString::fromUtf8(text.readAllStandardOutput()).contains(number), qPrintable(number));
+
+    QProcess raster;
+    raster.start(QStringLiteral("pdftoppm"),
+                 {QStringLiteral("-r"), QStringLiteral("150"), QStringLiteral("-png"), pdf,
+                  path(QStringLiteral("pdfpage"))});
+    QVERIFY(raster.waitForFinished(60000));
+    QStringList pages;
+    for (const QString& name : QDir(m_dir.path()).entryList({QStringLiteral("pdfpage*.png")}))
+        pages.append(path(name));
+    QVERIFY(!pages.isEmpty());
+    const QString expected = qrText(renderWithStylesheet(m_sample, m_designed).html);
+    QCOMPARE(decodeQrCodes(pages), QStringList{expected});
+}
+
+void TestCli::renderPngShowsThePageWithItsQrCode()
+{
+    if (toolMissing("zbarimg"))
+        QSKIP("zbarimg (zbar-tools) is needed; scripts/setup installs it");
+    prepareDesignedSample();
+    const QString png = path(QStringLiteral("page.png"));
+    const Run run = runCli({QStringLiteral("render"), QStringLiteral("--xml"), m_sample,
+                            QStringLiteral("--xslt"), m_designed, QStringLiteral("--png"), png});
+    QVERIFY2(run.exitCode == 0, run.err.constData());
+    QVERIFY2(run.err.isEmpty(), run.err.constData());
+    const QImage image(png);
+    QVERIFY(!image.isNull());
+    QVERIFY(image.width() >= 1000);
+    QVERIFY(image.height() > 300);
+    const QString expected = qrText(renderWithStylesheet(m_sample, m_designed).html);
+    QCOMPARE(decodeQrCodes({png}), QStringList{expected});
+}
+
+void TestCli::failures_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("message"); // part of the one line on standard error
+
+    const QString out = QStringLiteral("@OUT@");
+    const QString missing = path(QStringLiteral("no-such-file.xml"));
+    const QString malformed = kDataDir + QStringLiteral("malformed.xml");
+    const QString unwritable = path(QStringLiteral("no-such-folder/out.xslt"));
+    const QString broken = path(QStringLiteral("broken.png"));
+    const QString sample = path(QStringLiteral("failure-sample.xml"));
+
+    auto words = [](const char* text) { return QString::fromUtf8(text).split(u' '); };
+    QTest::newRow("no command") << QStringList() << 2 << QStringLiteral("Usage:");
+    QTest::newRow("unknown option")
+        << words("design --kind invoice --colour red --out") + QStringList{out} << 2
+        << QStringLiteral("--colour");
+    QTest::newRow("bad choice") << words("design --kind invoice --align middle --out") +
+                                       QStringList{out}
+                                << 2 << QStringLiteral("center|right|left");
+    QTest::newRow("render without output")
+        << words("render --xml") + QStringList{sample} << 2 << QStringLiteral("at least one");
+    QTest::newRow("missing logo") << words("design --kind invoice --logo") +
+                                         QStringList{missing, QStringLiteral("--out"), out}
+                                  << 1 << missing;
+    QTest::newRow("missing template") << words("design --kind despatch --template") +
+                                             QStringList{missing, QStringLiteral("--out"), out}
+                                      << 1 << missing;
+    QTest::newRow("damaged picture") << words("design --kind invoice --signature") +
+                                            QStringList{broken, QStringLiteral("--out"), out}
+                                     << 1 << QStringLiteral("broken.png");
+    QTest::newRow("unwritable design output")
+        << words("design --kind invoice --out") + QStringList{unwritable} << 1
+        << QStringLiteral("no-such-folder");
+    QTest::newRow("unwritable builtin output")
+        << words("builtin --kind invoice --sample") + QStringList{unwritable} << 1
+        << QStringLiteral("no-such-folder");
+    QTest::newRow("missing document")
+        << words("render --xml") + QStringList{missing, QStringLiteral("--html"), out} << 1
+        << missing;
+    QTest::newRow("malformed document, html")
+        << words("render --xml") + QStringList{malformed, QStringLiteral("--html"), out} << 1
+        << QStringLiteral("malformed.xml");
+    QTest::newRow("malformed document, pdf")
+        << words("render --xml") + QStringList{malformed, QStringLiteral("--pdf"), out} << 1
+        << QStringLiteral("malformed.xml");
+    QTest::newRow("malformed stylesheet, png")
+        << words("render --xml") + QStringList{sample, QStringLiteral("--xslt"), malformed,
+                                               QStringLiteral("--png"), out}
+        << 1 << QStringLiteral("malformed.xml");
+    QTest::newRow("unwritable html output")
+        << words("render --xml") + QStringList{sample, QStringLiteral("--html"), unwritable} << 1
+        << QStringLiteral("no-such-folder");
+    QTest::newRow("unwritable pdf output")
+        << words("render --xml") + QStringList{sample, QStringLiteral("--pdf"), unwritable} << 1
+        << QStringLiteral("no-such-folder");
+}
+
+void TestCli::failures()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    QFETCH(QString, message);
+
+    // Inputs the rows name: a picture that does not decode and a well-formed sample.
+    QFile broken(path(QStringLiteral("broken.png")));
+    QVERIFY(broken.open(QIODevice::WriteOnly));
+    broken.write("\x89PNG\r\n\x1a\n this is not a picture");
+    broken.close();
+    const QString sample = path(QStringLiteral("failure-sample.xml"));
+    if (!QFileInfo::exists(sample))
+        QCOMPARE(runCli({QStringLiteral("builtin"), QStringLiteral("--kind"),
+                         QStringLiteral("invoice"), QStringLiteral("--sample"), sample})
+                     .exitCode,
+                 0);
+
+    const QString out = path(QStringLiteral("failure-output"));
+    QFile::remove(out);
+    arguments.replaceInStrings(QStringLiteral("@OUT@"), out);
+    const QStringList before =
+        QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    const Run run = runCli(arguments);
+    QCOMPARE(run.exitCode, exitCode);
+    const QString err = QString::fromUtf8(run.err);
+    QVERIFY2(err.contains(message), qPrintable(err));
+    if (exitCode == 1) {
+        QVERIFY2(err.startsWith(QStringLiteral("brisolt-cli: ")), qPrintable(err));
+        QCOMPARE(err.count(u'\n'), 1);
+        QVERIFY(err.endsWith(u'\n'));
+    } else {
+        QVERIFY2(err.contains(QStringLiteral("Usage:")), qPrintable(err));
+    }
+    QVERIFY(run.out.isEmpty());
+    QVERIFY(!QFileInfo::exists(out));
+    // Nothing else was left behind either (no temporary file of an atomic save).
+    QCOMPARE(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System), before);
+}
+
+void TestCli::failureKeepsAnExistingOutput()
+{
+    const QString out = path(QStringLiteral("kept.html"));
+    QFile file(out);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("previous page");
+    file.close();
+    const Run run =
+        runCli({QStringLiteral("render"), QStringLiteral("--xml"),
+                kDataDir + QStringLiteral("malformed.xml"), QStringLiteral("--html"), out});
+    QCOMPARE(run.exitCode, 1);
+    QCOMPARE(readAll(out), QByteArray("previous page"));
+}
+
+void TestCli::helpAndVersion()
+{
+    Run run = runCli({QStringLiteral("--help")});
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY(run.out.startsWith("Usage:"));
+    QVERIFY(run.err.isEmpty());
+    run = runCli({QStringLiteral("--version")});
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.out, QByteArray("brisolt-cli 1.3.45\n"));
+}
+
+QTEST_GUILESS_MAIN(TestCli)
+#include "TestCli.moc"
