@@ -11,6 +11,7 @@
 #include <QStringList>
 
 #include <cstdio>
+#include <cstring>
 #include <memory>
 
 #ifdef Q_OS_UNIX
@@ -36,9 +37,12 @@ void printTo(FILE* stream, const QString& text)
 // critical and fatal messages pass.
 FILE* g_messages = stderr;
 
-void quietMessageHandler(QtMsgType type, const QMessageLogContext&, const QString& message)
+void quietMessageHandler(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
-    if (type == QtCriticalMsg || type == QtFatalMsg)
+    // The page's console ("js") reports script errors of the rendered document; a failure they
+    // cause is reported by the tool itself.
+    const bool pageConsole = context.category && std::strcmp(context.category, "js") == 0;
+    if ((type == QtCriticalMsg || type == QtFatalMsg) && !pageConsole)
         printLines(g_messages, message);
 }
 
