@@ -1,7 +1,7 @@
 #include "cli/PageExport.h"
 
-#include "cli/PageOutput.h"
 #include "engine/TemplateBuffer.h"
+#include "preview/web/PagePrinting.h"
 
 #include <QBuffer>
 #include <QCoreApplication>

@@ -1,4 +1,4 @@
-#include "cli/PageOutput.h"
+#include "preview/web/PagePrinting.h"
 
 #include <QElapsedTimer>
 #include <QMarginsF>
