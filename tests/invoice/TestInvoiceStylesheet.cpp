@@ -77,6 +77,9 @@ class TestInvoiceStylesheet : public QObject
     Q_OBJECT
 private slots:
     void initTestCase();
+    void stylesheetText();
+    void stylesheetDeclarations();
+    void customerFragmentText();
     void sampleRendersWithoutErrors();
     void sampleHeader();
     void sampleDocumentData();
@@ -105,6 +108,146 @@ void TestInvoiceStylesheet::initTestCase()
     const RenderResult result = render(m_sample, m_stylesheet);
     QVERIFY2(result.ok, qPrintable(result.error));
     m_samplePage = result.html;
+}
+
+void TestInvoiceStylesheet::stylesheetText()
+{
+    const QByteArray& text = m_stylesheet;
+    QVERIFY(text.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<xsl:stylesheet "));
+    QCOMPARE(text.count('\n'), text.count("\r\n"));
+    QCOMPARE(text.count('\r'), text.count("\r\n"));
+    QVERIFY(text.endsWith("</xsl:stylesheet>\r\n"));
+    QCOMPARE(QString::fromUtf8(text).toUtf8(), text); // valid UTF-8
+    QVERIFY(!text.contains("@QRCODEJS@"));
+    QVERIFY(!text.contains("@EMBLEM_BASE64@"));
+
+    // The QR library: one CDATA line in the head's script element, with its licence notice.
+    const QByteArray open = "<script type=\"text/javascript\"><![CDATA[";
+    QCOMPARE(text.count(open), 1);
+    const qsizetype start = text.indexOf(open) + open.size();
+    const qsizetype end = text.indexOf("]]></script>", start);
+    QVERIFY(end > start);
+    const QByteArray library = text.mid(start, end - start);
+    QVERIFY(!library.contains('\n'));
+    QVERIFY(!library.contains('\r'));
+    QVERIFY(library.startsWith("/*! QRCode.js"));
+    QVERIFY(library.contains("Copyright (c) 2012 davidshimjs"));
+    QVERIFY(library.contains("The MIT License"));
+    QVERIFY(library.contains("QRCode"));
+    QVERIFY(library.contains("makeCode"));
+    QVERIFY(library.size() > 10000);
+
+    // The page's head: the script, the style rules and the title, in this order.
+    MarkupDocument page(m_samplePage);
+    QCOMPARE(page.texts(QStringLiteral("/html/head/*[not(self::meta)]")).size(), 3);
+    QCOMPARE(page.evaluate(QStringLiteral("name(/html/head/*[not(self::meta)][1])")),
+             QStringLiteral("script"));
+    QCOMPARE(page.evaluate(QStringLiteral("name(/html/head/*[not(self::meta)][2])")),
+             QStringLiteral("style"));
+    QCOMPARE(page.evaluate(QStringLiteral("name(/html/head/*[not(self::meta)][3])")),
+             QStringLiteral("title"));
+    // The page carries the library text unchanged (HTML parsers end a script only at "</script").
+    const QByteArray script = "<script type=\"text/javascript\">" +
+                              QByteArray(library).replace("]]]]><![CDATA[>", "]]>") + "</script>";
+    QCOMPARE(m_samplePage.count(script), 1);
+}
+
+void TestInvoiceStylesheet::stylesheetDeclarations()
+{
+    // The namespace declarations of the root element, in order.
+    const QString text = QString::fromUtf8(m_stylesheet);
+    const QString root = text.mid(text.indexOf(QStringLiteral("<xsl:stylesheet ")));
+    const QString rootTag = root.left(root.indexOf(QLatin1Char('>')));
+    QStringList prefixes;
+    const QRegularExpression declaration(QStringLiteral("xmlns:([A-Za-z0-9]+)=\"([^\"]*)\""));
+    for (auto it = declaration.globalMatch(rootTag); it.hasNext();)
+        prefixes << it.next().captured(1);
+    QCOMPARE(
+        prefixes.join(QLatin1Char(' ')),
+        QStringLiteral(
+            "xsl cac cbc ccts clm54217 clm5639 clm66411 clmIANAMIMEMediaType fn link n1 qdt udt "
+            "xbrldi xbrli xdt xlink xs xsd lcl xsi"));
+
+    MarkupDocument doc(m_stylesheet, MarkupDocument::Syntax::Xml);
+    QVERIFY(doc.isValid());
+    QCOMPARE(doc.evaluate(QStringLiteral("string(/xsl:stylesheet/@version)")),
+             QStringLiteral("2.0"));
+    QCOMPARE(doc.evaluate(QStringLiteral("string(/xsl:stylesheet/@exclude-result-prefixes)")),
+             QStringLiteral(
+                 "cac cbc ccts clm54217 clm5639 clm66411 clmIANAMIMEMediaType fn link n1 qdt udt "
+                 "xbrldi xbrli xdt xlink xs xsd xsi lcl"));
+    QCOMPARE(doc.evaluate(
+                 QStringLiteral("count(//namespace::n1[. = "
+                                "'urn:oasis:names:specification:ubl:schema:xsd:Invoice-2'])")) !=
+                 QStringLiteral("0"),
+             true);
+
+    // Character map "a": each character from 128 to 159 maps to the empty string.
+    const QString map =
+        QStringLiteral("/xsl:stylesheet/xsl:character-map[@name='a']/xsl:output-character");
+    QCOMPARE(doc.count(map), 32);
+    const QStringList characters = doc.texts(map + QStringLiteral("/@character"));
+    for (int i = 0; i < 32; ++i)
+        QCOMPARE(characters.value(i), QString(QChar(128 + i)));
+    QCOMPARE(doc.count(map + QStringLiteral("[@string = '']")), 32);
+    QVERIFY(text.contains(QStringLiteral("character=\"&#128;\"")));
+
+    const QString format = QStringLiteral("/xsl:stylesheet/xsl:decimal-format[@name='european']");
+    QCOMPARE(doc.count(format), 1);
+    QCOMPARE(doc.evaluate(format + QStringLiteral("/@decimal-separator")), QStringLiteral(","));
+    QCOMPARE(doc.evaluate(format + QStringLiteral("/@grouping-separator")), QStringLiteral("."));
+    QCOMPARE(doc.count(format + QStringLiteral("/@NaN[. = '']")), 1);
+    // Every format-number call names that format.
+    const qsizetype calls = text.count(QStringLiteral("format-number("));
+    QVERIFY(calls > 10);
+    QCOMPARE(text.count(QStringLiteral("'european')")), calls);
+
+    const QString output = QStringLiteral("/xsl:stylesheet/xsl:output");
+    QCOMPARE(doc.count(output), 1);
+    const QList<QPair<QString, QString>> attributes = {
+        {QStringLiteral("method"), QStringLiteral("html")},
+        {QStringLiteral("version"), QStringLiteral("4.0")},
+        {QStringLiteral("indent"), QStringLiteral("no")},
+        {QStringLiteral("encoding"), QStringLiteral("UTF-8")},
+        {QStringLiteral("doctype-public"),
+         QStringLiteral("-//W3C//DTD HTML 4.01 Transitional//EN")},
+        {QStringLiteral("doctype-system"), QStringLiteral("http://www.w3.org/TR/html4/loose.dtd")},
+        {QStringLiteral("use-character-maps"), QStringLiteral("a")},
+    };
+    for (const auto& attribute : attributes)
+        QCOMPARE(doc.evaluate(output + QStringLiteral("/@") + attribute.first), attribute.second);
+    QCOMPARE(
+        doc.evaluate(QStringLiteral("string(/xsl:stylesheet/xsl:variable[@name='XML']/@select)")),
+        QStringLiteral("/"));
+
+    // The templates that the customer fragment and the design application rely on.
+    for (const QString& name : {QStringLiteral("Curr_Type"), QStringLiteral("Party_Title"),
+                                QStringLiteral("Party_Adress"), QStringLiteral("Party_Other")})
+        QCOMPARE(doc.count(QStringLiteral("/xsl:stylesheet/xsl:template[@name='%1']").arg(name)),
+                 1);
+    for (const QString& match :
+         {QStringLiteral("/"), QStringLiteral("//n1:Invoice/cac:InvoiceLine"),
+          QStringLiteral("//n1:Invoice"), QStringLiteral("//cbc:IssueDate")})
+        QCOMPARE(
+            doc.count(QStringLiteral("/xsl:stylesheet/xsl:template[@match=\"%1\"]").arg(match)), 1);
+    // The document variables are declared first in the body's run over $XML.
+    const QString run = QStringLiteral("//xsl:for-each[@select='$XML']");
+    QCOMPARE(doc.count(run), 1);
+    QCOMPARE(doc.evaluate(QStringLiteral("string(%1/*[1]/@name)").arg(run)),
+             QStringLiteral("qrCodeDataText"));
+    QCOMPARE(doc.evaluate(QStringLiteral("string(%1/*[2]/@name)").arg(run)),
+             QStringLiteral("qrCodeData"));
+}
+
+void TestInvoiceStylesheet::customerFragmentText()
+{
+    const QString fragment = brisolt::customerFragment(DocumentKind::Invoice);
+    QCOMPARE(fragment.count(QStringLiteral("\r\n")) + 1, 85);
+    QCOMPARE(fragment.count(QLatin1Char('\n')), fragment.count(QStringLiteral("\r\n")));
+    QVERIFY(fragment.startsWith(QStringLiteral("<!-- ")));
+    QVERIFY(fragment.endsWith(QStringLiteral("</table>")));
+    QVERIFY(fragment.contains(
+        QStringLiteral("<table id=\"customerPartyTable\" align=\"left\" border=\"0\">")));
 }
 
 void TestInvoiceStylesheet::sampleRendersWithoutErrors()
