@@ -176,11 +176,22 @@ void TestInvoiceStylesheet::stylesheetDeclarations()
              QStringLiteral(
                  "cac cbc ccts clm54217 clm5639 clm66411 clmIANAMIMEMediaType fn link n1 qdt udt "
                  "xbrldi xbrli xdt xlink xs xsd xsi lcl"));
-    QCOMPARE(doc.evaluate(
-                 QStringLiteral("count(//namespace::n1[. = "
-                                "'urn:oasis:names:specification:ubl:schema:xsd:Invoice-2'])")) !=
-                 QStringLiteral("0"),
-             true);
+    const QList<QPair<QString, QString>> namespaces = {
+        {QStringLiteral("n1"),
+         QStringLiteral("urn:oasis:names:specification:ubl:schema:xsd:Invoice-2")},
+        {QStringLiteral("cac"),
+         QStringLiteral(
+             "urn:oasis:names:specification:ubl:schema:xsd:CommonAggregateComponents-2")},
+        {QStringLiteral("cbc"),
+         QStringLiteral("urn:oasis:names:specification:ubl:schema:xsd:CommonBasicComponents-2")},
+        {QStringLiteral("clmIANAMIMEMediaType"),
+         QStringLiteral("urn:un:unecee:uncefact:codelist:specification:IANAMIMEMediaType:2003")},
+    };
+    for (const auto& ns : namespaces) {
+        QCOMPARE(
+            doc.evaluate(QStringLiteral("string(/xsl:stylesheet/namespace::%1)").arg(ns.first)),
+            ns.second);
+    }
 
     // Character map "a": each character from 128 to 159 maps to the empty string.
     const QString map =
