@@ -4,9 +4,13 @@
 #include "MarkupDocument.h"
 
 #include "engine/BuiltinResources.h"
+#include "engine/DesignApplication.h"
+#include "engine/DesignSession.h"
+#include "engine/Interaction.h"
 #include "preview/Renderer.h"
 
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace brisolt;
@@ -92,6 +96,7 @@ private slots:
     void sampleQrText();
     void variants_data();
     void variants();
+    void defaultDesignRenders();
 
 private:
     QByteArray m_stylesheet;
@@ -1085,6 +1090,53 @@ void TestInvoiceStylesheet::variants()
                  qPrintable(QStringLiteral("%1\n   actual: \"%2\"\n expected: \"%3\"")
                                 .arg(expressions.at(i), actual, expected.at(i))));
     }
+}
+
+namespace
+{
+
+class SilentMessages : public MessageBoxes
+{
+public:
+    void showMessage(const QString& text) override { shown << text; }
+    void showError(const QString& text) override { shown << text; }
+    QStringList shown;
+};
+
+} // namespace
+
+void TestInvoiceStylesheet::defaultDesignRenders()
+{
+    // The design application with its default settings fills the customer block (left), the QR
+    // block (right), the empty logo and signature blocks and the bank notes into this stylesheet;
+    // the result renders the sample with the QR text and the customer in place.
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const auto session = DesignSession::start(dir.filePath(QStringLiteral("program")),
+                                              dir.filePath(QStringLiteral("backup")));
+    SilentMessages messages;
+    QString error;
+    QVERIFY2(ApplyDesign(*session, DocumentKind::Invoice, messages, &error), qPrintable(error));
+    QVERIFY(messages.shown.isEmpty());
+    const QByteArray designed = session->buffer(DocumentKind::Invoice).text().toUtf8();
+    QVERIFY(designed != m_stylesheet);
+
+    const RenderResult result = render(m_sample, designed);
+    QVERIFY2(result.ok, qPrintable(result.error));
+    MarkupDocument page(result.html);
+    QCOMPARE(page.evaluate(QStringLiteral(
+                 "string((//pnlaliciinfo_sol//table[@id='customerPartyTable']//table//td)[1])")),
+             QStringLiteral("SAYIN"));
+    QCOMPARE(page.count(QStringLiteral("//pnlaliciinfo_sag/node()")), 0);
+    QCOMPARE(page.count(QStringLiteral("//pnlkarekod_sag/div[@id='qrcode']")), 1);
+    QCOMPARE(page.count(QStringLiteral("//pnlkarekod_sag/script")), 1);
+    QVERIFY(page.evaluate(QStringLiteral("string(//pnlkarekod_sag/div[@id='qrvalue'])"))
+                .startsWith(
+                    QStringLiteral("{\"vkntckn\":\"1288331521\", \"avkntckn\":\"1234567801\"")));
+    QCOMPARE(page.evaluate(QStringLiteral("string(//pnlbanka)")).trimmed(),
+             QStringLiteral("BANKA") + nbsp() + QStringLiteral("BİLGİSİ"));
+    QCOMPARE(page.count(QStringLiteral("//pnllogo_sag/div[@id='firmaLOGO']")), 1);
+    QCOMPARE(page.count(QStringLiteral("//pnlimza/div[@id='frmImza']")), 1);
 }
 
 QTEST_GUILESS_MAIN(TestInvoiceStylesheet)
