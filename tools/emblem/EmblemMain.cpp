@@ -10,7 +10,8 @@
 
 #include <cstdio>
 
-namespace {
+namespace
+{
 
 constexpr int kSize = 105;
 const QColor kRed(0xc8, 0x10, 0x2e);
@@ -21,7 +22,8 @@ QPainterPath star(QPointF centre, double outer, double inner, double rotationDeg
     for (int i = 0; i < 10; ++i) {
         const double radius = (i % 2 == 0) ? outer : inner;
         const double angle = qDegreesToRadians(rotationDegrees + i * 36.0 - 90.0);
-        const QPointF point(centre.x() + radius * std::cos(angle), centre.y() + radius * std::sin(angle));
+        const QPointF point(centre.x() + radius * std::cos(angle),
+                            centre.y() + radius * std::sin(angle));
         if (i == 0)
             path.moveTo(point);
         else
@@ -51,7 +53,8 @@ QImage drawEmblem()
     painter.setPen(QPen(Qt::white, 3.0, Qt::SolidLine, Qt::RoundCap));
     for (int i = 0; i < 12; ++i) {
         const double angle = qDegreesToRadians(i * 30.0);
-        const QPointF from(centre.x() + 33.0 * std::cos(angle), centre.y() + 33.0 * std::sin(angle));
+        const QPointF from(centre.x() + 33.0 * std::cos(angle),
+                           centre.y() + 33.0 * std::sin(angle));
         const QPointF to(centre.x() + 39.0 * std::cos(angle), centre.y() + 39.0 * std::sin(angle));
         painter.drawLine(from, to);
     }
