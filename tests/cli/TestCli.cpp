@@ -538,9 +538,11 @@ void TestCli::renderPdfKeepsTextAndQrCode()
     QVERIFY(!number.isEmpty());
     QVERIFY2(QString::fromUtf8(text.readAllStandardOutput()).contains(number), qPrintable(number));
 
+    // The page's QR picture is 150 pixels wide at about two pixels per module; rasterised at
+    // print resolution its modules are distinct enough for a reader.
     QProcess raster;
     raster.start(QStringLiteral("pdftoppm"),
-                 {QStringLiteral("-r"), QStringLiteral("150"), QStringLiteral("-png"), pdf,
+                 {QStringLiteral("-r"), QStringLiteral("300"), QStringLiteral("-png"), pdf,
                   path(QStringLiteral("pdfpage"))});
     QVERIFY(raster.waitForFinished(60000));
     QStringList pages;
