@@ -50,4 +50,8 @@ RenderResult transformBytes(const QByteArray& xml, const QByteArray& stylesheet,
                             const QString& stylesheetPath = QString(),
                             const RenderLimits& limits = RenderLimits());
 
+// The readable error page of a failure that happened before any rendering (an address that is
+// not a local file, for one).
+RenderResult errorPageResult(const QString& reason, const QStringList& messages = QStringList());
+
 } // namespace brisolt
