@@ -31,7 +31,7 @@ struct RenderLimits {
     // XSLT instructions executed in one transformation.
     unsigned long maxInstructions = 10'000'000;
     // XPath evaluation steps in one transformation (nodes visited count one each).
-    unsigned long maxXPathOperations = 500'000'000;
+    unsigned long maxXPathOperations = 2'000'000'000;
 };
 
 // Renders an XML file the way a browser does: follows the document's first xml-stylesheet
