@@ -6,6 +6,7 @@
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QPointer>
+#include <QThread>
 #include <QVBoxLayout>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
@@ -134,6 +135,9 @@ public:
 
     void requestStarted(QWebEngineUrlRequestJob* job) override
     {
+        // The engine calls scheme handlers on the thread of the profile (the UI thread), where
+        // the view's state lives and the renderer may run.
+        Q_ASSERT(QThread::currentThread() == m_owner->thread());
         if (job->requestMethod() != QByteArrayLiteral("GET") ||
             !m_owner->m_pagePaths.contains(job->requestUrl().path())) {
             // Nothing but the page itself is served: no file behind a relative reference.
