@@ -1,8 +1,13 @@
+#include "engine/BuiltinResources.h"
+#include "engine/DesignSession.h"
+#include "engine/Interaction.h"
+#include "preview/PreviewCommands.h"
 #include "preview/web/PreviewWebView.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -63,6 +68,21 @@ void click(PreviewWebView& view, const QString& id)
                       QPoint(qRound(box.at(0).toDouble()), qRound(box.at(1).toDouble())));
 }
 
+class NoMessages : public MessageBoxes
+{
+public:
+    void showMessage(const QString& text) override { messages << text; }
+    void showError(const QString& text) override { messages << text; }
+    QStringList messages;
+};
+
+// The first element of that name in a sample document.
+QString sampleValue(const QString& sample, const QString& element)
+{
+    const QRegularExpression re(u"<%1>([^<]*)</%1>"_s.arg(element));
+    return re.match(sample).captured(1);
+}
+
 QString windowsStyle(const QString& path)
 {
 #ifdef Q_OS_WIN
@@ -114,6 +134,7 @@ private slots:
     void blocksEverythingButItsPageAndData();
     void linksOpenOutside();
     void servesPagesAboveTwoMegabytes();
+    void designedSampleInvoiceShowsItsQrCode();
 };
 
 void TestPreviewWebView::initTestCase()
@@ -252,6 +273,44 @@ void TestPreviewWebView::servesPagesAboveTwoMegabytes()
     QCOMPARE(
         evaluate(view.page(), u"document.getElementById('qrvalue').textContent.length"_s).toInt(),
         id.size());
+}
+
+void TestPreviewWebView::designedSampleInvoiceShowsItsQrCode()
+{
+    // The invoice preview as the window runs it: default design, built-in sample, real view.
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const std::unique_ptr<DesignSession> session =
+        DesignSession::start(folder.filePath(u"program"_s), folder.filePath(u"backup"_s));
+    PreviewWebView view;
+    view.resize(1000, 800);
+    view.show();
+    NoMessages messages;
+    QSignalSpy loaded(&view, &PreviewWebView::pageLoaded);
+    QString error;
+    QCOMPARE(runPreview(*session, DocumentKind::Invoice, messages, view, &error),
+             CommandResult::Done);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    QVERIFY(loaded.wait(kLoadTimeout));
+    QVERIFY2(view.showsRenderedPage(), qPrintable(view.lastRender().error));
+
+    // The QR library of the stylesheet drew the code inside #qrcode.
+    QTRY_VERIFY_WITH_TIMEOUT(
+        evaluate(view.page(), u"document.querySelectorAll('#qrcode canvas, #qrcode img').length"_s)
+                .toInt() > 0,
+        kLoadTimeout);
+    QVERIFY2(view.consoleMessages().isEmpty(), qPrintable(view.consoleMessages().join(u'\n')));
+
+    // #qrvalue holds the QR text: the invoice's data as JSON.
+    const QString sample = builtinSample(DocumentKind::Invoice);
+    const QVariantList qr =
+        evaluate(view.page(), u"(function(){var d=JSON.parse(document.getElementById('qrvalue')"
+                              ".textContent);return [d.no, d.ettn];})()"_s)
+            .toList();
+    QCOMPARE(qr.size(), 2);
+    QCOMPARE(qr.at(0).toString(), sampleValue(sample, u"cbc:ID"_s));
+    QCOMPARE(qr.at(1).toString(), sampleValue(sample, u"cbc:UUID"_s));
+    QVERIFY(!qr.at(0).toString().isEmpty());
 }
 
 int main(int argc, char* argv[])
