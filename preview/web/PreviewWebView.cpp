@@ -292,14 +292,35 @@ void PreviewWebView::navigate(const QString& url)
     const QString pagePath = QStringLiteral("/page/%1").arg(++m_generation);
     m_pagePaths.insert(pagePath, m_documentPath);
     m_pagePaths.remove(QStringLiteral("/page/%1").arg(qint64(m_generation) - kRememberedPages));
+    m_renderedPages.remove(QStringLiteral("/page/%1").arg(qint64(m_generation) - kRememberedPages));
     // The page is rendered when the engine asks for it; the call returns at once.
+    m_view->setUrl(QUrl(schemeText() + QLatin1Char(':') + pagePath));
+}
+
+void PreviewWebView::showRendered(const RenderResult& page)
+{
+    m_consoleMessages.clear();
+    m_documentPath.clear();
+    m_navigationError.clear();
+    const QString pagePath = QStringLiteral("/page/%1").arg(++m_generation);
+    const QString forgotten =
+        QStringLiteral("/page/%1").arg(qint64(m_generation) - kRememberedPages);
+    m_pagePaths.insert(pagePath, QString());
+    m_pagePaths.remove(forgotten);
+    m_renderedPages.insert(pagePath, page);
+    m_renderedPages.remove(forgotten);
     m_view->setUrl(QUrl(schemeText() + QLatin1Char(':') + pagePath));
 }
 
 QByteArray PreviewWebView::pageFor(const QUrl& url, QByteArray* mimeType)
 {
     const QString path = m_pagePaths.value(url.path());
-    m_lastRender = path.isEmpty() ? errorPageResult(m_navigationError) : renderDocumentFile(path);
+    const auto rendered = m_renderedPages.constFind(url.path());
+    if (rendered != m_renderedPages.cend())
+        m_lastRender = *rendered;
+    else
+        m_lastRender =
+            path.isEmpty() ? errorPageResult(m_navigationError) : renderDocumentFile(path);
     *mimeType = m_lastRender.mimeType;
     if (*mimeType == QByteArrayLiteral("text/html"))
         *mimeType += QByteArrayLiteral(";charset=utf-8");

@@ -40,6 +40,9 @@ public:
     static QByteArray schemeName();
 
     void navigate(const QString& url) override;
+    // Shows a page the caller rendered already (the command-line tool renders a document with a
+    // stylesheet of its choice), served through the preview's scheme like a navigated page.
+    void showRendered(const RenderResult& page);
 
     QWebEngineView* view() const { return m_view; }
     QWebEnginePage* page() const;
@@ -87,6 +90,7 @@ private:
     QString m_navigationError;
     quint64 m_generation = 0;
     QHash<QString, QString> m_pagePaths; // page URL path -> document path, recent navigations
+    QHash<QString, RenderResult> m_renderedPages; // page URL path -> page given to showRendered
     RenderResult m_lastRender;
     QStringList m_consoleMessages;
 };
