@@ -119,7 +119,7 @@ bool runBuiltin(const BuiltinRequest& request, QString* error)
     return true;
 }
 
-bool renderPage(const RenderRequest& request, QByteArray* html, QString* error)
+bool renderPage(const RenderRequest& request, RenderResult* page, QString* error)
 {
     if (!checkInputFile(QStringLiteral("document"), request.xml, error))
         return false;
@@ -131,7 +131,7 @@ bool renderPage(const RenderRequest& request, QByteArray* html, QString* error)
                                     : renderWithStylesheet(request.xml, request.xslt);
     if (!result.ok)
         return fail(error, result.error);
-    *html = result.html;
+    *page = result;
     return true;
 }
 

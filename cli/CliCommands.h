@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cli/CliArguments.h"
+#include "preview/Renderer.h"
 
 #include <QByteArray>
 #include <QString>
@@ -30,7 +31,7 @@ bool runBuiltin(const BuiltinRequest& request, QString* error);
 // The page of `render`: the document transformed by the preview's renderer, through `xslt` when
 // given, else through the document's own xml-stylesheet instruction. Fails when the document or
 // the stylesheet cannot be read, parsed or transformed.
-bool renderPage(const RenderRequest& request, QByteArray* html, QString* error);
+bool renderPage(const RenderRequest& request, RenderResult* page, QString* error);
 
 // The file bytes the tool writes for a text of its own: UTF-8 with byte-order mark, every line
 // ended with CR LF.

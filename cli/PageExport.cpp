@@ -2,6 +2,7 @@
 
 #include "engine/TemplateBuffer.h"
 #include "preview/web/PagePrinting.h"
+#include "preview/web/PreviewWebView.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -10,7 +11,6 @@
 #include <QImage>
 #include <QPixmap>
 #include <QTimer>
-#include <QUrl>
 #include <QWebEnginePage>
 #include <QWebEngineScript>
 #include <QWebEngineSettings>
@@ -136,9 +136,10 @@ QImage grabCurrentFrame(QWebEngineView& view)
                      [size](const QImage& i) { return i.size() == size && !markerShown(i, size); });
 }
 
-bool screenshot(QWebEngineView& view, QByteArray* png, QString* error)
+bool screenshot(PreviewWebView& browser, QByteArray* png, QString* error)
 {
-    QWebEnginePage* page = view.page();
+    QWebEnginePage* page = browser.page();
+    QWebEngineView& view = *browser.view();
     // The layout may change with the width, so measure again until the view fits the content.
     for (int round = 0; round < 5; ++round) {
         const QSize content = contentSize(page);
@@ -154,7 +155,8 @@ bool screenshot(QWebEngineView& view, QByteArray* png, QString* error)
                                    .arg(PageExport::kMaximumScreenshotHeight));
         if (target == view.size())
             break;
-        view.resize(target);
+        // The browser lays its web view out over all of itself.
+        browser.resize(target);
     }
     const QImage image = grabCurrentFrame(view);
     if (image.isNull() || image.width() < PageExport::kMinimumScreenshotWidth)
@@ -177,25 +179,25 @@ void prepareWebEngineEnvironment()
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
 #endif
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    PreviewWebView::registerScheme();
 }
 
-bool PageExport::run(const RenderRequest& request, const QByteArray& html, QString* error)
+bool PageExport::run(const RenderRequest& request, const RenderResult& page, QString* error)
 {
-    QWebEngineView view;
-    view.setAttribute(Qt::WA_DontShowOnScreen);
+    PreviewWebView browser;
+    browser.setAttribute(Qt::WA_DontShowOnScreen);
     // The picture is of the whole page, so the view grows to the page and needs no scroll bars.
-    view.settings()->setAttribute(QWebEngineSettings::ShowScrollBars, false);
-    view.resize(kMinimumScreenshotWidth, 600);
-    view.show();
-    QWebEnginePage* page = view.page();
+    browser.page()->settings()->setAttribute(QWebEngineSettings::ShowScrollBars, false);
+    browser.resize(kMinimumScreenshotWidth, 600);
+    browser.show();
 
     bool loaded = false;
     Wait load;
-    QObject::connect(page, &QWebEnginePage::loadFinished, &view, [&](bool ok) {
+    QObject::connect(&browser, &PreviewWebView::pageLoaded, &browser, [&](bool ok) {
         loaded = ok;
         load.finish();
     });
-    view.setHtml(QString::fromUtf8(html), QUrl(QStringLiteral("about:blank")));
+    browser.showRendered(page);
     if (!load.until(kLoadTimeoutMs))
         return fail(error, QStringLiteral("the rendered page did not load within %1 seconds")
                                .arg(kLoadTimeoutMs / 1000));
@@ -204,19 +206,23 @@ bool PageExport::run(const RenderRequest& request, const QByteArray& html, QStri
 
     bool drawn = false;
     Wait qr;
-    whenQrCodeDrawn(page, kQrTimeoutMs, [&](bool d) {
+    whenQrCodeDrawn(browser.page(), kQrTimeoutMs, [&](bool d) {
         drawn = d;
         qr.finish();
     });
     qr.until(kQrTimeoutMs + kLoadTimeoutMs);
-    if (!drawn)
-        return fail(error, QStringLiteral("the page's QR code was not drawn within %1 seconds")
-                               .arg(kQrTimeoutMs / 1000));
+    if (!drawn) {
+        QString text = QStringLiteral("the page's QR code was not drawn within %1 seconds")
+                           .arg(kQrTimeoutMs / 1000);
+        if (!browser.consoleMessages().isEmpty())
+            text += QStringLiteral(" (page script: %1)").arg(browser.consoleMessages().first());
+        return fail(error, text);
+    }
 
     QByteArray pdf;
     if (!request.pdf.isEmpty()) {
         Wait print;
-        printPageToPdf(page, [&](const QByteArray& bytes) {
+        printPageToPdf(browser.page(), [&](const QByteArray& bytes) {
             pdf = bytes;
             print.finish();
         });
@@ -225,7 +231,7 @@ bool PageExport::run(const RenderRequest& request, const QByteArray& html, QStri
             return fail(error, QStringLiteral("the page could not be printed to PDF"));
     }
     QByteArray png;
-    if (!request.png.isEmpty() && !screenshot(view, &png, error))
+    if (!request.png.isEmpty() && !screenshot(browser, &png, error))
         return false;
 
     if (!request.pdf.isEmpty() && !writeFileAtomically(request.pdf, pdf, error))

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "cli/CliArguments.h"
+#include "preview/Renderer.h"
 
-#include <QByteArray>
 #include <QString>
 
 namespace brisolt::cli
@@ -14,7 +14,8 @@ namespace brisolt::cli
 // otherwise), and lets the web view share its graphics contexts as the engine requires.
 void prepareWebEngineEnvironment();
 
-// The web half of `render`: shows the rendered page in a headless preview browser, waits until
+// The web half of `render`: shows the rendered page in a headless preview browser (the window's
+// browser, with its scheme, profile and restrictions), waits until
 // the page's script drew the QR code, and writes the PDF and the PNG the request asks for. Nothing
 // is written unless every requested output could be made.
 class PageExport
@@ -28,7 +29,8 @@ public:
     // Taller pages than this cannot be grabbed in one picture.
     static constexpr int kMaximumScreenshotHeight = 16384;
 
-    bool run(const RenderRequest& request, const QByteArray& html, QString* error);
+    // Shows `page` (the request's document as the renderer gave it) in a preview browser.
+    bool run(const RenderRequest& request, const RenderResult& page, QString* error);
 };
 
 } // namespace brisolt::cli

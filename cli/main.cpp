@@ -101,17 +101,17 @@ int runRender(const RenderRequest& request)
     QString error;
     if (!outputFoldersExist(request, &error))
         return failWith(error);
-    QByteArray html;
-    if (!renderPage(request, &html, &error))
+    RenderResult page;
+    if (!renderPage(request, &page, &error))
         return failWith(error);
     // The web outputs come first: they are the ones that can still fail, and a failed run should
     // not leave some of its outputs behind.
     if (request.needsWebEngine()) {
         PageExport exporter;
-        if (!exporter.run(request, html, &error))
+        if (!exporter.run(request, page, &error))
             return failWith(error);
     }
-    if (!request.html.isEmpty() && !writeFileAtomically(request.html, html, &error))
+    if (!request.html.isEmpty() && !writeFileAtomically(request.html, page.html, &error))
         return failWith(error);
     return kExitOk;
 }
