@@ -1,0 +1,155 @@
+#include "preview/web/PreviewPageActions.h"
+
+#include "engine/Interaction.h"
+#include "engine/TemplateBuffer.h"
+#include "preview/web/PagePrinting.h"
+#include "preview/web/PreviewWebView.h"
+
+#include <QAction>
+#include <QFileInfo>
+#include <QPointer>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+
+#include <memory>
+
+namespace brisolt
+{
+
+PreviewPageActions::PreviewPageActions(PreviewWebView* browser, FileDialogs& dialogs,
+                                       MessageBoxes& messages)
+    : QObject(browser), m_browser(browser), m_dialogs(dialogs), m_messages(messages),
+      m_savePdf(new QAction(QStringLiteral("PDF olarak kaydet..."), this)),
+      m_print(new QAction(QStringLiteral("Yazdır..."), this))
+{
+    m_savePdf->setObjectName(QStringLiteral("actPdfOlarakKaydet"));
+    m_print->setObjectName(QStringLiteral("actYazdir"));
+    // A window shortcut of an action counts only while a widget it belongs to is visible, so
+    // Ctrl+P reaches the browser of the preview tab on display and no other.
+    m_print->setShortcut(QKeySequence::Print);
+    m_print->setShortcutContext(Qt::WindowShortcut);
+    connect(m_savePdf, &QAction::triggered, this, &PreviewPageActions::savePdf);
+    connect(m_print, &QAction::triggered, this, &PreviewPageActions::print);
+
+    QWebEngineView* view = browser->view();
+    view->setContextMenuPolicy(Qt::ActionsContextMenu);
+    view->addAction(m_savePdf);
+    view->addAction(m_print);
+
+    connect(browser->page(), &QWebEnginePage::loadStarted, this,
+            &PreviewPageActions::updateEnabled);
+    connect(browser, &PreviewWebView::pageLoaded, this, &PreviewPageActions::updateEnabled);
+    updateEnabled();
+}
+
+bool PreviewPageActions::canAct() const
+{
+    return m_browser->showsRenderedPage() && !m_browser->page()->isLoading();
+}
+
+void PreviewPageActions::updateEnabled()
+{
+    const bool enabled = canAct();
+    m_savePdf->setEnabled(enabled);
+    m_print->setEnabled(enabled && !m_printing);
+}
+
+void PreviewPageActions::savePdf()
+{
+    if (!canAct())
+        return;
+    const QString document = QFileInfo(m_browser->documentPath()).completeBaseName();
+    const QString path = m_dialogs.saveFile(
+        document.isEmpty() ? QStringLiteral("sayfa.pdf") : document + QStringLiteral(".pdf"),
+        QStringLiteral("PDF Dosyaları|*.pdf"), QStringLiteral("pdf"));
+    if (path.isEmpty())
+        return;
+    savePdfTo(path);
+}
+
+void PreviewPageActions::savePdfTo(const QString& path, std::function<void(const QString&)> done)
+{
+    QPointer<PreviewPageActions> self(this);
+    QPointer<QWebEnginePage> page(m_browser->page());
+    auto finish = [self, path, done](const QString& error) {
+        if (!self)
+            return;
+        if (error.isEmpty())
+            emit self->pdfSaved(path);
+        else
+            self->m_messages.showError(error);
+        if (done)
+            done(error);
+    };
+    whenQrCodeDrawn(page, m_qrTimeoutMs, [page, path, finish](bool drawn) {
+        if (!page)
+            return;
+        if (!drawn) {
+            finish(QStringLiteral("Sayfanın karekodu çizilmedi; PDF dosyası yazılmadı."));
+            return;
+        }
+        printPageToPdf(page, [path, finish](const QByteArray& pdf) {
+            if (pdf.isEmpty()) {
+                finish(QStringLiteral("Sayfa PDF olarak yazdırılamadı."));
+                return;
+            }
+            QString error;
+            finish(writeFileAtomically(path, pdf, &error) ? QString() : error);
+        });
+    });
+}
+
+void PreviewPageActions::print()
+{
+    if (!canAct() || m_printing)
+        return;
+    auto printer = std::make_shared<QPrinter>(QPrinter::HighResolution);
+    printer->setPageLayout(pdfPageLayout());
+    const bool accepted = m_printDialog
+                              ? m_printDialog(printer.get())
+                              : QPrintDialog(printer.get(), m_browser).exec() == QDialog::Accepted;
+    if (!accepted)
+        return;
+    // The printer lives until the engine has finished with it.
+    printTo(printer.get(), [printer](bool) {});
+}
+
+void PreviewPageActions::printTo(QPrinter* printer, std::function<void(bool)> done)
+{
+    m_printing = true;
+    updateEnabled();
+    QPointer<PreviewPageActions> self(this);
+    auto finish = [self, done](bool ok, bool report) {
+        if (!self)
+            return;
+        self->m_printing = false;
+        self->updateEnabled();
+        if (!ok && report)
+            self->m_messages.showError(QStringLiteral("Sayfa yazdırılamadı."));
+        emit self->printed(ok);
+        if (done)
+            done(ok);
+    };
+    QWebEngineView* view = m_browser->view();
+    whenQrCodeDrawn(m_browser->page(), m_qrTimeoutMs, [self, view, printer, finish](bool drawn) {
+        if (!self)
+            return;
+        if (!drawn) {
+            self->m_messages.showError(
+                QStringLiteral("Sayfanın karekodu çizilmedi; sayfa yazdırılmadı."));
+            finish(false, false);
+            return;
+        }
+        auto connection = std::make_shared<QMetaObject::Connection>();
+        *connection = QObject::connect(view, &QWebEngineView::printFinished, self.data(),
+                                       [connection, finish](bool ok) {
+                                           QObject::disconnect(*connection);
+                                           finish(ok, true);
+                                       });
+        view->print(printer);
+    });
+}
+
+} // namespace brisolt

@@ -1,0 +1,382 @@
+#include "engine/BuiltinResources.h"
+#include "engine/DesignSession.h"
+#include "engine/Interaction.h"
+#include "preview/PreviewCommands.h"
+#include "preview/web/PreviewPageActions.h"
+#include "preview/web/PreviewWebView.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QPrinter>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+#include <QXmlStreamReader>
+
+using namespace brisolt;
+
+namespace
+{
+
+constexpr int kTimeout = 60000;
+const QString kDataDir = QStringLiteral(BRISOLT_TEST_DATA_DIR "/pageactions/");
+
+class FakeDialogs : public FileDialogs
+{
+public:
+    QString openPicture() override { return QString(); }
+    QString openFile(const QString&, const QString&) override { return QString(); }
+    QString saveFile(const QString& initialName, const QString& filter,
+                     const QString& defaultExtension) override
+    {
+        asked.append({initialName, filter, defaultExtension});
+        return answer;
+    }
+    QString answer;
+    QList<QStringList> asked;
+};
+
+class FakeMessages : public MessageBoxes
+{
+public:
+    void showMessage(const QString& text) override { messages.append(text); }
+    void showError(const QString& text) override { errors.append(text); }
+    QStringList messages;
+    QStringList errors;
+};
+
+bool toolMissing(const char* name)
+{
+    return QStandardPaths::findExecutable(QString::fromLatin1(name)).isEmpty();
+}
+
+QString run(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    process.waitForFinished(kTimeout);
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+// The invoice number: the ID element directly below the document's root.
+QString documentNumber(const QString& xml)
+{
+    QXmlStreamReader reader(xml);
+    int depth = 0;
+    while (!reader.atEnd()) {
+        reader.readNext();
+        if (reader.isStartElement()) {
+            if (++depth == 2 && reader.name() == u"ID")
+                return reader.readElementText().trimmed();
+        } else if (reader.isEndElement()) {
+            --depth;
+        }
+    }
+    return QString();
+}
+
+} // namespace
+
+class TestPreviewPageActions : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void contextMenuHoldsOnlyThePageCommands();
+    void commandsActOnlyOnARenderedPage();
+    void savePdfWritesTheShownPageWithItsQrCode();
+    void savePdfCancelledWritesNothing();
+    void savePdfFailuresAreShown_data();
+    void savePdfFailuresAreShown();
+    void printGoesToTheChosenPrinter();
+    void printCancelledPrintsNothing();
+    void ctrlPPrintsTheVisibleTab();
+
+private:
+    // Runs the invoice preview of a fresh session into `browser` and waits for the page.
+    bool previewInvoice(PreviewWebView& browser);
+    bool showFixture(PreviewWebView& browser, const QString& name);
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<DesignSession> m_session;
+};
+
+void TestPreviewPageActions::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    m_session = DesignSession::start(m_dir.filePath(QStringLiteral("program")),
+                                     m_dir.filePath(QStringLiteral("backup")));
+}
+
+bool TestPreviewPageActions::previewInvoice(PreviewWebView& browser)
+{
+    QSignalSpy loaded(&browser, &PreviewWebView::pageLoaded);
+    FakeMessages messages;
+    QString error;
+    if (runPreview(*m_session, DocumentKind::Invoice, messages, browser, &error) !=
+        CommandResult::Done) {
+        qWarning() << "preview failed:" << error;
+        return false;
+    }
+    return loaded.wait(kTimeout) && loaded.first().first().toBool();
+}
+
+bool TestPreviewPageActions::showFixture(PreviewWebView& browser, const QString& name)
+{
+    QSignalSpy loaded(&browser, &PreviewWebView::pageLoaded);
+    browser.navigate(QStringLiteral("file://") + kDataDir + name);
+    return loaded.wait(kTimeout) && loaded.first().first().toBool();
+}
+
+void TestPreviewPageActions::contextMenuHoldsOnlyThePageCommands()
+{
+    PreviewWebView browser;
+    FakeDialogs dialogs;
+    FakeMessages messages;
+    PreviewPageActions actions(&browser, dialogs, messages);
+    QWebEngineView* view = browser.view();
+    QCOMPARE(view->contextMenuPolicy(), Qt::ActionsContextMenu);
+    QCOMPARE(view->actions(), (QList<QAction*>{actions.savePdfAction(), actions.printAction()}));
+    QCOMPARE(actions.savePdfAction()->text(), QStringLiteral("PDF olarak kaydet..."));
+    QCOMPARE(actions.printAction()->text(), QStringLiteral("Yazdır..."));
+    QCOMPARE(actions.printAction()->shortcut(), QKeySequence(QKeySequence::Print));
+    QCOMPARE(actions.printAction()->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_P));
+}
+
+void TestPreviewPageActions::commandsActOnlyOnARenderedPage()
+{
+    PreviewWebView browser;
+    FakeDialogs dialogs;
+    dialogs.answer = m_dir.filePath(QStringLiteral("never.pdf"));
+    FakeMessages messages;
+    PreviewPageActions actions(&browser, dialogs, messages);
+    bool printDialogShown = false;
+    actions.setPrintDialog([&](QPrinter*) {
+        printDialogShown = true;
+        return false;
+    });
+    QVERIFY(!actions.savePdfAction()->isEnabled());
+    QVERIFY(!actions.printAction()->isEnabled());
+
+    QVERIFY(previewInvoice(browser));
+    QVERIFY(actions.canAct());
+    QVERIFY(actions.savePdfAction()->isEnabled());
+    QVERIFY(actions.printAction()->isEnabled());
+
+    // A document without a stylesheet is shown as its XML tree: nothing to save or print.
+    QVERIFY(showFixture(browser, QStringLiteral("plain.xml")));
+    QVERIFY(!actions.savePdfAction()->isEnabled());
+    QVERIFY(!actions.printAction()->isEnabled());
+    actions.savePdfAction()->trigger();
+    actions.printAction()->trigger();
+    actions.savePdf();
+    actions.print();
+    QVERIFY(dialogs.asked.isEmpty());
+    QVERIFY(!printDialogShown);
+    QVERIFY(!QFileInfo::exists(dialogs.answer));
+}
+
+void TestPreviewPageActions::savePdfWritesTheShownPageWithItsQrCode()
+{
+    PreviewWebView browser;
+    FakeDialogs dialogs;
+    dialogs.answer = m_dir.filePath(QStringLiteral("fatura.pdf"));
+    FakeMessages messages;
+    PreviewPageActions actions(&browser, dialogs, messages);
+    QVERIFY(previewInvoice(browser));
+
+    QSignalSpy saved(&actions, &PreviewPageActions::pdfSaved);
+    actions.savePdfAction()->trigger();
+    QVERIFY(saved.wait(kTimeout));
+    QCOMPARE(saved.first().first().toString(), dialogs.answer);
+    QCOMPARE(dialogs.asked.size(), 1);
+    QCOMPARE(dialogs.asked.first(),
+             (QStringList{QStringLiteral("_tmp-file-eftr.pdf"),
+                          QStringLiteral("PDF Dosyaları|*.pdf"), QStringLiteral("pdf")}));
+    QVERIFY(messages.errors.isEmpty());
+    QFile pdf(dialogs.answer);
+    QVERIFY(pdf.open(QIODevice::ReadOnly));
+    QVERIFY(pdf.read(5) == "%PDF-");
+    pdf.close();
+
+    if (toolMissing("pdftotext") || toolMissing("pdftoppm") || toolMissing("zbarimg"))
+        QSKIP("pdftotext, pdftoppm and zbarimg (poppler-utils, zbar-tools) are needed; "
+              "scripts/setup installs them");
+    const QString number = documentNumber(builtinSample(DocumentKind::Invoice));
+    QVERIFY(!number.isEmpty());
+    QVERIFY(
+        run(QStringLiteral("pdftotext"), {dialogs.answer, QStringLiteral("-")}).contains(number));
+    run(QStringLiteral("pdftoppm"),
+        {QStringLiteral("-r"), QStringLiteral("300"), QStringLiteral("-png"), dialogs.answer,
+         m_dir.filePath(QStringLiteral("fatura"))});
+    const QString qr =
+        run(QStringLiteral("zbarimg"), {QStringLiteral("-q"), QStringLiteral("--raw"),
+                                        m_dir.filePath(QStringLiteral("fatura-1.png"))});
+    const QVariant expected = [&] {
+        QVariant value;
+        bool done = false;
+        browser.page()->runJavaScript(
+            QStringLiteral("document.getElementById('qrvalue').textContent"),
+            [&](const QVariant& v) {
+                value = v;
+                done = true;
+            });
+        if (!QTest::qWaitFor([&] { return done; }, kTimeout))
+            qWarning("the page did not answer");
+        return value;
+    }();
+    QVERIFY(!expected.toString().isEmpty());
+    QCOMPARE(qr.trimmed(), expected.toString());
+}
+
+void TestPreviewPageActions::savePdfCancelledWritesNothing()
+{
+    PreviewWebView browser;
+    FakeDialogs dialogs; // answers with an empty path: the user cancelled
+    FakeMessages messages;
+    PreviewPageActions actions(&browser, dialogs, messages);
+    QVERIFY(previewInvoice(browser));
+    QSignalSpy saved(&actions, &PreviewPageActions::pdfSaved);
+    actions.savePdf();
+    QCOMPARE(dialogs.asked.size(), 1);
+    QVERIFY(!saved.wait(1000));
+    QVERIFY(messages.errors.isEmpty());
+}
+
+void TestPreviewPageActions::savePdfFailuresAreShown_data()
+{
+    QTest::addColumn<QString>("fixture"); // empty: the designed invoice
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("unwritable file") << QString() << QStringLiteral("no-such-folder/fatura.pdf")
+                                     << QStringLiteral("no-such-folder");
+    QTest::newRow("QR code never drawn")
+        << QStringLiteral("undrawn-qr.xml") << QStringLiteral("undrawn.pdf")
+        << QStringLiteral("karekodu");
+}
+
+void TestPreviewPageActions::savePdfFailuresAreShown()
+{
+    QFETCH(QString, fixture);
+    QFETCH(QString, target);
+    QFETCH(QString, message);
+    PreviewWebView browser;
+    FakeDialogs dialogs;
+    FakeMessages messages;
+    PreviewPageActions actions(&browser, dialogs, messages);
+    actions.setQrTimeoutMs(1500);
+    QVERIFY(fixture.isEmpty() ? previewInvoice(browser) : showFixture(browser, fixture));
+    QVERIFY(actions.canAct());
+
+    const QString path = m_dir.filePath(target);
+    QString error;
+    bool done = false;
+    QSignalSpy saved(&actions, &PreviewPageActions::pdfSaved);
+    actions.savePdfTo(path, [&](const QString& e) {
+        error = e;
+        done = true;
+    });
+    QVERIFY(QTest::qWaitFor([&] { return done; }, kTimeout));
+    QVERIFY2(error.contains(message), qPrintable(error));
+    QCOMPARE(messages.errors, QStringList{error});
+    QVERIFY(saved.isEmpty());
+    QVERIFY(!QFileInfo::exists(path));
+}
+
+void TestPreviewPageActions::printGoesToTheChosenPrinter()
+{
+    PreviewWebView browser;
+    FakeDialogs dialogs;
+    FakeMessages messages;
+    PreviewPageActions actions(&browser, dialogs, messages);
+    const QString out = m_dir.filePath(QStringLiteral("printed.pdf"));
+    QPageLayout offered;
+    actions.setPrintDialog([&](QPrinter* printer) {
+        offered = printer->pageLayout();
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setOutputFileName(out);
+        return true;
+    });
+    QVERIFY(previewInvoice(browser));
+    QSignalSpy printed(&actions, &PreviewPageActions::printed);
+    actions.printAction()->trigger();
+    QVERIFY(printed.wait(kTimeout));
+    QCOMPARE(printed.first().first().toBool(), true);
+    QCOMPARE(offered.pageSize().id(), QPageSize::A4);
+    QVERIFY(messages.errors.isEmpty());
+    QFile file(out);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(file.read(5) == "%PDF-");
+    QVERIFY(actions.printAction()->isEnabled());
+}
+
+void TestPreviewPageActions::printCancelledPrintsNothing()
+{
+    PreviewWebView browser;
+    FakeDialogs dialogs;
+    FakeMessages messages;
+    PreviewPageActions actions(&browser, dialogs, messages);
+    int dialogs_shown = 0;
+    actions.setPrintDialog([&](QPrinter*) {
+        ++dialogs_shown;
+        return false;
+    });
+    QVERIFY(previewInvoice(browser));
+    QSignalSpy printed(&actions, &PreviewPageActions::printed);
+    actions.print();
+    QCOMPARE(dialogs_shown, 1);
+    QVERIFY(!printed.wait(1000));
+}
+
+void TestPreviewPageActions::ctrlPPrintsTheVisibleTab()
+{
+    QTabWidget tabs;
+    auto* invoice = new PreviewWebView;
+    auto* despatch = new PreviewWebView;
+    tabs.addTab(invoice, QStringLiteral("e-Fatura"));
+    tabs.addTab(despatch, QStringLiteral("e-İrsaliye"));
+    FakeDialogs dialogs;
+    FakeMessages messages;
+    PreviewPageActions invoiceActions(invoice, dialogs, messages);
+    PreviewPageActions despatchActions(despatch, dialogs, messages);
+    QStringList asked;
+    invoiceActions.setPrintDialog([&](QPrinter*) {
+        asked.append(QStringLiteral("invoice"));
+        return false;
+    });
+    despatchActions.setPrintDialog([&](QPrinter*) {
+        asked.append(QStringLiteral("despatch"));
+        return false;
+    });
+    tabs.resize(900, 700);
+    tabs.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&tabs));
+    QVERIFY(previewInvoice(*invoice));
+    QVERIFY(previewInvoice(*despatch));
+    tabs.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&tabs));
+
+    QTest::keyClick(&tabs, Qt::Key_P, Qt::ControlModifier);
+    QCOMPARE(asked, QStringList{QStringLiteral("invoice")});
+    tabs.setCurrentIndex(1);
+    QTest::keyClick(&tabs, Qt::Key_P, Qt::ControlModifier);
+    QCOMPARE(asked, (QStringList{QStringLiteral("invoice"), QStringLiteral("despatch")}));
+}
+
+int main(int argc, char* argv[])
+{
+    PreviewWebView::registerScheme();
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication app(argc, argv);
+    TestPreviewPageActions test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "TestPreviewPageActions.moc"
