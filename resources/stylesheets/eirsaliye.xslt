@@ -149,7 +149,7 @@
 "tasiyicivkn":"<xsl:value-of select="n1:DespatchAdvice/cac:Shipment/cac:Delivery/cac:CarrierParty/cac:PartyIdentification/cbc:ID[@schemeID='TCKN' or @schemeID='VKN']"/>"
 }</xsl:variable>
 					<xsl:variable name="qrCodeData" select="translate(normalize-space($qrCodeDataText), '&#9;&#10;', '')"/>
-					<table width="800" border="0" cellspacing="0px" cellpadding="0px">
+					<table width="800" border="0" cellspacing="0" cellpadding="0">
 						<tr valign="top">
 							<td width="40%">
 								<pnlLogo_sol></pnlLogo_sol>
