@@ -584,7 +584,7 @@
 							<td colspan="2" align="center" style="color:#5a85a9">
 								<br/>
 								<xsl:text>Bu İrsaliye </xsl:text>
-								<a href="http://www.velkora.com.tr" target="_blank">Velkora Yazılım</a>
+								<a href="https://www.velkora.com.tr/">Velkora Yazılım</a>
 								<xsl:text> tarafından tasarlanmıştır.</xsl:text>
 								<br/>
 								<xsl:text>...</xsl:text>
