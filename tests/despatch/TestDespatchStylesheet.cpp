@@ -323,9 +323,10 @@ void TestDespatchStylesheet::markersStandEmptyAtTheirPlaces()
     const RenderResult result =
         transformBytes(sampleBytes(), builtinStylesheet(DocumentKind::Despatch));
     QVERIFY2(result.ok, qPrintable(result.error));
-    QVERIFY(!result.html.contains("xmlns"));
     const HtmlPage page(result.html);
     QVERIFY(page.isValid());
+    // No namespace declaration of the stylesheet reaches an element of the page.
+    QCOMPARE(page.count(u"//@*[starts-with(name(), 'xmlns')]"_s), 0);
 
     QCOMPARE(page.text(u"/html/head/title"_s), u"e-İrsaliye"_s);
     QCOMPARE(page.count(u"/html/head/script[@type='text/javascript']"_s), 1);
