@@ -323,6 +323,9 @@ void TestDespatchStylesheet::markersStandEmptyAtTheirPlaces()
     const RenderResult result =
         transformBytes(sampleBytes(), builtinStylesheet(DocumentKind::Despatch));
     QVERIFY2(result.ok, qPrintable(result.error));
+    QVERIFY(
+        result.html.startsWith("<!DOCTYPE html PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\" "
+                               "\"http://www.w3.org/TR/html4/loose.dtd\">"));
     const HtmlPage page(result.html);
     QVERIFY(page.isValid());
     // No namespace declaration of the stylesheet reaches an element of the page.
