@@ -194,7 +194,9 @@ private slots:
     void builtinOutputs();
 
     void renderHtmlEqualsTheRenderer();
+    void renderPdfKeepsTextAndQrCode_data();
     void renderPdfKeepsTextAndQrCode();
+    void renderPngShowsThePageWithItsQrCode_data();
     void renderPngShowsThePageWithItsQrCode();
 
     void failures_data();
@@ -204,13 +206,13 @@ private slots:
 
 private:
     QString path(const QString& name) const { return m_dir.filePath(name); }
-    // The sample invoice designed with defaults, and the sample itself, prepared once.
-    void prepareDesignedSample();
+    // The kind's stylesheet designed with defaults and its built-in sample, written once.
+    void prepareDesignedSample(DocumentKind kind);
 
     QTemporaryDir m_dir;
     QString m_logo;
     QString m_signature;
-    QString m_designed;
+    QString m_designed; // of the kind last prepared
     QString m_sample;
 };
 
@@ -464,17 +466,17 @@ void TestCli::builtinOutputs()
     }
 }
 
-void TestCli::prepareDesignedSample()
+void TestCli::prepareDesignedSample(DocumentKind kind)
 {
-    if (!m_designed.isEmpty())
+    m_designed = path(QStringLiteral("designed-%1.xslt").arg(kindName(kind)));
+    m_sample = path(QStringLiteral("sample-%1.xml").arg(kindName(kind)));
+    if (QFileInfo::exists(m_designed) && QFileInfo::exists(m_sample))
         return;
-    m_designed = path(QStringLiteral("designed.xslt"));
-    m_sample = path(QStringLiteral("sample.xml"));
-    QCOMPARE(runCli({QStringLiteral("design"), QStringLiteral("--kind"), QStringLiteral("invoice"),
+    QCOMPARE(runCli({QStringLiteral("design"), QStringLiteral("--kind"), kindName(kind),
                      QStringLiteral("--out"), m_designed})
                  .exitCode,
              0);
-    QCOMPARE(runCli({QStringLiteral("builtin"), QStringLiteral("--kind"), QStringLiteral("invoice"),
+    QCOMPARE(runCli({QStringLiteral("builtin"), QStringLiteral("--kind"), kindName(kind),
                      QStringLiteral("--sample"), m_sample})
                  .exitCode,
              0);
@@ -482,7 +484,7 @@ void TestCli::prepareDesignedSample()
 
 void TestCli::renderHtmlEqualsTheRenderer()
 {
-    prepareDesignedSample();
+    prepareDesignedSample(DocumentKind::Invoice);
     const QString html = path(QStringLiteral("page.html"));
     Run run = runCli({QStringLiteral("render"), QStringLiteral("--xml"), m_sample,
                       QStringLiteral("--xslt"), m_designed, QStringLiteral("--html"), html});
@@ -497,7 +499,7 @@ void TestCli::renderHtmlEqualsTheRenderer()
     QByteArray xml = readAll(m_sample);
     const qsizetype rootAt = xml.indexOf("<Invoice");
     QVERIFY(rootAt > 0);
-    xml.insert(rootAt, "<?xml-stylesheet type=\"text/xsl\" href=\"designed.xslt\"?>\r\n");
+    xml.insert(rootAt, "<?xml-stylesheet type=\"text/xsl\" href=\"designed-invoice.xslt\"?>\r\n");
     QFile file(withInstruction);
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(xml);
@@ -512,13 +514,19 @@ void TestCli::renderHtmlEqualsTheRenderer()
     QCOMPARE(qrText(viaInstruction.html), qrText(expected.html));
 }
 
+void TestCli::renderPdfKeepsTextAndQrCode_data()
+{
+    designDefaultsEqualTheWindow_data();
+}
+
 void TestCli::renderPdfKeepsTextAndQrCode()
 {
+    QFETCH(DocumentKind, kind);
     if (toolMissing("pdftotext") || toolMissing("pdftoppm") || toolMissing("zbarimg"))
         QSKIP("pdftotext, pdftoppm and zbarimg (poppler-utils, zbar-tools) are needed; "
               "scripts/setup installs them");
-    prepareDesignedSample();
-    const QString pdf = path(QStringLiteral("page.pdf"));
+    prepareDesignedSample(kind);
+    const QString pdf = path(QStringLiteral("page-%1.pdf").arg(kindName(kind)));
     const Run run = runCli({QStringLiteral("render"), QStringLiteral("--xml"), m_sample,
                             QStringLiteral("--xslt"), m_designed, QStringLiteral("--pdf"), pdf});
     QVERIFY2(run.exitCode == 0, run.err.constData());
@@ -534,7 +542,7 @@ void TestCli::renderPdfKeepsTextAndQrCode()
     text.start(QStringLiteral("pdftotext"),
                {QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf, QStringLiteral("-")});
     QVERIFY(text.waitForFinished(60000));
-    const QString number = documentNumber(builtinSample(DocumentKind::Invoice));
+    const QString number = documentNumber(builtinSample(kind));
     QVERIFY(!number.isEmpty());
     QVERIFY2(QString::fromUtf8(text.readAllStandardOutput()).contains(number), qPrintable(number));
 
@@ -543,22 +551,29 @@ void TestCli::renderPdfKeepsTextAndQrCode()
     QProcess raster;
     raster.start(QStringLiteral("pdftoppm"),
                  {QStringLiteral("-r"), QStringLiteral("300"), QStringLiteral("-png"), pdf,
-                  path(QStringLiteral("pdfpage"))});
+                  path(QStringLiteral("pdfpage-%1").arg(kindName(kind)))});
     QVERIFY(raster.waitForFinished(60000));
     QStringList pages;
-    for (const QString& name : QDir(m_dir.path()).entryList({QStringLiteral("pdfpage*.png")}))
+    for (const QString& name :
+         QDir(m_dir.path()).entryList({QStringLiteral("pdfpage-%1*.png").arg(kindName(kind))}))
         pages.append(path(name));
     QVERIFY(!pages.isEmpty());
     const QString expected = qrText(renderWithStylesheet(m_sample, m_designed).html);
     QCOMPARE(decodeQrCodes(pages), QStringList{expected});
 }
 
+void TestCli::renderPngShowsThePageWithItsQrCode_data()
+{
+    designDefaultsEqualTheWindow_data();
+}
+
 void TestCli::renderPngShowsThePageWithItsQrCode()
 {
+    QFETCH(DocumentKind, kind);
     if (toolMissing("zbarimg"))
         QSKIP("zbarimg (zbar-tools) is needed; scripts/setup installs it");
-    prepareDesignedSample();
-    const QString png = path(QStringLiteral("page.png"));
+    prepareDesignedSample(kind);
+    const QString png = path(QStringLiteral("page-%1.png").arg(kindName(kind)));
     const Run run = runCli({QStringLiteral("render"), QStringLiteral("--xml"), m_sample,
                             QStringLiteral("--xslt"), m_designed, QStringLiteral("--png"), png});
     QVERIFY2(run.exitCode == 0, run.err.constData());
