@@ -17,6 +17,8 @@
 #include <QWebEngineView>
 
 #include <algorithm>
+#include <functional>
+#include <memory>
 
 #ifdef Q_OS_UNIX
 #include <unistd.h>
@@ -28,28 +30,49 @@ namespace brisolt::cli
 namespace
 {
 
-// Runs the event loop until `finish()` was called or the time is up.
-class Wait
+// The result of an asynchronous call, waited for with a local event loop. The callback holds the
+// state it writes to, so a result that arrives after the wait gave up is dropped safely.
+template <typename T> class Pending
 {
 public:
-    void finish()
+    std::function<void(const T&)> callback() const
     {
-        m_finished = true;
-        m_loop.quit();
+        return [state = m_state](const T& value) {
+            state->value = value;
+            state->finished = true;
+            if (state->loop)
+                state->loop->quit();
+        };
     }
-    bool until(int timeoutMs)
+    // False when the time ran out first.
+    bool wait(int timeoutMs)
     {
-        if (!m_finished) {
-            QTimer::singleShot(timeoutMs, &m_loop, &QEventLoop::quit);
-            m_loop.exec();
+        if (!m_state->finished) {
+            QEventLoop loop;
+            m_state->loop = &loop;
+            QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+            loop.exec();
+            m_state->loop = nullptr;
         }
-        return m_finished;
+        return m_state->finished;
     }
+    const T& value() const { return m_state->value; }
 
 private:
-    QEventLoop m_loop;
-    bool m_finished = false;
+    struct State {
+        T value{};
+        bool finished = false;
+        QEventLoop* loop = nullptr;
+    };
+    std::shared_ptr<State> m_state = std::make_shared<State>();
 };
+
+void pause(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
 
 bool fail(QString* error, const QString& text)
 {
@@ -60,14 +83,10 @@ bool fail(QString* error, const QString& text)
 
 QVariant evaluate(QWebEnginePage* page, const QString& script)
 {
-    QVariant value;
-    Wait wait;
-    page->runJavaScript(script, QWebEngineScript::ApplicationWorld, [&](const QVariant& result) {
-        value = result;
-        wait.finish();
-    });
-    wait.until(PageExport::kLoadTimeoutMs);
-    return value;
+    Pending<QVariant> result;
+    page->runJavaScript(script, QWebEngineScript::ApplicationWorld, result.callback());
+    result.wait(PageExport::kLoadTimeoutMs);
+    return result.value();
 }
 
 QSize contentSize(QWebEnginePage* page)
@@ -119,8 +138,7 @@ template <typename Accept> QImage grabUntil(QWidget& view, Accept accept)
         QImage image = view.grab().toImage().convertToFormat(QImage::Format_RGB32);
         if (accept(image))
             return image;
-        Wait pause;
-        pause.until(20);
+        pause(20);
     }
     return QImage();
 }
@@ -191,27 +209,18 @@ bool PageExport::run(const RenderRequest& request, const RenderResult& page, QSt
     browser.resize(kMinimumScreenshotWidth, 600);
     browser.show();
 
-    bool loaded = false;
-    Wait load;
-    QObject::connect(&browser, &PreviewWebView::pageLoaded, &browser, [&](bool ok) {
-        loaded = ok;
-        load.finish();
-    });
+    Pending<bool> loaded;
+    QObject::connect(&browser, &PreviewWebView::pageLoaded, &browser, loaded.callback());
     browser.showRendered(page);
-    if (!load.until(kLoadTimeoutMs))
+    if (!loaded.wait(kLoadTimeoutMs))
         return fail(error, QStringLiteral("the rendered page did not load within %1 seconds")
                                .arg(kLoadTimeoutMs / 1000));
-    if (!loaded)
+    if (!loaded.value())
         return fail(error, QStringLiteral("the rendered page could not be loaded"));
 
-    bool drawn = false;
-    Wait qr;
-    whenQrCodeDrawn(browser.page(), kQrTimeoutMs, [&](bool d) {
-        drawn = d;
-        qr.finish();
-    });
-    qr.until(kQrTimeoutMs + kLoadTimeoutMs);
-    if (!drawn) {
+    Pending<bool> drawn;
+    whenQrCodeDrawn(browser.page(), kQrTimeoutMs, drawn.callback());
+    if (!drawn.wait(kQrTimeoutMs + kLoadTimeoutMs) || !drawn.value()) {
         QString text = QStringLiteral("the page's QR code was not drawn within %1 seconds")
                            .arg(kQrTimeoutMs / 1000);
         if (!browser.consoleMessages().isEmpty())
@@ -221,12 +230,10 @@ bool PageExport::run(const RenderRequest& request, const RenderResult& page, QSt
 
     QByteArray pdf;
     if (!request.pdf.isEmpty()) {
-        Wait print;
-        printPageToPdf(browser.page(), [&](const QByteArray& bytes) {
-            pdf = bytes;
-            print.finish();
-        });
-        print.until(kLoadTimeoutMs);
+        Pending<QByteArray> printed;
+        printPageToPdf(browser.page(), printed.callback());
+        printed.wait(kLoadTimeoutMs);
+        pdf = printed.value();
         if (pdf.isEmpty())
             return fail(error, QStringLiteral("the page could not be printed to PDF"));
     }

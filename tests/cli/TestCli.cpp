@@ -637,6 +637,10 @@ void TestCli::failures_data()
         << words("render --xml") + QStringList{sample, QStringLiteral("--xslt"), malformed,
                                                QStringLiteral("--png"), out}
         << 1 << QStringLiteral("malformed.xml");
+    QTest::newRow("QR code never drawn")
+        << words("render --xml") + QStringList{kDataDir + QStringLiteral("undrawn-qr.xml"),
+                                               QStringLiteral("--pdf"), out}
+        << 1 << QStringLiteral("QR code was not drawn");
     QTest::newRow("unwritable html output")
         << words("render --xml") + QStringList{sample, QStringLiteral("--html"), unwritable} << 1
         << QStringLiteral("no-such-folder");
