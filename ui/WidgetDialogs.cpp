@@ -3,7 +3,8 @@
 #include <QFileDialog>
 #include <QMessageBox>
 
-namespace brisolt {
+namespace brisolt
+{
 
 void WidgetMessageBoxes::showMessage(const QString& text)
 {
@@ -20,8 +21,8 @@ QString WidgetFileDialogs::toQtFilter(const QString& filter)
     const QStringList parts = filter.split(u'|');
     QStringList out;
     for (qsizetype i = 0; i + 1 < parts.size(); i += 2)
-        out.append(parts.at(i) + QStringLiteral(" (") + QString(parts.at(i + 1)).replace(u';', u' ') +
-                   u')');
+        out.append(parts.at(i) + QStringLiteral(" (") +
+                   QString(parts.at(i + 1)).replace(u';', u' ') + u')');
     return out.join(QStringLiteral(";;"));
 }
 

@@ -4,7 +4,8 @@
 
 class QWidget;
 
-namespace brisolt {
+namespace brisolt
+{
 
 // Real message boxes for the window: modal, one OK button, the window as parent.
 class WidgetMessageBoxes : public MessageBoxes
