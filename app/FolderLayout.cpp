@@ -2,10 +2,13 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 
-namespace brisolt {
+namespace brisolt
+{
 
-namespace {
+namespace
+{
 
 // Creates a folder with its missing parents; the outcome is deliberately ignored.
 void createWhenMissing(const QString& folder)
@@ -31,7 +34,12 @@ QString asFolderPath(const QString& path)
 
 QString programFolder()
 {
-    return asFolderPath(QCoreApplication::applicationDirPath());
+    return programFolderOf(QCoreApplication::applicationFilePath());
+}
+
+QString programFolderOf(const QString& executablePath)
+{
+    return asFolderPath(QFileInfo(executablePath).path());
 }
 
 QString defaultBackupFolder()
@@ -43,58 +51,71 @@ QString defaultBackupFolder()
 #endif
 }
 
-ActiveFolders fillActiveFolders(const QString& programFolder, const QString& backupFolder)
+ActiveFolders activeFolderPaths(const QString& programFolder, const QString& backupFolder)
 {
-    const QString sep = QDir::separator();
     ActiveFolders f;
     f.dir_Root = asFolderPath(programFolder);
     f.dir_veri = sub(f.dir_Root, "Veri");
-    createWhenMissing(f.dir_veri);
     f.dir_appdata = sub(f.dir_Root, "app-data");
-    createWhenMissing(f.dir_appdata);
     f.dir_langfileDir = sub(f.dir_appdata, "language");
-    createWhenMissing(f.dir_langfileDir);
     f.dir_langfileName = f.dir_langfileDir + QStringLiteral("lang-default.lng");
     f.dir_startPage = sub(f.dir_appdata, "home-page");
-    createWhenMissing(f.dir_startPage);
-    createWhenMissing(sub(f.dir_startPage, "data"));
     f.dir_Library = sub(f.dir_appdata, "library");
     f.dir_Skin = sub(f.dir_appdata, "Skin");
-    // The literal begins with a separator, so the path holds a doubled one; kept as the host
-    // application's record has it.
-    f.dir_demo_file = f.dir_Root + sep + QStringLiteral("demomodul.dat");
+    // The host application appends a name that begins with a separator, so the path holds a
+    // doubled one; kept as that application's record has it (nothing here opens the file).
+    f.dir_demo_file = f.dir_Root + QDir::separator() + QStringLiteral("demomodul.dat");
     f.dir_Yazdir = sub(f.dir_Root, "yazdir");
-    createWhenMissing(f.dir_Yazdir);
     f.dir_dbYedek = asFolderPath(backupFolder);
-    createWhenMissing(f.dir_dbYedek);
     f.dir_userData = sub(f.dir_Root, "user-files");
-    createWhenMissing(f.dir_userData);
     f.dir_userDataSirket = f.dir_userData;
     f.dir_iniFile = sub(f.dir_userData, "ini");
-    createWhenMissing(f.dir_iniFile);
     f.dir_iniFileMain = f.dir_iniFile + QStringLiteral("ostrana-ayar.ini");
     f.dir_efaturaData = sub(f.dir_veri, "e-fatura-Data");
-    createWhenMissing(f.dir_efaturaData);
     f.dir_Download = sub(f.dir_userData, "download");
-    createWhenMissing(f.dir_Download);
     f.dir_Temp = sub(f.dir_userData, "temp");
+    return f;
+}
+
+ActiveFolders fillActiveFolders(const QString& programFolder, const QString& backupFolder)
+{
+    const ActiveFolders f = activeFolderPaths(programFolder, backupFolder);
+    // In the order the host application fills its record. `dir_Library` is not created, and
+    // `dir_Skin` only comes into being with the design folder.
+    createWhenMissing(f.dir_veri);
+    createWhenMissing(f.dir_appdata);
+    createWhenMissing(f.dir_langfileDir);
+    createWhenMissing(f.dir_startPage);
+    createWhenMissing(sub(f.dir_startPage, "data"));
+    createWhenMissing(f.dir_Yazdir);
+    createWhenMissing(f.dir_dbYedek);
+    createWhenMissing(f.dir_userData);
+    createWhenMissing(f.dir_iniFile);
+    createWhenMissing(f.dir_efaturaData);
+    createWhenMissing(f.dir_Download);
     createWhenMissing(f.dir_Temp);
     return f;
 }
 
-DesignFolders prepareDesignFolders(const ActiveFolders& folders)
+DesignFolders designFolderPaths(const ActiveFolders& folders)
 {
     DesignFolders d;
     d.designFolder = sub(folders.dir_Skin, "e-fatura/tasarim");
-    createWhenMissing(d.designFolder);
-    createWhenMissing(sub(d.designFolder, "sablon"));
     d.designTempFolder = sub(folders.dir_Skin, "e-fatura/tasarim/temp");
-    createWhenMissing(d.designTempFolder);
     const QString sablon = sub(d.designFolder, "sablon");
     d.tfTasarimFile.efatura_xmlFile = d.designFolder + QStringLiteral("kavu-efatura-std.xml");
     d.tfTasarimFile.efatura_xlstSablonFile = sablon + QStringLiteral("kavu-tasarim1-eftrstd.xslt");
     d.tfTasarimFile.eirs_xmlFile = d.designFolder + QStringLiteral("kavu-eirsaliye-std.xml");
     d.tfTasarimFile.eirs_xlstSablonFile = sablon + QStringLiteral("kavu-tasarim1-eirsstd.xslt");
+    return d;
+}
+
+DesignFolders prepareDesignFolders(const ActiveFolders& folders)
+{
+    const DesignFolders d = designFolderPaths(folders);
+    createWhenMissing(d.designFolder);
+    createWhenMissing(sub(d.designFolder, "sablon"));
+    createWhenMissing(d.designTempFolder);
     return d;
 }
 

@@ -4,7 +4,8 @@
 
 #include <QString>
 
-namespace brisolt {
+namespace brisolt
+{
 
 // The folder record of the host accounting application's tree (`tfAktifDizin`), 25 fields in
 // this order. Folder paths use the platform's separators and end with a separator; file paths
@@ -58,17 +59,25 @@ QString asFolderPath(const QString& path);
 
 // The folder of the running executable, as a folder path.
 QString programFolder();
+// The folder part of an executable's full path, as a folder path.
+QString programFolderOf(const QString& executablePath);
 // The fixed backup folder: "c:\VelkoraDB\Ostrana\" on Windows, the same two folder names below
 // the user's home folder elsewhere.
 QString defaultBackupFolder();
+
+// The folder record for a program folder and a backup folder; touches no file or folder.
+ActiveFolders activeFolderPaths(const QString& programFolder, const QString& backupFolder);
+// The design folder (`dir_Skin` + "e-fatura/tasarim/"), its temp folder and the four design file
+// paths; touches no file or folder.
+DesignFolders designFolderPaths(const ActiveFolders& folders);
 
 // Fills the folder record for a program folder and a backup folder and creates the folders that
 // are created at every start (missing parents too). A folder that cannot be created is passed
 // over in silence; the first write into it fails later where it happens.
 ActiveFolders fillActiveFolders(const QString& programFolder, const QString& backupFolder);
 
-// Fixes the design folder (`dir_Skin` + "e-fatura/tasarim/"), creates it with its "sablon" and
-// "temp" subfolders when missing (silently), and fills the four design file paths.
+// Fixes the design folder paths and creates the design folder with its "sablon" and "temp"
+// subfolders when missing (silently, as above).
 DesignFolders prepareDesignFolders(const ActiveFolders& folders);
 
 // Path of the temporary stylesheet / temporary document of a kind in the design folder.

@@ -2,9 +2,13 @@
 
 #include "engine/TemplateBuffer.h"
 
-namespace brisolt {
+#include <algorithm>
 
-namespace {
+namespace brisolt
+{
+
+namespace
+{
 
 QString removeEncodedBom(const QString& text)
 {
@@ -49,8 +53,13 @@ bool fileToBase64(const QString& path, QString* base64, QString* error)
     QByteArray bytes;
     if (!readWholeFile(path, &bytes, error))
         return false;
-    *base64 = removeEncodedBom(encodeBase64Lines(bytes));
+    *base64 = fileBytesToBase64(bytes);
     return true;
+}
+
+QString fileBytesToBase64(const QByteArray& bytes)
+{
+    return removeEncodedBom(encodeBase64Lines(bytes));
 }
 
 QString base64ToText(const QString& base64)
@@ -63,12 +72,12 @@ QString base64ToText(const QString& base64)
             u == u'+' || u == u'/' || u == u'=')
             filtered.append(char(u));
     }
-    return QString::fromUtf8(QByteArray::fromBase64(filtered));
+    return decodeUtf8(QByteArray::fromBase64(filtered));
 }
 
 QString builtinCopyFromBytes(const QByteArray& stylesheetUtf8)
 {
-    return removeEncodedBom(encodeBase64Lines(QByteArray("\xEF\xBB\xBF") + stylesheetUtf8));
+    return fileBytesToBase64(QByteArray("\xEF\xBB\xBF") + stylesheetUtf8);
 }
 
 } // namespace brisolt

@@ -3,7 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
-namespace brisolt {
+namespace brisolt
+{
 
 // Base64 with the standard alphabet, "=" padding, and CR LF written after every 76 characters
 // (after every 19th complete three-byte group), so the text ends with CR LF exactly when the byte
@@ -14,9 +15,12 @@ QString encodeBase64Lines(const QByteArray& bytes);
 // mark) removed regardless of letter case. Returns false and sets `error` when the file cannot be
 // read.
 bool fileToBase64(const QString& path, QString* base64, QString* error);
+// The text `fileToBase64` gives for a file holding `bytes`.
+QString fileBytesToBase64(const QByteArray& bytes);
 
 // Decodes base64 text, skipping characters outside the alphabet (line breaks included), and
-// decodes the bytes as UTF-8. No byte-order mark is looked for.
+// decodes the bytes as UTF-8 (malformed sequences become U+FFFD). No byte-order mark is looked
+// for or skipped.
 QString base64ToText(const QString& base64);
 
 // The base64 form of a built-in stylesheet: the layout `fileToBase64` gives for the stylesheet's

@@ -3,7 +3,8 @@
 #include <QImage>
 #include <QString>
 
-namespace brisolt {
+namespace brisolt
+{
 
 class MessageBoxes;
 
@@ -13,10 +14,17 @@ class MessageBoxes;
 // - Unsupported extension: shows the refusal message through `messages`, returns true with an
 //   empty `base64`.
 // - Undecodable, truncated or oversized content, or a picture that would be 0 pixels wide: returns
-//   false with a readable `error`.
-bool pictureToJpegBase64(const QString& path, MessageBoxes& messages, QString* base64, QString* error);
+//   false with a readable `error` that names the file. Truncation is found by checking the JPEG
+//   segments and the bitmap's pixel rows (their decoders accept a cut-off file), and the pixel size
+//   is read from the header and held against Qt's allocation limit before anything is decoded.
+// Large JPEGs are decoded at a reduced size (an M/8 scale at least twice the target) and then
+// averaged down to the exact size. The output carries no text, colour profile or resolution of
+// the source: colours are converted to sRGB and transparency is flattened onto white.
+bool pictureToJpegBase64(const QString& path, MessageBoxes& messages, QString* base64,
+                         QString* error);
 
-// Area-averaging resample of `image` to the given size, in place.
+// Area-averaging resample of `image` to the given size, in place. A width or height below 1
+// leaves a null image.
 void resizeBitmap(QImage& image, int width, int height);
 
 // Byte size of a file, or -1 when it cannot be opened.

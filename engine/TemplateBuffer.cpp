@@ -3,10 +3,13 @@
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
+#include <QStringDecoder>
 
-namespace brisolt {
+namespace brisolt
+{
 
-namespace {
+namespace
+{
 const char kUtf8Bom[] = "\xEF\xBB\xBF";
 }
 
@@ -66,14 +69,26 @@ bool readWholeFile(const QString& path, QByteArray* bytes, QString* error)
     return true;
 }
 
+QString decodeUtf8(const QByteArray& bytes)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless |
+                                                     QStringDecoder::Flag::ConvertInitialBom);
+    return decoder.decode(bytes);
+}
+
+QString textFromFileBytes(const QByteArray& bytes)
+{
+    if (bytes.startsWith(kUtf8Bom))
+        return decodeUtf8(bytes.sliced(3));
+    return decodeUtf8(bytes);
+}
+
 bool TemplateBuffer::loadFromFile(const QString& path, QString* error)
 {
     QByteArray bytes;
     if (!readWholeFile(path, &bytes, error))
         return false;
-    if (bytes.startsWith(kUtf8Bom))
-        bytes.remove(0, 3);
-    setText(QString::fromUtf8(bytes));
+    setText(textFromFileBytes(bytes));
     return true;
 }
 
@@ -85,15 +100,29 @@ QByteArray TemplateBuffer::fileBytes() const
 bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* error)
 {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
+    // Unbuffered: when buffered data fails to reach the disk at commit (a full disk, a file size
+    // limit), QSaveFile::commit() of Qt 6.4 still renames the cut-off temporary file over the old
+    // one and reports success. Written directly, every failure surfaces in write().
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         if (error)
             *error = QDir::toNativeSeparators(path) + QStringLiteral(": ") + file.errorString();
         return false;
     }
-    if (file.write(bytes) != bytes.size() || !file.commit()) {
+    qint64 written = 0;
+    while (written < bytes.size()) {
+        // A short write is followed by another one, whose failure carries the system's reason.
+        const qint64 n = file.write(bytes.constData() + written, bytes.size() - written);
+        if (n <= 0) {
+            if (error)
+                *error = QDir::toNativeSeparators(path) + QStringLiteral(": ") + file.errorString();
+            file.cancelWriting();
+            return false;
+        }
+        written += n;
+    }
+    if (!file.commit()) {
         if (error)
             *error = QDir::toNativeSeparators(path) + QStringLiteral(": ") + file.errorString();
-        file.cancelWriting();
         return false;
     }
     return true;

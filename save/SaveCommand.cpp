@@ -1,0 +1,109 @@
+#include "save/SaveCommand.h"
+
+#include "engine/DesignSession.h"
+#include "engine/Interaction.h"
+#include "save/XmlWellFormedness.h"
+
+#include <QDir>
+
+namespace brisolt
+{
+
+namespace
+{
+
+QString initialFileName(DocumentKind kind)
+{
+    return kind == DocumentKind::Invoice ? QStringLiteral("efatura-default.XSLT")
+                                         : QStringLiteral("eirsaliye-default.XSLT");
+}
+
+// The host application's stylesheets: `dir_Skin` ends with a separator and the names below it are
+// written with a forward slash, so both land in the "e-fatura" subfolder of `dir_Skin`.
+QString previewStylesheetPath(const ActiveFolders& folders, DocumentKind kind)
+{
+    return QDir::toNativeSeparators(folders.dir_Skin +
+                                    (kind == DocumentKind::Invoice
+                                         ? QStringLiteral("e-fatura/efatura-temp.XSLT")
+                                         : QStringLiteral("e-fatura/eirsaliye-temp.XSLT")));
+}
+
+QString sendingStylesheetPath(const ActiveFolders& folders, DocumentKind kind)
+{
+    return QDir::toNativeSeparators(folders.dir_Skin +
+                                    (kind == DocumentKind::Invoice
+                                         ? QStringLiteral("e-fatura/efatura-default.XSLT")
+                                         : QStringLiteral("e-fatura/eirsaliye-default.XSLT")));
+}
+
+QString closingMessage(DocumentKind kind)
+{
+    return kind == DocumentKind::Invoice
+               ? QStringLiteral("e-FATURA TASARIMI KAYDETME") + QChar(u'\r') +
+                     QStringLiteral("İŞLEMİ BAŞARIYLA GERÇEKLEŞTİ")
+               : QStringLiteral("KAYDETME İŞLEMİ BAŞARIYLA GERÇEKLEŞTİ");
+}
+
+QString malformedDesignMessage(const XmlProblem& problem)
+{
+    const QString where = problem.line > 0 ? QStringLiteral("Satır %1: ").arg(problem.line)
+                                           : QStringLiteral("Sorun: ");
+    return QStringLiteral("Tasarım programa kaydedilmedi: tasarım metni geçerli bir XML belgesi "
+                          "değil.\n") +
+           where + problem.description +
+           QStringLiteral("\nÖnizleme ve gönderim tasarımı dosyaları değiştirilmedi.");
+}
+
+} // namespace
+
+bool saveDesign(DesignSession& session, DocumentKind kind, FileDialogs& dialogs,
+                MessageBoxes& messages, QString* error)
+{
+    // The buffer does not change during a save: every target gets the same bytes.
+    const QByteArray bytes = session.buffer(kind).fileBytes();
+    const SaveTargets targets = session.saveTargets(kind);
+    // Every save hands the dialog its own kind's name, so a save of the other kind never leaves
+    // its name behind.
+    const QString initialName = initialFileName(kind);
+
+    if (targets.file) {
+        const QString chosen = dialogs.saveFile(initialName, QStringLiteral("*.XSLT|*.XSLT"),
+                                                QStringLiteral("*.XSLT"));
+        if (!chosen.isEmpty()) {
+            // Logged before the write, so the line stands even when the write fails.
+            session.mmInfo.append(QStringLiteral("KAYDETİLDİ :") +
+                                  QDir::toNativeSeparators(chosen));
+            if (!writeFileAtomically(chosen, bytes, error))
+                return false;
+        }
+    }
+
+    if (targets.preview || targets.program) {
+        // The host application reads these two files: a design that the user's own text made
+        // malformed (a lone "&" in the notes) would break every document it shows, so neither is
+        // written. The user's own copy above is kept, to be mended and used later.
+        XmlProblem problem;
+        if (!checkXmlWellFormed(bytes, &problem)) {
+            if (error)
+                *error = malformedDesignMessage(problem);
+            return false;
+        }
+    }
+
+    if (targets.preview) {
+        if (!writeFileAtomically(previewStylesheetPath(session.tfAktifDizin(), kind), bytes, error))
+            return false;
+        session.mmInfo.append(QStringLiteral("Önizleme Tasarımı Kaydedildi "));
+    }
+
+    if (targets.program) {
+        if (!writeFileAtomically(sendingStylesheetPath(session.tfAktifDizin(), kind), bytes, error))
+            return false;
+        session.mmInfo.append(QStringLiteral("Gönderim Tasarımı Kaydedildi "));
+    }
+
+    messages.showMessage(closingMessage(kind));
+    return true;
+}
+
+} // namespace brisolt

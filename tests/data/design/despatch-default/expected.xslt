@@ -1,0 +1,32 @@
+﻿<?xml version="1.0" encoding="UTF-8"?>
+<xsl:stylesheet version="1.0" xmlns:xsl="http://www.w3.org/1999/XSL/Transform">
+<xsl:output method="html" encoding="UTF-8"/>
+<xsl:template match="/">
+<xsl:variable name="qrCodeData" select="'e-İrsaliye karekod'"/>
+<html><body>
+<table><tr>
+<td><pnlLogo_sol></pnlLogo_sol></td>
+<td>İRSALİYE</td>
+<td><pnlLogo_sag><div id="firmaLOGO" style="text-align:center;padding-top:15px">
+
+</div></pnlLogo_sag></td>
+</tr></table>
+<table><tr>
+<td><pnlAliciInfo_sol>@CUSTOMER_FRAGMENT@</pnlAliciInfo_sol></td>
+<td>Satıcı: Örnek Ticaret A.Ş.</td>
+<td><pnlAliciInfo_sag></pnlAliciInfo_sag></td>
+</tr></table>
+<div><pnlKareKod_orta></pnlKareKod_orta></div>
+<div><pnlKareKod_sag><div id="qrcode" style="padding:10px;text-align:center"></div>
+<div id="qrvalue" style="display: none"><xsl:value-of select="$qrCodeData"/></div>
+<script type ="text/javascript">var qrcode = new QRCode(document.getElementById("qrcode"), {width: 150,height: 150});
+function makeCode(msg){var elText = document.getElementById("text");qrcode.makeCode(msg);}makeCode(document.getElementById("qrvalue").innerHTML);</script ></pnlKareKod_sag></div>
+<pnlImza><div id="frmImza" style="text-align:center;padding-top:15px">
+
+</div></pnlImza>
+<pnlBanka><div style="padding:5px 15px">
+BANKA&#160;BİLGİSİ
+</div></pnlBanka>
+</body></html>
+</xsl:template>
+</xsl:stylesheet>
