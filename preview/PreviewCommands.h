@@ -4,7 +4,8 @@
 
 #include <QString>
 
-namespace brisolt {
+namespace brisolt
+{
 
 class DesignSession;
 class FileDialogs;

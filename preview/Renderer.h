@@ -4,14 +4,34 @@
 #include <QString>
 #include <QStringList>
 
-namespace brisolt {
+namespace brisolt
+{
+
+// What a rendered page shows.
+enum class RenderKind {
+    Transformed, // the document transformed by its stylesheet
+    XmlTree,     // the document's own XML, escaped and indented (it names no XSL stylesheet)
+    Error,       // a readable error page
+};
 
 // The result of rendering a document as the preview browser shows it.
 struct RenderResult {
-    bool ok = false;       // false: `html` holds a readable error page and `error` the reason
-    QByteArray html;       // UTF-8 HTML page
-    QStringList messages;  // warnings collected from the XML/XSLT libraries (never shown as errors)
-    QString error;         // the failure text when !ok
+    bool ok = false; // false: `html` holds a readable error page and `error` the reason
+    RenderKind kind = RenderKind::Error;
+    QByteArray html; // the page, UTF-8 (HTML unless mimeType says otherwise)
+    QByteArray mimeType = QByteArrayLiteral("text/html"); // of a transformed page: by its output
+    QStringList messages; // warnings collected from the XML/XSLT libraries (never shown as errors)
+    QString error;        // the failure text when !ok
+};
+
+// Bounds that end a runaway transformation with an error.
+struct RenderLimits {
+    // Nested template and sequence-constructor levels (libxslt's own default).
+    int maxTemplateDepth = 3000;
+    // XSLT instructions executed in one transformation.
+    unsigned long maxInstructions = 10'000'000;
+    // XPath evaluation steps in one transformation (nodes visited count one each).
+    unsigned long maxXPathOperations = 500'000'000;
 };
 
 // Renders an XML file the way a browser does: follows the document's first xml-stylesheet
@@ -27,6 +47,7 @@ RenderResult renderWithStylesheet(const QString& xmlPath, const QString& stylesh
 // Transforms XML bytes with stylesheet bytes; `stylesheetPath` names the stylesheet's file for
 // document('') and messages (it may not exist on disk).
 RenderResult transformBytes(const QByteArray& xml, const QByteArray& stylesheet,
-                            const QString& stylesheetPath = QString());
+                            const QString& stylesheetPath = QString(),
+                            const RenderLimits& limits = RenderLimits());
 
 } // namespace brisolt

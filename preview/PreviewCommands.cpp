@@ -1,0 +1,135 @@
+#include "preview/PreviewCommands.h"
+
+#include "app/FolderLayout.h"
+#include "engine/BuiltinResources.h"
+#include "engine/DesignApplication.h"
+#include "engine/DesignSession.h"
+#include "engine/Interaction.h"
+#include "engine/TemplateBuffer.h"
+#include "preview/SafeXml.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <libxml/tree.h>
+
+namespace brisolt
+{
+
+namespace
+{
+
+bool fileExists(const QString& path)
+{
+    return QFileInfo(path).isFile();
+}
+
+CommandResult failed(QString* error, const QString& text)
+{
+    if (error)
+        *error = text;
+    return CommandResult::Failed;
+}
+
+// The data of the stylesheet instruction: the plain path between double quotes. A double quote
+// or "?>" in a path (possible outside Windows) would end the value or the instruction, so those
+// two are written as character references, which readers of pseudo-attributes decode.
+QByteArray instructionData(const QString& stylesheetPath)
+{
+    QString path = stylesheetPath;
+    path.replace(QLatin1Char('"'), QLatin1String("&quot;"));
+    path.replace(QLatin1String("?>"), QLatin1String("?&gt;"));
+    return QByteArrayLiteral("type=\"text/xsl\" href=\"") + path.toUtf8() + '"';
+}
+
+// Loads the kind's document: the sample document file when there is one, else the built-in
+// sample (which the despatch preview also writes to the sample document file).
+XmlDoc loadDocument(DesignSession& session, DocumentKind kind, QString* error)
+{
+    const QString samplePath = sampleDocumentPath(session.designFolders(), kind);
+    SafeParseOptions options; // the document is written back as it was read: CDATA and
+                              // entity references stay
+    if (fileExists(samplePath)) {
+        QByteArray bytes;
+        if (!readWholeFile(samplePath, &bytes, error))
+            return XmlDoc();
+        return parseXmlSafely(bytes, fileUrlForLibxml(samplePath), options, error);
+    }
+
+    const QString sample = builtinSample(kind);
+    XmlDoc doc = parseXmlSafely(sample.toUtf8(), QString(), options, error);
+    if (doc && kind == DocumentKind::Despatch) {
+        // Written the way the program writes its files: UTF-8 with a byte-order mark, CR LF.
+        TemplateBuffer text;
+        text.setText(sample);
+        if (!text.saveToFile(samplePath, error))
+            return XmlDoc();
+    }
+    return doc;
+}
+
+} // namespace
+
+CommandResult runPreview(DesignSession& session, DocumentKind kind, MessageBoxes& messages,
+                         PreviewBrowser& browser, QString* error)
+{
+    if (!ApplyDesign(session, kind, messages, error))
+        return CommandResult::Failed;
+
+    QString loadError;
+    XmlDoc doc = loadDocument(session, kind, &loadError);
+    if (!doc)
+        return failed(error, loadError);
+
+    if (kind == DocumentKind::Invoice)
+        messages.showMessage(session.cbxlst_secim.value());
+
+    const QString stylesheetPath = temporaryStylesheetPath(session.designFolders(), kind);
+    if (fileExists(stylesheetPath)) {
+        const QByteArray data = instructionData(stylesheetPath);
+        xmlNodePtr instruction =
+            xmlNewDocPI(doc.get(), reinterpret_cast<const xmlChar*>("xml-stylesheet"),
+                        reinterpret_cast<const xmlChar*>(data.constData()));
+        if (!instruction)
+            return failed(error, QStringLiteral("out of memory"));
+        // First among the document's top-level nodes: ahead of a document type declaration,
+        // comments, other instructions (an earlier xml-stylesheet one included) and the root
+        // element. The XML declaration is no node; the serialiser writes it first.
+        if (doc->children)
+            xmlAddPrevSibling(doc->children, instruction);
+        else
+            xmlAddChild(reinterpret_cast<xmlNodePtr>(doc.get()), instruction);
+    }
+
+    xmlChar* text = nullptr;
+    int length = 0;
+    xmlDocDumpMemory(doc.get(), &text, &length); // in the document's own encoding
+    if (!text)
+        return failed(error, QStringLiteral("out of memory"));
+    const QByteArray bytes(reinterpret_cast<const char*>(text), length);
+    xmlFree(text);
+    const QString documentPath = temporaryDocumentPath(session.designFolders(), kind);
+    if (!writeFileAtomically(documentPath, bytes, error))
+        return CommandResult::Failed;
+
+    browser.navigate(QStringLiteral("file://") + documentPath);
+    return CommandResult::Done;
+}
+
+CommandResult runOwnFilePreview(DesignSession& session, DocumentKind kind, FileDialogs& dialogs,
+                                MessageBoxes& messages, PreviewBrowser& browser, QString* error)
+{
+    const QString chosen =
+        dialogs.openFile(QStringLiteral("XML Dosyaları|*.xml"), QStringLiteral("xml"));
+    if (chosen.isEmpty())
+        return CommandResult::Cancelled;
+
+    // Failures of both steps pass in silence; the preview then shows what it finds.
+    const QString samplePath = sampleDocumentPath(session.designFolders(), kind);
+    QFile::remove(samplePath);
+    QFile::copy(chosen, samplePath);
+
+    return runPreview(session, kind, messages, browser, error);
+}
+
+} // namespace brisolt

@@ -1,0 +1,93 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+struct _xmlDoc;
+
+namespace brisolt
+{
+
+// Owning handle of a libxml2 document.
+struct XmlDocFree {
+    void operator()(_xmlDoc* doc) const;
+};
+using XmlDoc = std::unique_ptr<_xmlDoc, XmlDocFree>;
+
+// Prepares libxml2/libxslt once per process: parser initialised, EXSLT registered, catalogs off,
+// and the external-entity and document loaders that refuse every file and network access while
+// a parse or transform of this module runs. Called by every function here; safe to call again.
+void initialiseXmlLibraries();
+
+// Collects the messages that libxml2 and libxslt report on the current thread while the object
+// lives. Their error handlers are process-wide or per-thread settings, so the object installs
+// its own for its lifetime and restores the previous ones when it ends. Scopes nest; the inner
+// one collects.
+class XmlMessageScope
+{
+public:
+    XmlMessageScope();
+    ~XmlMessageScope();
+    XmlMessageScope(const XmlMessageScope&) = delete;
+    XmlMessageScope& operator=(const XmlMessageScope&) = delete;
+
+    // Every message in order, one line each (warnings and errors alike).
+    QStringList messages() const;
+    // The messages reported at error level or above (libxml2 structured errors only; libxslt
+    // reports everything as plain text and appears in messages() alone).
+    QStringList errors() const;
+
+    // Adds a message of this program's own (a refusal) to the collection of the current scope.
+    static void addToCurrent(const QString& message, bool isError);
+
+    struct State;
+
+private:
+    std::unique_ptr<State> m_state;
+};
+
+// While alive, loads of external entities (libxml2) and of documents, includes and imports
+// (libxslt) are refused on the current thread and reported as messages. document() of
+// `ownStylesheetUrl` is refused silently: libxslt then uses the stylesheet it holds in memory.
+class XmlSandbox
+{
+public:
+    explicit XmlSandbox(const QString& ownStylesheetUrl = QString());
+    ~XmlSandbox();
+    XmlSandbox(const XmlSandbox&) = delete;
+    XmlSandbox& operator=(const XmlSandbox&) = delete;
+
+private:
+    QByteArray m_previousOwnUrl;
+};
+
+struct SafeParseOptions {
+    // Merge CDATA sections into text (what a transform wants); false keeps them as written.
+    bool mergeCdata = false;
+    // Replace references to internal entities by their content, within a budget of expanded
+    // characters; a document over the budget is refused. External entities are never loaded:
+    // their references are dropped. Without this, references stay as reference nodes.
+    bool expandInternalEntities = false;
+    // Characters (and elements, counted as 32 each) that entity expansion may add.
+    qint64 expansionBudget = 16 * 1024 * 1024;
+};
+
+// Parses untrusted XML bytes: no network, no DTD loading, no default attributes from a DTD, no
+// validation, no XInclude, no entity substitution by the parser, the library's size limits in
+// force, and every external entity refused. `documentUrl` becomes the document's URL (base of
+// relative references and name in messages). Returns null on failure with `error` set to the
+// library's text ("<file>:<line>: <message>" lines).
+XmlDoc parseXmlSafely(const QByteArray& bytes, const QString& documentUrl,
+                      const SafeParseOptions& options, QString* error);
+
+// The URL libxml2 uses for a local file: a "file:" URL in the library's own escaping, so that
+// URLs the library builds from it compare equal.
+QString fileUrlForLibxml(const QString& localPath);
+
+// The local path of a "file:" URL or a plain path given to a loader; empty for other schemes.
+QString localPathFromLibxmlUrl(const QString& url);
+
+} // namespace brisolt

@@ -1,0 +1,401 @@
+#include "app/FolderLayout.h"
+#include "engine/BuiltinResources.h"
+#include "engine/DesignSession.h"
+#include "engine/Interaction.h"
+#include "engine/TemplateBuffer.h"
+#include "preview/PreviewCommands.h"
+#include "preview/Renderer.h"
+#include "preview/SafeXml.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+using namespace brisolt;
+using namespace Qt::Literals::StringLiterals;
+
+Q_DECLARE_METATYPE(DocumentKind)
+
+namespace
+{
+
+const QByteArray kBom("\xEF\xBB\xBF");
+
+class FakeMessages : public MessageBoxes
+{
+public:
+    void showMessage(const QString& text) override { messages << text; }
+    void showError(const QString& text) override { errors << text; }
+    QStringList messages;
+    QStringList errors;
+};
+
+class FakeDialogs : public FileDialogs
+{
+public:
+    QString openPicture() override { return QString(); }
+    QString openFile(const QString& filter, const QString& defaultExtension) override
+    {
+        calls << filter + u" | "_s + defaultExtension;
+        return nextFile;
+    }
+    QString saveFile(const QString&, const QString&, const QString&) override { return QString(); }
+    QString nextFile;
+    QStringList calls;
+};
+
+class FakeBrowser : public PreviewBrowser
+{
+public:
+    void navigate(const QString& url) override { urls << url; }
+    QStringList urls;
+};
+
+QString fixture(const QString& name)
+{
+    return QStringLiteral(BRISOLT_TEST_DATA_DIR "/preview/") + name;
+}
+
+QByteArray readBytes(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray();
+    return file.readAll();
+}
+
+void writeBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        qFatal("cannot write %s", qPrintable(path));
+}
+
+QString withCrLf(const QString& text)
+{
+    QString result;
+    for (const QString& line : splitLines(text))
+        result += line + u"\r\n"_s;
+    return result;
+}
+
+// The first top-level node of a written document after its declaration, as text.
+QByteArray afterDeclaration(const QByteArray& document)
+{
+    QByteArray rest = document;
+    if (rest.startsWith("<?xml "))
+        rest = rest.mid(rest.indexOf("?>") + 2);
+    return rest.trimmed();
+}
+
+} // namespace
+
+class TestPreviewCommands : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<DesignSession> m_session;
+    FakeMessages m_messages;
+    FakeDialogs m_dialogs;
+    FakeBrowser m_browser;
+
+    QString sample(DocumentKind kind) const
+    {
+        return sampleDocumentPath(m_session->designFolders(), kind);
+    }
+    QString temporaryDocument(DocumentKind kind) const
+    {
+        return temporaryDocumentPath(m_session->designFolders(), kind);
+    }
+    QString temporaryStylesheet(DocumentKind kind) const
+    {
+        return temporaryStylesheetPath(m_session->designFolders(), kind);
+    }
+    QByteArray expectedInstruction(DocumentKind kind) const
+    {
+        return "<?xml-stylesheet type=\"text/xsl\" href=\"" + temporaryStylesheet(kind).toUtf8() +
+               "\"?>";
+    }
+    CommandResult preview(DocumentKind kind, QString* error = nullptr)
+    {
+        QString ignored;
+        return runPreview(*m_session, kind, m_messages, m_browser, error ? error : &ignored);
+    }
+    CommandResult ownFile(DocumentKind kind, const QString& chosen, QString* error = nullptr)
+    {
+        QString ignored;
+        m_dialogs.nextFile = chosen;
+        return runOwnFilePreview(*m_session, kind, m_dialogs, m_messages, m_browser,
+                                 error ? error : &ignored);
+    }
+
+private slots:
+    void init();
+    void cleanup();
+
+    void firstInvoicePreview();
+    void firstDespatchPreview();
+    void styleMessageFollowsTheChoice();
+    void ownFileOnTheInvoiceMenu();
+    void ownFileOnTheDespatchMenu();
+    void ownFileCancelled();
+    void ownFileMalformed_data();
+    void ownFileMalformed();
+    void userInstructionIsKeptAfterOurs();
+    void ownSampleFileChosen_data();
+    void ownSampleFileChosen();
+    void declarationStaysFirst();
+    void unwritableTemporaryDocument();
+    void failedDesignEndsThePreview();
+};
+
+void TestPreviewCommands::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    m_session = DesignSession::start(m_dir->filePath(u"program"_s), m_dir->filePath(u"backup"_s));
+    m_messages = FakeMessages();
+    m_dialogs = FakeDialogs();
+    m_browser = FakeBrowser();
+}
+
+void TestPreviewCommands::cleanup()
+{
+    m_session.reset();
+    m_dir.reset();
+}
+
+void TestPreviewCommands::firstInvoicePreview()
+{
+    QString error;
+    QCOMPARE(preview(DocumentKind::Invoice, &error), CommandResult::Done);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    QCOMPARE(m_messages.messages, QStringList{u"std"_s});
+    QCOMPARE(m_browser.urls, QStringList{u"file://"_s + temporaryDocument(DocumentKind::Invoice)});
+    QVERIFY(!QFileInfo::exists(sample(DocumentKind::Invoice)));
+
+    // The built-in sample with the instruction first, pointing at the designed stylesheet.
+    const QByteArray written = readBytes(temporaryDocument(DocumentKind::Invoice));
+    QVERIFY(afterDeclaration(written).startsWith(expectedInstruction(DocumentKind::Invoice)));
+    QVERIFY(QFileInfo::exists(temporaryStylesheet(DocumentKind::Invoice)));
+    QString parseError;
+    QVERIFY2(parseXmlSafely(written, QString(), SafeParseOptions(), &parseError),
+             qPrintable(parseError));
+
+    // What the browser shows: the sample rendered through the designed stylesheet.
+    const RenderResult page = renderDocumentFile(temporaryDocument(DocumentKind::Invoice));
+    QVERIFY2(page.ok, qPrintable(page.error));
+    QCOMPARE(page.kind, RenderKind::Transformed);
+    QVERIFY(page.html.contains("id=\"qrcode\""));
+}
+
+void TestPreviewCommands::firstDespatchPreview()
+{
+    QCOMPARE(preview(DocumentKind::Despatch), CommandResult::Done);
+    QVERIFY(m_messages.messages.isEmpty()); // no style message for despatch advices
+    QCOMPARE(m_browser.urls, QStringList{u"file://"_s + temporaryDocument(DocumentKind::Despatch)});
+
+    // The built-in sample went to the sample document file: BOM, UTF-8, CR LF.
+    const QByteArray file = readBytes(sample(DocumentKind::Despatch));
+    QCOMPARE(file, kBom + withCrLf(builtinSample(DocumentKind::Despatch)).toUtf8());
+    QVERIFY(afterDeclaration(readBytes(temporaryDocument(DocumentKind::Despatch)))
+                .startsWith(expectedInstruction(DocumentKind::Despatch)));
+
+    // The second preview loads that file (and leaves it as it is).
+    const QByteArray changed = kBom + "<DespatchAdvice><ID>EDITED</ID></DespatchAdvice>\r\n";
+    writeBytes(sample(DocumentKind::Despatch), changed);
+    QCOMPARE(preview(DocumentKind::Despatch), CommandResult::Done);
+    QCOMPARE(readBytes(sample(DocumentKind::Despatch)), changed);
+    QVERIFY(readBytes(temporaryDocument(DocumentKind::Despatch)).contains("<ID>EDITED</ID>"));
+    QCOMPARE(m_browser.urls.size(), 2);
+}
+
+void TestPreviewCommands::styleMessageFollowsTheChoice()
+{
+    QCOMPARE(preview(DocumentKind::Invoice), CommandResult::Done);
+    const QByteArray standard = readBytes(temporaryDocument(DocumentKind::Invoice));
+    const QByteArray standardStylesheet = readBytes(temporaryStylesheet(DocumentKind::Invoice));
+
+    QVERIFY(m_session->cbxlst_secim.setValue(u"modern"_s));
+    QCOMPARE(preview(DocumentKind::Invoice), CommandResult::Done);
+    QCOMPARE(preview(DocumentKind::Invoice), CommandResult::Done);
+    // On every invoice preview, and the choice changes nothing else.
+    QCOMPARE(m_messages.messages, (QStringList{u"std"_s, u"modern"_s, u"modern"_s}));
+    QCOMPARE(readBytes(temporaryDocument(DocumentKind::Invoice)), standard);
+    QCOMPARE(readBytes(temporaryStylesheet(DocumentKind::Invoice)), standardStylesheet);
+}
+
+void TestPreviewCommands::ownFileOnTheInvoiceMenu()
+{
+    const QString chosen = fixture(u"user-invoice.xml"_s);
+    QCOMPARE(ownFile(DocumentKind::Invoice, chosen), CommandResult::Done);
+    QCOMPARE(m_dialogs.calls, QStringList{u"XML Dosyaları|*.xml | xml"_s});
+    QCOMPARE(readBytes(sample(DocumentKind::Invoice)), readBytes(chosen));
+    QVERIFY(!QFileInfo::exists(sample(DocumentKind::Despatch)));
+
+    // This preview and every later one render the user's file; CDATA is written back as such.
+    for (int run = 0; run < 2; ++run) {
+        if (run > 0)
+            QCOMPARE(preview(DocumentKind::Invoice), CommandResult::Done);
+        const QByteArray written = readBytes(temporaryDocument(DocumentKind::Invoice));
+        QVERIFY(written.contains("USR2024000000042"));
+        QVERIFY(written.contains(QStringLiteral("<![CDATA[Müşteri <özel> notu]]>").toUtf8()));
+        QVERIFY(afterDeclaration(written).startsWith(expectedInstruction(DocumentKind::Invoice)));
+    }
+    QCOMPARE(m_browser.urls.size(), 2);
+    QCOMPARE(m_messages.messages, (QStringList{u"std"_s, u"std"_s}));
+}
+
+void TestPreviewCommands::ownFileOnTheDespatchMenu()
+{
+    // A despatch sample file written earlier is replaced; the invoice's is not touched.
+    QCOMPARE(preview(DocumentKind::Despatch), CommandResult::Done);
+    writeBytes(sample(DocumentKind::Invoice), readBytes(fixture(u"user-invoice.xml"_s)));
+
+    QCOMPARE(ownFile(DocumentKind::Despatch, fixture(u"user-despatch.xml"_s)), CommandResult::Done);
+    QCOMPARE(readBytes(sample(DocumentKind::Despatch)), readBytes(fixture(u"user-despatch.xml"_s)));
+    QCOMPARE(readBytes(sample(DocumentKind::Invoice)), readBytes(fixture(u"user-invoice.xml"_s)));
+    QVERIFY(readBytes(temporaryDocument(DocumentKind::Despatch)).contains("USERDESPATCH"));
+}
+
+void TestPreviewCommands::ownFileCancelled()
+{
+    writeBytes(sample(DocumentKind::Invoice), readBytes(fixture(u"user-invoice.xml"_s)));
+    QCOMPARE(ownFile(DocumentKind::Invoice, QString()), CommandResult::Cancelled);
+    QCOMPARE(m_dialogs.calls.size(), 1);
+    QVERIFY(m_messages.messages.isEmpty());
+    QVERIFY(m_browser.urls.isEmpty());
+    QVERIFY(!QFileInfo::exists(temporaryStylesheet(DocumentKind::Invoice)));
+    QCOMPARE(readBytes(sample(DocumentKind::Invoice)), readBytes(fixture(u"user-invoice.xml"_s)));
+}
+
+void TestPreviewCommands::ownFileMalformed_data()
+{
+    QTest::addColumn<DocumentKind>("kind");
+    QTest::newRow("invoice") << DocumentKind::Invoice;
+    QTest::newRow("despatch") << DocumentKind::Despatch;
+}
+
+void TestPreviewCommands::ownFileMalformed()
+{
+    QFETCH(DocumentKind, kind);
+    // A good preview first: the browser has a page and the temporary document a content.
+    QCOMPARE(preview(kind), CommandResult::Done);
+    const QByteArray previousDocument = readBytes(temporaryDocument(kind));
+    m_messages.messages.clear();
+
+    QString error;
+    QCOMPARE(ownFile(kind, fixture(u"malformed.xml"_s), &error), CommandResult::Failed);
+    QCOMPARE(readBytes(sample(kind)), readBytes(fixture(u"malformed.xml"_s)));
+    // The library's text, naming the file and the line.
+    QVERIFY2(error.contains(u"Opening and ending tag mismatch"_s), qPrintable(error));
+    QVERIFY2(error.contains(QDir::toNativeSeparators(sample(kind)) + u":3:"_s), qPrintable(error));
+    // Ended at the load: no style message, nothing written, no navigation.
+    QVERIFY(m_messages.messages.isEmpty());
+    QCOMPARE(readBytes(temporaryDocument(kind)), previousDocument);
+    QCOMPARE(m_browser.urls.size(), 1);
+
+    // Every later preview reports it again; the designed stylesheet is written all the same.
+    QFile::remove(temporaryStylesheet(kind));
+    QString again;
+    QCOMPARE(preview(kind, &again), CommandResult::Failed);
+    QCOMPARE(again, error);
+    QVERIFY(QFileInfo::exists(temporaryStylesheet(kind)));
+    QCOMPARE(m_browser.urls.size(), 1);
+}
+
+void TestPreviewCommands::userInstructionIsKeptAfterOurs()
+{
+    QCOMPARE(ownFile(DocumentKind::Invoice, fixture(u"with-instruction.xml"_s)),
+             CommandResult::Done);
+    const QByteArray written = readBytes(temporaryDocument(DocumentKind::Invoice));
+    // Written in the document's own encoding, declaration first, ours ahead of the comment and
+    // the user's instruction, which stays.
+    QVERIFY(written.startsWith("<?xml version=\"1.0\" encoding=\"ISO-8859-9\"?>"));
+    const qsizetype ours = written.indexOf(expectedInstruction(DocumentKind::Invoice));
+    const qsizetype comment = written.indexOf("<!--");
+    const qsizetype theirs =
+        written.indexOf("<?xml-stylesheet type=\"text/xsl\" href=\"theirs.xslt\"?>");
+    QVERIFY(ours > 0);
+    QVERIFY(ours < comment);
+    QVERIFY(comment < theirs);
+    QVERIFY(written.contains("<Note>\xDE"
+                             "i\xFE"
+                             "li</Note>")); // "Şişli" in ISO-8859-9
+
+    // The browser follows the first instruction: ours.
+    const RenderResult page = renderDocumentFile(temporaryDocument(DocumentKind::Invoice));
+    QVERIFY2(page.ok, qPrintable(page.error));
+    QCOMPARE(page.kind, RenderKind::Transformed);
+}
+
+void TestPreviewCommands::ownSampleFileChosen_data()
+{
+    QTest::addColumn<DocumentKind>("kind");
+    QTest::newRow("invoice") << DocumentKind::Invoice;
+    QTest::newRow("despatch") << DocumentKind::Despatch;
+}
+
+void TestPreviewCommands::ownSampleFileChosen()
+{
+    QFETCH(DocumentKind, kind);
+    writeBytes(sample(kind), "<Kept><ID>BEFORE</ID></Kept>");
+
+    // Deleted before the copy, so the copy fails in silence and the built-in sample is shown.
+    QCOMPARE(ownFile(kind, sample(kind)), CommandResult::Done);
+    const QByteArray written = readBytes(temporaryDocument(kind));
+    QVERIFY(!written.contains("BEFORE"));
+    QVERIFY(written.contains(kind == DocumentKind::Invoice ? "<Invoice" : "<DespatchAdvice"));
+    if (kind == DocumentKind::Invoice) {
+        QVERIFY(!QFileInfo::exists(sample(kind)));
+    } else {
+        QCOMPARE(readBytes(sample(kind)), kBom + withCrLf(builtinSample(kind)).toUtf8());
+    }
+    QCOMPARE(m_browser.urls.size(), 1);
+}
+
+void TestPreviewCommands::declarationStaysFirst()
+{
+    QCOMPARE(ownFile(DocumentKind::Invoice, fixture(u"with-declaration.xml"_s)),
+             CommandResult::Done);
+    const QByteArray written = readBytes(temporaryDocument(DocumentKind::Invoice));
+    QVERIFY2(written.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n" +
+                                expectedInstruction(DocumentKind::Invoice) +
+                                "\n<!DOCTYPE Invoice>\n<Invoice"),
+             written.constData());
+    QString parseError;
+    QVERIFY2(parseXmlSafely(written, QString(), SafeParseOptions(), &parseError),
+             qPrintable(parseError));
+}
+
+void TestPreviewCommands::unwritableTemporaryDocument()
+{
+    // A folder where the temporary document should go cannot be replaced by a file.
+    QVERIFY(QDir().mkpath(temporaryDocument(DocumentKind::Despatch)));
+    QString error;
+    QCOMPARE(preview(DocumentKind::Despatch, &error), CommandResult::Failed);
+    QVERIFY2(error.startsWith(QDir::toNativeSeparators(temporaryDocument(DocumentKind::Despatch))),
+             qPrintable(error));
+    QVERIFY(m_browser.urls.isEmpty());
+}
+
+void TestPreviewCommands::failedDesignEndsThePreview()
+{
+    // The design application cannot write its temporary stylesheet: nothing else happens.
+    QVERIFY(QDir().mkpath(temporaryStylesheet(DocumentKind::Invoice)));
+    QString error;
+    QCOMPARE(preview(DocumentKind::Invoice, &error), CommandResult::Failed);
+    QVERIFY(!error.isEmpty());
+    QVERIFY(m_messages.messages.isEmpty());
+    QVERIFY(m_browser.urls.isEmpty());
+    QVERIFY(!QFileInfo::exists(temporaryDocument(DocumentKind::Invoice)));
+}
+
+QTEST_GUILESS_MAIN(TestPreviewCommands)
+#include "TestPreviewCommands.moc"
