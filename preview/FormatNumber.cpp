@@ -283,7 +283,7 @@ bool formatNumber(double value, const QString& pattern, const DecimalSymbols& s,
     if (int(fractionDigits.size()) < positive.minFractionDigits)
         fractionDigits.append(std::size_t(positive.minFractionDigits) - fractionDigits.size(), '0');
     if (integerDigits.empty() && fractionDigits.empty())
-        integerDigits = "0";
+        integerDigits.assign(1, '0'); // not = "0": GCC 12 -Wrestrict false positive
 
     auto digitChar = [&](char d) { return char32_t(s.zeroDigit + char32_t(d - '0')); };
     for (std::size_t i = 0; i < integerDigits.size(); ++i) {

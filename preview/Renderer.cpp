@@ -463,6 +463,11 @@ RenderResult renderWithStylesheet(const QString& xmlPath, const QString& stylesh
     return transformParsed(std::move(doc), stylesheet, stylesheetPath, RenderLimits(), scope);
 }
 
+RenderResult errorPageResult(const QString& reason, const QStringList& messages)
+{
+    return failure(reason, messages);
+}
+
 RenderResult transformBytes(const QByteArray& xml, const QByteArray& stylesheet,
                             const QString& stylesheetPath, const RenderLimits& limits)
 {

@@ -31,7 +31,7 @@ struct RenderLimits {
     // XSLT instructions executed in one transformation.
     unsigned long maxInstructions = 10'000'000;
     // XPath evaluation steps in one transformation (nodes visited count one each).
-    unsigned long maxXPathOperations = 500'000'000;
+    unsigned long maxXPathOperations = 2'000'000'000;
 };
 
 // Renders an XML file the way a browser does: follows the document's first xml-stylesheet
@@ -49,5 +49,9 @@ RenderResult renderWithStylesheet(const QString& xmlPath, const QString& stylesh
 RenderResult transformBytes(const QByteArray& xml, const QByteArray& stylesheet,
                             const QString& stylesheetPath = QString(),
                             const RenderLimits& limits = RenderLimits());
+
+// The readable error page of a failure that happened before any rendering (an address that is
+// not a local file, for one).
+RenderResult errorPageResult(const QString& reason, const QStringList& messages = QStringList());
 
 } // namespace brisolt

@@ -1,0 +1,110 @@
+#include "engine/BuiltinResources.h"
+#include "engine/DesignSession.h"
+#include "engine/Interaction.h"
+#include "preview/PreviewCommands.h"
+#include "preview/web/PreviewWebView.h"
+
+#include <QApplication>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWebEnginePage>
+
+using namespace brisolt;
+using namespace Qt::StringLiterals;
+
+namespace
+{
+
+constexpr int kLoadTimeout = 30000;
+
+// Runs a script in the page and waits for its value.
+QVariant evaluate(QWebEnginePage* page, const QString& script)
+{
+    QVariant result;
+    bool done = false;
+    page->runJavaScript(script, [&](const QVariant& value) {
+        result = value;
+        done = true;
+    });
+    if (!QTest::qWaitFor([&] { return done; }, kLoadTimeout))
+        qWarning("script did not finish: %s", qPrintable(script));
+    return result;
+}
+
+class CollectedMessages : public MessageBoxes
+{
+public:
+    void showMessage(const QString& text) override { messages << text; }
+    void showError(const QString& text) override { messages << text; }
+    QStringList messages;
+};
+
+} // namespace
+
+// The despatch preview as the window runs it (default design, built-in sample) in the real web
+// view: the page's own QR library draws the code from the despatch advice's QR text.
+class TestDespatchWebView : public QObject
+{
+    Q_OBJECT
+private slots:
+    void designedSampleShowsItsQrCode();
+};
+
+void TestDespatchWebView::designedSampleShowsItsQrCode()
+{
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const std::unique_ptr<DesignSession> session =
+        DesignSession::start(folder.filePath(u"program"_s), folder.filePath(u"backup"_s));
+    PreviewWebView view;
+    view.resize(1000, 800);
+    view.show();
+    CollectedMessages messages;
+    QSignalSpy loaded(&view, &PreviewWebView::pageLoaded);
+    QString error;
+    QCOMPARE(runPreview(*session, DocumentKind::Despatch, messages, view, &error),
+             CommandResult::Done);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    QVERIFY(loaded.wait(kLoadTimeout));
+    QVERIFY2(view.showsRenderedPage(), qPrintable(view.lastRender().error));
+
+    QTRY_VERIFY_WITH_TIMEOUT(
+        evaluate(view.page(), u"document.querySelectorAll('#qrcode canvas, #qrcode img').length"_s)
+                .toInt() > 0,
+        kLoadTimeout);
+    QVERIFY2(view.consoleMessages().isEmpty(), qPrintable(view.consoleMessages().join(u'\n')));
+
+    // The QR text is a JSON object of the ten members, in their order.
+    const QVariantList qr =
+        evaluate(view.page(), u"(function(){var d=JSON.parse(document.getElementById('qrvalue')"
+                              ".textContent);return [Object.keys(d).join(','), d.no, d.ettn, "
+                              "d.sevkzamani];})()"_s)
+            .toList();
+    QCOMPARE(qr.size(), 4);
+    QCOMPARE(qr.at(0).toString(),
+             u"vkntckn,avkntckn,senaryo,tip,tarih,no,ettn,sevktarihi,sevkzamani,tasiyicivkn"_s);
+    QCOMPARE(qr.at(1).toString(), u"GIB2016000000011"_s);
+    QCOMPARE(qr.at(2).toString(), u"F47AC10B-58CC-4372-A567-0E02B2C3D479"_s);
+    QCOMPARE(qr.at(3).toString(), u"09:00:00"_s);
+
+    // The default design puts the customer block on the left and the bank notes at the bottom.
+    QCOMPARE(evaluate(view.page(),
+                      u"document.querySelectorAll('pnlAliciInfo_sol #customerPartyTable').length"_s)
+                 .toInt(),
+             1);
+    QCOMPARE(evaluate(view.page(), u"document.querySelector('pnlBanka').textContent.trim()"_s)
+                 .toString(),
+             u"BANKA\u00a0BİLGİSİ"_s);
+}
+
+int main(int argc, char* argv[])
+{
+    PreviewWebView::registerScheme();
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication app(argc, argv);
+    TestDespatchWebView test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "TestDespatchWebView.moc"

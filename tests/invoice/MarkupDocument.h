@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+namespace brisolt::test
+{
+
+// A rendered HTML page (libxml2's HTML parser) or an XML text such as a stylesheet (libxml2's XML
+// parser, no entities, no network), queried with XPath 1.0. The prefix "xsl" is bound to the XSLT
+// namespace. The HTML parser lowers element names, so unknown elements such as the marker places
+// appear in lower case.
+class MarkupDocument
+{
+public:
+    enum class Syntax { Html, Xml };
+    explicit MarkupDocument(const QByteArray& text, Syntax syntax = Syntax::Html);
+    ~MarkupDocument();
+    MarkupDocument(const MarkupDocument&) = delete;
+    MarkupDocument& operator=(const MarkupDocument&) = delete;
+
+    bool isValid() const { return m_doc != nullptr; }
+    // The value of any XPath expression as a string (node-sets: the first node's string-value).
+    QString evaluate(const QString& expression) const;
+    // The string-value of every node that the expression selects, in document order.
+    QStringList texts(const QString& expression) const;
+    int count(const QString& expression) const;
+
+private:
+    void* m_doc = nullptr; // htmlDocPtr; kept opaque so tests need no libxml2 headers
+};
+
+} // namespace brisolt::test
