@@ -284,13 +284,13 @@ QWidget* TfrmBrisolt::buildSettingsPanel()
     m_edtQRCodeBoyutPX = named(new WholeNumberEdit(other), "edtQRCodeBoyutPX");
     m_edtQRCodeBoyutPX->setStepRange(kQrSizeMin, kQrSizeMax);
     m_edtQRCodeBoyutPX->setFocusOutRule(&clampQrSizeText);
-    m_edtQRCodeBoyutPX->setMaximumWidth(120);
+    m_edtQRCodeBoyutPX->setFixedWidth(110);
     m_edtQRCodeHizala = named(new ChoiceCombo(other), "edtQRCodeHizala");
     m_cb_musteriInfo = named(new ChoiceCombo(other), "cb_musteriInfo");
     m_cbkarekod_konum = named(new ChoiceCombo(other), "cbkarekod_konum");
     auto* qrPlaceLabel = label("Karekod Nerede ", "lblKarekodNerede", other);
     otherGrid->addWidget(label("Karekod Boyutu", "lblKarekodBoyutu", other), 0, 0);
-    otherGrid->addWidget(m_edtQRCodeBoyutPX, 0, 1);
+    otherGrid->addWidget(m_edtQRCodeBoyutPX, 0, 1, Qt::AlignLeft);
     otherGrid->addWidget(label("KareKod Hizala", "lblKareKodHizala", other), 1, 0);
     otherGrid->addWidget(m_edtQRCodeHizala, 1, 1);
     otherGrid->addWidget(label("Müşteri Bilgisi", "lblMusteriBilgisi", other), 2, 0);
