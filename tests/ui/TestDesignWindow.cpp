@@ -83,6 +83,8 @@ private slots:
     void moreButtonsDropTheirMenus();
     void ownFileCommandPreviewsTheChosenFile_data();
     void ownFileCommandPreviewsTheChosenFile();
+    void hiddenDesignButtonDesignsTheInvoiceOnly();
+    void closeButtonClosesTheWindow_data();
     void closeButtonClosesTheWindow();
 
 private:
@@ -246,8 +248,16 @@ void TestDesignWindow::captions()
     QFETCH(QString, caption);
     QObject* control = m_window->findChild<QObject*>(name);
     QVERIFY(control);
-    if (auto* button = qobject_cast<QAbstractButton*>(control))
+    if (auto* button = qobject_cast<QPushButton*>(control)) {
         QCOMPARE(button->text(), caption);
+        // Every toolbar and panel button is a flat one in bold Arial 12 pt with the hand cursor.
+        QVERIFY(button->isFlat());
+        QCOMPARE(button->font().family(), QStringLiteral("Arial"));
+        QCOMPARE(button->font().pointSize(), 12);
+        QVERIFY(button->font().bold());
+        QCOMPARE(button->cursor().shape(), Qt::PointingHandCursor);
+    } else if (auto* box = qobject_cast<QCheckBox*>(control))
+        QCOMPARE(box->text(), caption);
     else if (auto* label = qobject_cast<QLabel*>(control))
         QCOMPARE(label->text(), caption);
     else if (auto* panel = qobject_cast<CaptionPanel*>(control))
@@ -584,10 +594,39 @@ void TestDesignWindow::ownFileCommandPreviewsTheChosenFile()
     QVERIFY(QFile::exists(temporaryDocument(kind)));
 }
 
+void TestDesignWindow::hiddenDesignButtonDesignsTheInvoiceOnly()
+{
+    auto* update = find<QPushButton>("btnUpdateTasarim");
+    QVERIFY(!update->isVisible());
+    update->click();
+
+    QVERIFY(readFile(temporaryStylesheet(DocumentKind::Invoice)).contains("<div id=\"firmaLOGO\""));
+    QVERIFY(!QFile::exists(temporaryStylesheet(DocumentKind::Despatch)));
+    QVERIFY(!QFile::exists(temporaryDocument(DocumentKind::Invoice)));
+    QVERIFY(m_messages->shown.isEmpty());
+    QVERIFY(!find<QPushButton>("btnKaydet_FTR")->isEnabled());
+}
+
+void TestDesignWindow::closeButtonClosesTheWindow_data()
+{
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QString>("button");
+    QTest::newRow("invoice toolbar")
+        << QStringLiteral("tab_efaturaOnizleme") << QStringLiteral("btnKapat");
+    QTest::newRow("despatch toolbar")
+        << QStringLiteral("tab_eIrsaliyeOnizleme") << QStringLiteral("cxButton1");
+}
+
 void TestDesignWindow::closeButtonClosesTheWindow()
 {
-    click("btnKapat");
+    QFETCH(QString, page);
+    QFETCH(QString, button);
+    find<QTabWidget>("cxPageControl2")->setCurrentWidget(m_window->findChild<QWidget*>(page));
+    auto* close = m_window->findChild<QPushButton*>(button);
+    QVERIFY(close);
+    QTest::mouseClick(close, Qt::LeftButton);
     QVERIFY(!m_window->isVisible());
+    // Closing releases the run's state; nothing is saved.
     QVERIFY(!m_window->session());
 }
 
