@@ -6,14 +6,24 @@
 namespace brisolt
 {
 
+QString WidgetMessageBoxes::displayText(const QString& text)
+{
+    // Messages break lines with a lone CR (the closing message of an invoice save, the picture
+    // refusal); a Qt label only breaks plain text at LF.
+    QString shown = text;
+    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    shown.replace(u'\r', u'\n');
+    return shown;
+}
+
 void WidgetMessageBoxes::showMessage(const QString& text)
 {
-    QMessageBox::information(m_parent, QString(), text, QMessageBox::Ok);
+    QMessageBox::information(m_parent, QString(), displayText(text), QMessageBox::Ok);
 }
 
 void WidgetMessageBoxes::showError(const QString& text)
 {
-    QMessageBox::critical(m_parent, QString(), text, QMessageBox::Ok);
+    QMessageBox::critical(m_parent, QString(), displayText(text), QMessageBox::Ok);
 }
 
 QString WidgetFileDialogs::toQtFilter(const QString& filter)

@@ -15,6 +15,9 @@ public:
     void showMessage(const QString& text) override;
     void showError(const QString& text) override;
 
+    // The text as the box shows it: CR and CR LF line breaks become LF.
+    static QString displayText(const QString& text);
+
 private:
     QWidget* m_parent;
 };

@@ -3,6 +3,7 @@
 #include "ui/ChoiceCombo.h"
 #include "ui/PictureEdit.h"
 #include "ui/WholeNumberEdit.h"
+#include "ui/WidgetDialogs.h"
 #include "ui/WrappingCheckBox.h"
 
 #include <QAction>
@@ -24,6 +25,8 @@ private slots:
     void choiceShowsDescriptionsAndKeepsValues();
     void pictureButtonOnlySignals();
     void wrappingCheckBoxWrapsAndToggles();
+    void messageLineBreaksShown_data();
+    void messageLineBreaksShown();
 };
 
 void TestControls::wholeNumberKeepsTypedText()
@@ -130,6 +133,25 @@ void TestControls::wrappingCheckBoxWrapsAndToggles()
     // A click on the caption's last line, far from the indicator, toggles the box.
     QTest::mouseClick(&longBox, Qt::LeftButton, {}, QPoint(300, longBox.height() - 4));
     QVERIFY(longBox.isChecked());
+}
+
+void TestControls::messageLineBreaksShown_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("invoice closing message")
+        << QStringLiteral("e-FATURA TASARIMI KAYDETME\rİŞLEMİ BAŞARIYLA GERÇEKLEŞTİ")
+        << QStringLiteral("e-FATURA TASARIMI KAYDETME\nİŞLEMİ BAŞARIYLA GERÇEKLEŞTİ");
+    QTest::newRow("crlf") << QStringLiteral("a\r\nb") << QStringLiteral("a\nb");
+    QTest::newRow("lf kept") << QStringLiteral("a\nb") << QStringLiteral("a\nb");
+    QTest::newRow("one line") << QStringLiteral("std") << QStringLiteral("std");
+}
+
+void TestControls::messageLineBreaksShown()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, shown);
+    QCOMPARE(WidgetMessageBoxes::displayText(text), shown);
 }
 
 QTEST_MAIN(TestControls)
