@@ -1,11 +1,17 @@
+#include "preview/web/PreviewWebView.h"
+#include "ui/TfrmBrisolt.h"
+
 #include <QApplication>
-#include <QMainWindow>
 
 int main(int argc, char* argv[])
 {
+    // The preview's URL scheme must be known before the application object exists.
+    brisolt::PreviewWebView::registerScheme();
+    // The web views share one GL context set up before the application object exists.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Velkora Brisolt V.1.3.45"));
-    window.showMaximized();
+    // The design window is the main window: closing it ends the loop and the program.
+    brisolt::TfrmBrisolt window;
+    window.show();
     return app.exec();
 }

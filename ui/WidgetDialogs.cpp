@@ -3,16 +3,27 @@
 #include <QFileDialog>
 #include <QMessageBox>
 
-namespace brisolt {
+namespace brisolt
+{
+
+QString WidgetMessageBoxes::displayText(const QString& text)
+{
+    // Messages break lines with a lone CR (the closing message of an invoice save, the picture
+    // refusal); a Qt label only breaks plain text at LF.
+    QString shown = text;
+    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    shown.replace(u'\r', u'\n');
+    return shown;
+}
 
 void WidgetMessageBoxes::showMessage(const QString& text)
 {
-    QMessageBox::information(m_parent, QString(), text, QMessageBox::Ok);
+    QMessageBox::information(m_parent, QString(), displayText(text), QMessageBox::Ok);
 }
 
 void WidgetMessageBoxes::showError(const QString& text)
 {
-    QMessageBox::critical(m_parent, QString(), text, QMessageBox::Ok);
+    QMessageBox::critical(m_parent, QString(), displayText(text), QMessageBox::Ok);
 }
 
 QString WidgetFileDialogs::toQtFilter(const QString& filter)
@@ -20,8 +31,8 @@ QString WidgetFileDialogs::toQtFilter(const QString& filter)
     const QStringList parts = filter.split(u'|');
     QStringList out;
     for (qsizetype i = 0; i + 1 < parts.size(); i += 2)
-        out.append(parts.at(i) + QStringLiteral(" (") + QString(parts.at(i + 1)).replace(u';', u' ') +
-                   u')');
+        out.append(parts.at(i) + QStringLiteral(" (") +
+                   QString(parts.at(i + 1)).replace(u';', u' ') + u')');
     return out.join(QStringLiteral(";;"));
 }
 

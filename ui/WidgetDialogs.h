@@ -4,7 +4,8 @@
 
 class QWidget;
 
-namespace brisolt {
+namespace brisolt
+{
 
 // Real message boxes for the window: modal, one OK button, the window as parent.
 class WidgetMessageBoxes : public MessageBoxes
@@ -13,6 +14,9 @@ public:
     explicit WidgetMessageBoxes(QWidget* parent) : m_parent(parent) {}
     void showMessage(const QString& text) override;
     void showError(const QString& text) override;
+
+    // The text as the box shows it: CR and CR LF line breaks become LF.
+    static QString displayText(const QString& text);
 
 private:
     QWidget* m_parent;
