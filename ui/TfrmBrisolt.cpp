@@ -3,6 +3,7 @@
 #include "engine/DesignApplication.h"
 #include "engine/DesignSession.h"
 #include "engine/Picture.h"
+#include "preview/web/PreviewPageActions.h"
 #include "preview/web/PreviewWebView.h"
 #include "save/SaveCommand.h"
 #include "ui/CaptionPanel.h"
@@ -136,6 +137,10 @@ TfrmBrisolt::TfrmBrisolt(const QString& programFolder, const QString& backupFold
 
     setObjectName(QStringLiteral("frmBrisolt"));
     buildWindow();
+    // Each preview browser's context menu ("PDF olarak kaydet...", "Yazdır...") and Ctrl+P, which
+    // reaches the browser of the preview tab on display.
+    for (DocumentKind kind : kAllKinds)
+        new PreviewPageActions(browser(kind), *m_dialogs, *m_messages);
     FormCreate(programFolder, backupFolder);
 }
 

@@ -4,6 +4,7 @@
 #include "preview/PreviewCommands.h"
 #include "preview/web/PreviewPageActions.h"
 #include "preview/web/PreviewWebView.h"
+#include "ui/TfrmBrisolt.h"
 
 #include <QAction>
 #include <QApplication>
@@ -98,6 +99,7 @@ private slots:
     void printGoesToTheChosenPrinter();
     void printCancelledPrintsNothing();
     void ctrlPPrintsTheVisibleTab();
+    void designWindowOffersThePageCommands();
 
 private:
     // Runs the invoice preview of a fresh session into `browser` and waits for the page.
@@ -368,6 +370,44 @@ void TestPreviewPageActions::ctrlPPrintsTheVisibleTab()
     tabs.setCurrentIndex(1);
     QTest::keyClick(&tabs, Qt::Key_P, Qt::ControlModifier);
     QCOMPARE(asked, (QStringList{QStringLiteral("invoice"), QStringLiteral("despatch")}));
+}
+
+void TestPreviewPageActions::designWindowOffersThePageCommands()
+{
+    FakeDialogs dialogs;
+    FakeMessages messages;
+    TfrmBrisolt window(m_dir.filePath(QStringLiteral("window-program")),
+                       m_dir.filePath(QStringLiteral("window-backup")), &messages, &dialogs);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    auto* invoice = window.findChild<PreviewWebView*>(QStringLiteral("WBrow_EFAtura"));
+    auto* despatch = window.findChild<PreviewWebView*>(QStringLiteral("WBrow_EIrsaliye"));
+    QVERIFY(invoice && despatch);
+    QStringList asked;
+    for (PreviewWebView* browser : {invoice, despatch}) {
+        QCOMPARE(browser->view()->contextMenuPolicy(), Qt::ActionsContextMenu);
+        QStringList texts;
+        for (const QAction* action : browser->view()->actions())
+            texts.append(action->text());
+        QCOMPARE(texts, (QStringList{QStringLiteral("PDF olarak kaydet..."),
+                                     QStringLiteral("Yazdır...")}));
+        auto* actions = browser->findChild<PreviewPageActions*>();
+        QVERIFY(actions);
+        QVERIFY(!actions->canAct()); // nothing previewed yet
+        actions->setPrintDialog([&asked, browser](QPrinter*) {
+            asked.append(browser->objectName());
+            return false;
+        });
+    }
+
+    QSignalSpy loaded(invoice, &PreviewWebView::pageLoaded);
+    window.btnOnizleme_FTRClick();
+    QVERIFY(loaded.wait(kTimeout));
+    QVERIFY(invoice->findChild<PreviewPageActions*>()->canAct());
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QTest::keyClick(&window, Qt::Key_P, Qt::ControlModifier);
+    QCOMPARE(asked, QStringList{QStringLiteral("WBrow_EFAtura")});
 }
 
 int main(int argc, char* argv[])
