@@ -317,6 +317,19 @@ void TestPreviewPageActions::printGoesToTheChosenPrinter()
     QVERIFY(file.open(QIODevice::ReadOnly));
     QVERIFY(file.read(5) == "%PDF-");
     QVERIFY(actions.printAction()->isEnabled());
+    file.close();
+
+    // What went to the printer is the page with its QR code drawn.
+    if (toolMissing("pdftoppm") || toolMissing("zbarimg"))
+        QSKIP("pdftoppm and zbarimg (poppler-utils, zbar-tools) are needed; scripts/setup installs "
+              "them");
+    run(QStringLiteral("pdftoppm"),
+        {QStringLiteral("-r"), QStringLiteral("300"), QStringLiteral("-png"), out,
+         m_dir.filePath(QStringLiteral("printed"))});
+    const QString qr =
+        run(QStringLiteral("zbarimg"), {QStringLiteral("-q"), QStringLiteral("--raw"),
+                                        m_dir.filePath(QStringLiteral("printed-1.png"))});
+    QVERIFY2(qr.contains(QStringLiteral("\"senaryo\"")), qPrintable(qr));
 }
 
 void TestPreviewPageActions::printCancelledPrintsNothing()
@@ -325,15 +338,15 @@ void TestPreviewPageActions::printCancelledPrintsNothing()
     FakeDialogs dialogs;
     FakeMessages messages;
     PreviewPageActions actions(&browser, dialogs, messages);
-    int dialogs_shown = 0;
+    int dialogsShown = 0;
     actions.setPrintDialog([&](QPrinter*) {
-        ++dialogs_shown;
+        ++dialogsShown;
         return false;
     });
     QVERIFY(previewInvoice(browser));
     QSignalSpy printed(&actions, &PreviewPageActions::printed);
     actions.print();
-    QCOMPARE(dialogs_shown, 1);
+    QCOMPARE(dialogsShown, 1);
     QVERIFY(!printed.wait(1000));
 }
 
