@@ -4,11 +4,9 @@
 #include <QDir>
 #include <QFileInfo>
 
-namespace brisolt
-{
+namespace brisolt {
 
-namespace
-{
+namespace {
 
 // Creates a folder with its missing parents; the outcome is deliberately ignored.
 void createWhenMissing(const QString& folder)

@@ -4,8 +4,7 @@
 
 #include <QString>
 
-namespace brisolt
-{
+namespace brisolt {
 
 // The folder record of the host accounting application's tree (`tfAktifDizin`), 25 fields in
 // this order. Folder paths use the platform's separators and end with a separator; file paths

@@ -6,11 +6,9 @@
 
 #include <functional>
 
-namespace brisolt::cli
-{
+namespace brisolt::cli {
 
-namespace
-{
+namespace {
 
 // Applies one option's value; returns an error text, or an empty string when the value is good.
 using Apply = std::function<QString(Arguments&, const QString&)>;

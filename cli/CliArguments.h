@@ -6,8 +6,7 @@
 #include <QString>
 #include <QStringList>
 
-namespace brisolt::cli
-{
+namespace brisolt::cli {
 
 // The exit codes of brisolt-cli.
 inline constexpr int kExitOk = 0;

@@ -13,11 +13,9 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
-namespace brisolt::cli
-{
+namespace brisolt::cli {
 
-namespace
-{
+namespace {
 
 bool fail(QString* error, const QString& text)
 {

@@ -6,13 +6,11 @@
 #include <QByteArray>
 #include <QString>
 
-namespace brisolt
-{
+namespace brisolt {
 class MessageBoxes;
 }
 
-namespace brisolt::cli
-{
+namespace brisolt::cli {
 
 // The commands of brisolt-cli that need no web engine. Each returns false with `error` set to one
 // readable line when it fails; an output file is then not created (an existing one stays as it

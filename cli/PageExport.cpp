@@ -24,11 +24,9 @@
 #include <unistd.h>
 #endif
 
-namespace brisolt::cli
-{
+namespace brisolt::cli {
 
-namespace
-{
+namespace {
 
 // The result of an asynchronous call, waited for with a local event loop. The callback holds the
 // state it writes to, so a result that arrives after the wait gave up is dropped safely.

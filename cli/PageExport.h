@@ -5,8 +5,7 @@
 
 #include <QString>
 
-namespace brisolt::cli
-{
+namespace brisolt::cli {
 
 // Prepares the process for a headless web engine; call before the application object exists.
 // Chooses the offscreen platform unless QT_QPA_PLATFORM is set (so no display is needed and

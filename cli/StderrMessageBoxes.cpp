@@ -1,7 +1,6 @@
 #include "cli/StderrMessageBoxes.h"
 
-namespace brisolt::cli
-{
+namespace brisolt::cli {
 
 void printLines(FILE* stream, const QString& text)
 {

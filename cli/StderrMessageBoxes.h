@@ -6,8 +6,7 @@
 
 #include <cstdio>
 
-namespace brisolt::cli
-{
+namespace brisolt::cli {
 
 // Message boxes for the command line: every message goes to standard error at once, and the
 // command goes on as it does after the user closed the box in the window.

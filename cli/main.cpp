@@ -22,8 +22,7 @@
 using namespace brisolt;
 using namespace brisolt::cli;
 
-namespace
-{
+namespace {
 
 void printTo(FILE* stream, const QString& text)
 {

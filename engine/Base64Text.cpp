@@ -4,11 +4,9 @@
 
 #include <algorithm>
 
-namespace brisolt
-{
+namespace brisolt {
 
-namespace
-{
+namespace {
 
 QString removeEncodedBom(const QString& text)
 {

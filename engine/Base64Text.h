@@ -3,8 +3,7 @@
 #include <QByteArray>
 #include <QString>
 
-namespace brisolt
-{
+namespace brisolt {
 
 // Base64 with the standard alphabet, "=" padding, and CR LF written after every 76 characters
 // (after every 19th complete three-byte group), so the text ends with CR LF exactly when the byte

@@ -2,7 +2,8 @@
 
 namespace brisolt {
 
-QString replaceAllOccurrences(const QString& text, const QString& search, const QString& replacement)
+QString replaceAllOccurrences(const QString& text, const QString& search,
+                              const QString& replacement)
 {
     if (search.isEmpty())
         return text;
@@ -22,8 +23,8 @@ QString replaceAllOccurrences(const QString& text, const QString& search, const 
     return out;
 }
 
-QString replaceMarkedBlock(const QString& text, const QString& openMarker, const QString& closeMarker,
-                           const QString& newContent)
+QString replaceMarkedBlock(const QString& text, const QString& openMarker,
+                           const QString& closeMarker, const QString& newContent)
 {
     const qsizetype open = text.indexOf(openMarker);
     const qsizetype close = text.indexOf(closeMarker);

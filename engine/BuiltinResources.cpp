@@ -37,9 +37,9 @@ QString builtinSample(DocumentKind kind)
 
 QString customerFragment(DocumentKind kind)
 {
-    return QString::fromUtf8(readResource(
-        isInvoice(kind) ? QStringLiteral(":/builtin/fragments/efatura-alici.xslt")
-                        : QStringLiteral(":/builtin/fragments/eirsaliye-alici.xslt")));
+    return QString::fromUtf8(
+        readResource(isInvoice(kind) ? QStringLiteral(":/builtin/fragments/efatura-alici.xslt")
+                                     : QStringLiteral(":/builtin/fragments/eirsaliye-alici.xslt")));
 }
 
 } // namespace brisolt

@@ -11,11 +11,9 @@
 
 #include <iterator>
 
-namespace brisolt
-{
+namespace brisolt {
 
-namespace
-{
+namespace {
 
 // Generated blocks break their lines with a lone CR; the buffer turns each into a line end.
 const QChar kCr = QChar(u'\r');

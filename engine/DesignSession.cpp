@@ -12,7 +12,8 @@ DesignSession::DesignSession(const ActiveFolders& folders, const DesignFolders& 
 {
 }
 
-std::unique_ptr<DesignSession> DesignSession::start(const QString& programFolder, const QString& backupFolder)
+std::unique_ptr<DesignSession> DesignSession::start(const QString& programFolder,
+                                                    const QString& backupFolder)
 {
     const ActiveFolders folders = fillActiveFolders(programFolder, backupFolder);
     return std::make_unique<DesignSession>(folders, prepareDesignFolders(folders));

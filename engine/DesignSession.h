@@ -25,7 +25,8 @@ public:
 
     // Fills the folder record and design folders for a program folder and a backup folder
     // (creating the folders as a start does) and returns the session.
-    static std::unique_ptr<DesignSession> start(const QString& programFolder, const QString& backupFolder);
+    static std::unique_ptr<DesignSession> start(const QString& programFolder,
+                                                const QString& backupFolder);
 
     const ActiveFolders& tfAktifDizin() const { return m_folders; }
     const DesignFolders& designFolders() const { return m_designFolders; }

@@ -15,11 +15,9 @@
 #include <algorithm>
 #include <cstdlib>
 
-namespace brisolt
-{
+namespace brisolt {
 
-namespace
-{
+namespace {
 
 constexpr int kHeightCap = 150;
 constexpr int kJpegQuality = 90;

@@ -3,8 +3,7 @@
 #include <QImage>
 #include <QString>
 
-namespace brisolt
-{
+namespace brisolt {
 
 class MessageBoxes;
 

@@ -5,11 +5,9 @@
 #include <QSaveFile>
 #include <QStringDecoder>
 
-namespace brisolt
-{
+namespace brisolt {
 
-namespace
-{
+namespace {
 const char kUtf8Bom[] = "\xEF\xBB\xBF";
 }
 

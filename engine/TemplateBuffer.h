@@ -3,8 +3,7 @@
 #include <QString>
 #include <QStringList>
 
-namespace brisolt
-{
+namespace brisolt {
 
 // The current stylesheet text of one document kind, held as a list of lines (no line-break
 // characters inside a line). The text view ends every line, the last one included, with CR LF.

@@ -5,8 +5,7 @@
 
 #include <QFileInfo>
 
-namespace brisolt
-{
+namespace brisolt {
 
 bool loadCurrentTemplate(DesignSession& session, DocumentKind kind, QString* error)
 {

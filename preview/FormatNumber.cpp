@@ -4,11 +4,9 @@
 #include <cmath>
 #include <string>
 
-namespace brisolt
-{
+namespace brisolt {
 
-namespace
-{
+namespace {
 
 struct SubPattern {
     std::u32string prefix;

@@ -2,8 +2,7 @@
 
 #include <QString>
 
-namespace brisolt
-{
+namespace brisolt {
 
 // The symbols of an xsl:decimal-format. Defaults are those of the unnamed default format.
 struct DecimalSymbols {

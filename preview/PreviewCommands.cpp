@@ -13,11 +13,9 @@
 
 #include <libxml/tree.h>
 
-namespace brisolt
-{
+namespace brisolt {
 
-namespace
-{
+namespace {
 
 bool fileExists(const QString& path)
 {

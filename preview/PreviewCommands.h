@@ -4,8 +4,7 @@
 
 #include <QString>
 
-namespace brisolt
-{
+namespace brisolt {
 
 class DesignSession;
 class FileDialogs;

@@ -25,11 +25,9 @@
 #include <memory>
 #include <optional>
 
-namespace brisolt
-{
+namespace brisolt {
 
-namespace
-{
+namespace {
 
 const xmlChar* xml(const char* text)
 {

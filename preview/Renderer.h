@@ -4,8 +4,7 @@
 #include <QString>
 #include <QStringList>
 
-namespace brisolt
-{
+namespace brisolt {
 
 // What a rendered page shows.
 enum class RenderKind {

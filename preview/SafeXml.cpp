@@ -21,8 +21,7 @@
 #include <mutex>
 #include <vector>
 
-namespace brisolt
-{
+namespace brisolt {
 
 void XmlDocFree::operator()(_xmlDoc* doc) const
 {
@@ -59,8 +58,7 @@ struct XmlMessageScope::State {
     }
 };
 
-namespace
-{
+namespace {
 
 thread_local XmlMessageScope::State* t_scope = nullptr;
 
@@ -251,8 +249,7 @@ void initialiseXmlLibraries()
     });
 }
 
-namespace
-{
+namespace {
 
 // Replacement of internal entity references by copies of their content. libxml2 keeps such
 // references as nodes when it does not substitute, and computes their text again at every use

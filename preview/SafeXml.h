@@ -8,8 +8,7 @@
 
 struct _xmlDoc;
 
-namespace brisolt
-{
+namespace brisolt {
 
 // Owning handle of a libxml2 document.
 struct XmlDocFree {

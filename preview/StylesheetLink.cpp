@@ -5,11 +5,9 @@
 #include <QRegularExpression>
 #include <QUrl>
 
-namespace brisolt
-{
+namespace brisolt {
 
-namespace
-{
+namespace {
 
 QString decodeReferences(const QString& value)
 {

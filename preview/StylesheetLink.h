@@ -3,8 +3,7 @@
 #include <QHash>
 #include <QString>
 
-namespace brisolt
-{
+namespace brisolt {
 
 // The pseudo-attributes of an xml-stylesheet processing instruction (name="value" or
 // name='value', separated by white space), with character and predefined entity references in

@@ -6,11 +6,9 @@
 
 #include <QDir>
 
-namespace brisolt
-{
+namespace brisolt {
 
-namespace
-{
+namespace {
 
 QString initialFileName(DocumentKind kind)
 {

@@ -9,11 +9,9 @@
 #include <memory>
 #include <optional>
 
-namespace brisolt
-{
+namespace brisolt {
 
-namespace
-{
+namespace {
 
 #if LIBXML_VERSION >= 21200
 using XmlErrorArg = const xmlError*;

@@ -3,8 +3,7 @@
 #include <QByteArray>
 #include <QString>
 
-namespace brisolt
-{
+namespace brisolt {
 
 // Why a text is not a well-formed XML document.
 struct XmlProblem {

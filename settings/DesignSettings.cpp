@@ -41,7 +41,8 @@ namespace choices {
 
 QList<ChoiceItem> units()
 {
-    return {{QStringLiteral("px"), QStringLiteral("px")}, {QStringLiteral("%"), QStringLiteral("%")}};
+    return {{QStringLiteral("px"), QStringLiteral("px")},
+            {QStringLiteral("%"), QStringLiteral("%")}};
 }
 
 QList<ChoiceItem> logoPlaces()
@@ -114,14 +115,11 @@ QString clampQrSizeText(const QString& text)
 }
 
 DesignSettings::DesignSettings()
-    : edtWidth_logo(QStringLiteral("100")),
-      edtWidth_olcu(choices::units(), QStringLiteral("%")),
-      edtheight_logo(QStringLiteral("150")),
-      edtheight_olcu(choices::units(), QStringLiteral("px")),
+    : edtWidth_logo(QStringLiteral("100")), edtWidth_olcu(choices::units(), QStringLiteral("%")),
+      edtheight_logo(QStringLiteral("150")), edtheight_olcu(choices::units(), QStringLiteral("px")),
       edtlogo_konum(choices::logoPlaces(), QStringLiteral("sag")),
       edtlogo_hizala(choices::alignments(), QStringLiteral("center")),
-      edtAltAciklama(QStringLiteral("BANKA BİLGİSİ")),
-      edtQRCodeBoyutPX(QStringLiteral("150")),
+      edtAltAciklama(QStringLiteral("BANKA BİLGİSİ")), edtQRCodeBoyutPX(QStringLiteral("150")),
       edtQRCodeHizala(choices::alignments(), QStringLiteral("center")),
       cbkarekod_konum(choices::qrPlaces(), QStringLiteral("sag")),
       cb_musteriInfo(choices::customerSides(), QStringLiteral("sol"))
@@ -160,9 +158,10 @@ QString saveTargetPreviewCaption()
 
 QString saveTargetProgramCaption()
 {
-    return QStringLiteral("Tasarım dosyasını programa kaydet. Bu işlem mevcut tasarımınız kaybetmenize "
-                          "yol açar. Mevcut tasarımınız silinerek yerine yeni tasarım yerleştirilir "
-                          "[DİKKAT İşlem geri alınamaz ]");
+    return QStringLiteral(
+        "Tasarım dosyasını programa kaydet. Bu işlem mevcut tasarımınız kaybetmenize "
+        "yol açar. Mevcut tasarımınız silinerek yerine yeni tasarım yerleştirilir "
+        "[DİKKAT İşlem geri alınamaz ]");
 }
 
 } // namespace brisolt

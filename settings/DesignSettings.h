@@ -37,12 +37,12 @@ private:
 
 // The item lists of the settings panel, in list order.
 namespace choices {
-QList<ChoiceItem> units();          // edtWidth_olcu, edtheight_olcu
-QList<ChoiceItem> logoPlaces();     // edtlogo_konum
-QList<ChoiceItem> alignments();     // edtlogo_hizala, edtQRCodeHizala
-QList<ChoiceItem> qrPlaces();       // cbkarekod_konum
-QList<ChoiceItem> customerSides();  // cb_musteriInfo
-QList<ChoiceItem> styles();         // cbxlst_secim
+QList<ChoiceItem> units();         // edtWidth_olcu, edtheight_olcu
+QList<ChoiceItem> logoPlaces();    // edtlogo_konum
+QList<ChoiceItem> alignments();    // edtlogo_hizala, edtQRCodeHizala
+QList<ChoiceItem> qrPlaces();      // cbkarekod_konum
+QList<ChoiceItem> customerSides(); // cb_musteriInfo
+QList<ChoiceItem> styles();        // cbxlst_secim
 } // namespace choices
 
 // Reads the text of a whole-number field: an optional sign and decimal digits (surrounding blanks
@@ -85,8 +85,8 @@ struct DesignSettings {
 
 // The three save targets of one document kind.
 struct SaveTargets {
-    bool file = true;    // cb_save_ftr_file_xlst / cb_save_irs_file_xlst
-    bool preview = true; // cbProgramOnizlemeKaydet_ftr / _irs
+    bool file = true;     // cb_save_ftr_file_xlst / cb_save_irs_file_xlst
+    bool preview = true;  // cbProgramOnizlemeKaydet_ftr / _irs
     bool program = false; // cbProgramaKAydet_ftr / _irs
 };
 

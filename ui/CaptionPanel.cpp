@@ -3,8 +3,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-namespace brisolt
-{
+namespace brisolt {
 
 CaptionPanel::CaptionPanel(const QString& caption, QWidget* parent) : QFrame(parent)
 {

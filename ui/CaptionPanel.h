@@ -4,8 +4,7 @@
 
 class QLabel;
 
-namespace brisolt
-{
+namespace brisolt {
 
 // A raised panel with a caption bar across its top (no buttons in the bar) and a body below it.
 // The window places it over its other controls as a floating panel.

@@ -1,7 +1,6 @@
 #include "ui/ChoiceCombo.h"
 
-namespace brisolt
-{
+namespace brisolt {
 
 ChoiceCombo::ChoiceCombo(QWidget* parent) : QComboBox(parent)
 {

@@ -4,8 +4,7 @@
 
 #include <QComboBox>
 
-namespace brisolt
-{
+namespace brisolt {
 
 // A drop-down list of a choice: it shows the Description of each item and keeps the item's Value
 // as item data. Only listed items can be chosen; the list is not editable.

@@ -3,8 +3,7 @@
 #include <QAction>
 #include <QStyle>
 
-namespace brisolt
-{
+namespace brisolt {
 
 PictureEdit::PictureEdit(QWidget* parent) : QLineEdit(parent)
 {

@@ -4,8 +4,7 @@
 
 class QAction;
 
-namespace brisolt
-{
+namespace brisolt {
 
 // A text field with a picture button at its right end. The text is a picture path that the user
 // may also type or paste; the button only emits `buttonClicked`, the window decides what it does.

@@ -29,11 +29,9 @@
 
 #include <type_traits>
 
-namespace brisolt
-{
+namespace brisolt {
 
-namespace
-{
+namespace {
 
 constexpr int kDesignWidth = 1249;
 constexpr int kDesignHeight = 841;

@@ -18,8 +18,7 @@ class QPushButton;
 class QTabWidget;
 class QWidget;
 
-namespace brisolt
-{
+namespace brisolt {
 
 class CaptionPanel;
 class ChoiceCombo;

@@ -7,8 +7,7 @@
 #include <algorithm>
 #include <limits>
 
-namespace brisolt
-{
+namespace brisolt {
 
 WholeNumberEdit::WholeNumberEdit(QWidget* parent)
     : QAbstractSpinBox(parent), m_minimum(std::numeric_limits<int>::min()),

@@ -2,8 +2,7 @@
 
 #include <QAbstractSpinBox>
 
-namespace brisolt
-{
+namespace brisolt {
 
 // A whole-number spin field that keeps its text as typed: letters stay in the field and the
 // reader of the value (readWholeNumber) takes them as 0. The arrows and the Up/Down keys step the

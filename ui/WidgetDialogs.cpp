@@ -3,8 +3,7 @@
 #include <QFileDialog>
 #include <QMessageBox>
 
-namespace brisolt
-{
+namespace brisolt {
 
 QString WidgetMessageBoxes::displayText(const QString& text)
 {

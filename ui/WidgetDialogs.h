@@ -4,8 +4,7 @@
 
 class QWidget;
 
-namespace brisolt
-{
+namespace brisolt {
 
 // Real message boxes for the window: modal, one OK button, the window as parent.
 class WidgetMessageBoxes : public MessageBoxes

@@ -5,11 +5,9 @@
 
 #include <algorithm>
 
-namespace brisolt
-{
+namespace brisolt {
 
-namespace
-{
+namespace {
 constexpr int kPreferredWidth = 400;
 constexpr Qt::Alignment kTextAlignment = Qt::AlignLeft | Qt::AlignVCenter;
 } // namespace

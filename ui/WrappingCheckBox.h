@@ -2,8 +2,7 @@
 
 #include <QCheckBox>
 
-namespace brisolt
-{
+namespace brisolt {
 
 // A check box whose caption wraps at word boundaries to the box's width, growing as high as the
 // wrapped caption needs. A click anywhere on the box, caption included, toggles it.

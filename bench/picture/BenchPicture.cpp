@@ -19,8 +19,7 @@
 
 using namespace brisolt;
 
-namespace
-{
+namespace {
 
 class PrintedMessages : public MessageBoxes
 {

@@ -12,8 +12,7 @@
 
 using namespace brisolt;
 
-namespace
-{
+namespace {
 
 // The built-in sample of `kind` with its lines (elements `cac:<lineElement>`) replaced by `count`
 // copies of its first line.

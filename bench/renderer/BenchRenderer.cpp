@@ -15,8 +15,7 @@
 
 using namespace brisolt;
 
-namespace
-{
+namespace {
 
 QByteArray invoice(int lines)
 {

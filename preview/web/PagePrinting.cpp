@@ -10,11 +10,9 @@
 
 #include <memory>
 
-namespace brisolt
-{
+namespace brisolt {
 
-namespace
-{
+namespace {
 
 // The QR library draws on a canvas, then puts a PNG of it into an <img> and hides the canvas; the
 // image decodes asynchronously, so a canvas already hidden behind an undecoded image is not drawn

@@ -7,8 +7,7 @@
 
 class QWebEnginePage;
 
-namespace brisolt
-{
+namespace brisolt {
 
 // Steps shared by everything that turns a shown preview page into a file: waiting for the page's
 // QR code, which the page's own script draws after the load has finished, and printing to PDF.

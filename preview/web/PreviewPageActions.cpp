@@ -15,8 +15,7 @@
 
 #include <memory>
 
-namespace brisolt
-{
+namespace brisolt {
 
 PreviewPageActions::PreviewPageActions(PreviewWebView* browser, FileDialogs& dialogs,
                                        MessageBoxes& messages)

@@ -8,8 +8,7 @@
 class QAction;
 class QPrinter;
 
-namespace brisolt
-{
+namespace brisolt {
 
 class FileDialogs;
 class MessageBoxes;

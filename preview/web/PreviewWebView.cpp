@@ -18,11 +18,9 @@
 #include <QWebEngineUrlSchemeHandler>
 #include <QWebEngineView>
 
-namespace brisolt
-{
+namespace brisolt {
 
-namespace
-{
+namespace {
 
 const char kScheme[] = "brisolt-preview";
 // Page URLs kept for reloads of recent navigations.

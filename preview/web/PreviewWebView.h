@@ -13,8 +13,7 @@ class QWebEngineProfile;
 class QWebEnginePage;
 class QWebEngineView;
 
-namespace brisolt
-{
+namespace brisolt {
 
 // One embedded preview browser. navigate() takes the "file://" address of a document (a Windows
 // or POSIX path after the prefix, unencoded) and returns at once; when the page loads, the

@@ -24,8 +24,7 @@
 
 using namespace brisolt;
 
-namespace
-{
+namespace {
 
 const QString kDataDir = QStringLiteral(BRISOLT_TEST_DATA_DIR "/cli/");
 const QByteArray kBom("\xEF\xBB\xBF");

@@ -7,8 +7,7 @@
 using namespace brisolt;
 using namespace brisolt::cli;
 
-namespace
-{
+namespace {
 
 QStringList words(const char* text)
 {

@@ -20,8 +20,7 @@ using Configure = std::function<void(DesignSettings& settings, const QString& fo
 Q_DECLARE_METATYPE(Configure)
 Q_DECLARE_METATYPE(DocumentKind)
 
-namespace
-{
+namespace {
 
 const QByteArray kBom("\xEF\xBB\xBF");
 

@@ -5,11 +5,9 @@
 
 #include <QtGlobal>
 
-namespace brisolt::test
-{
+namespace brisolt::test {
 
-namespace
-{
+namespace {
 
 xmlDocPtr asDoc(void* doc)
 {

@@ -4,8 +4,7 @@
 #include <QString>
 #include <QStringList>
 
-namespace brisolt::test
-{
+namespace brisolt::test {
 
 // A rendered page parsed with libxml2's HTML parser (as lenient as a browser about unclosed and
 // unknown elements), queried with XPath 1.0. Element names are lower-cased by the parser, so the

@@ -22,8 +22,7 @@ using namespace Qt::StringLiterals;
 using Edit = std::function<bool(XmlEditor&)>;
 Q_DECLARE_METATYPE(Edit)
 
-namespace
-{
+namespace {
 
 QString nbsp(int n = 1)
 {

@@ -13,8 +13,7 @@
 using namespace brisolt;
 using namespace Qt::StringLiterals;
 
-namespace
-{
+namespace {
 
 constexpr int kLoadTimeout = 30000;
 

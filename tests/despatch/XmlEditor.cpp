@@ -8,11 +8,9 @@
 
 #include <QList>
 
-namespace brisolt::test
-{
+namespace brisolt::test {
 
-namespace
-{
+namespace {
 
 xmlDocPtr asDoc(void* doc)
 {

@@ -4,8 +4,7 @@
 #include <QString>
 #include <QStringList>
 
-namespace brisolt::test
-{
+namespace brisolt::test {
 
 // Queries and small edits of a UBL document, for checking a sample and building test variants
 // from it. Paths are XPath 1.0

@@ -9,8 +9,7 @@
 using namespace brisolt;
 using namespace testfiles;
 
-namespace
-{
+namespace {
 
 const QByteArray kBom("\xEF\xBB\xBF");
 

@@ -5,8 +5,7 @@
 #include <QString>
 
 // Small file helpers shared by the foundation tests.
-namespace testfiles
-{
+namespace testfiles {
 
 inline QString fixturePath(const char* name)
 {

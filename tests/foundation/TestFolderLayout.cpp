@@ -10,8 +10,7 @@
 
 using namespace brisolt;
 
-namespace
-{
+namespace {
 
 // Every entry below `root` (folders and files, hidden ones too), as sorted relative paths with
 // "/" separators; folders end with "/".

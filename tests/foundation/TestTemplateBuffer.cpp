@@ -11,8 +11,7 @@ using namespace brisolt;
 using namespace testfiles;
 using namespace Qt::StringLiterals;
 
-namespace
-{
+namespace {
 
 const QByteArray kBom("\xEF\xBB\xBF");
 

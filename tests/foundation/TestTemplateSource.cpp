@@ -19,8 +19,7 @@ using namespace Qt::StringLiterals;
 
 Q_DECLARE_METATYPE(brisolt::DocumentKind)
 
-namespace
-{
+namespace {
 
 // A started session in its own temporary program folder.
 struct StartedSession {

@@ -2,8 +2,7 @@
 
 #include "engine/BlockReplace.h"
 
-namespace brisolt::test
-{
+namespace brisolt::test {
 
 QString applyEdits(const QString& text, const QList<Edit>& edits)
 {

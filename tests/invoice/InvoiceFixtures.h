@@ -5,8 +5,7 @@
 #include <QPair>
 #include <QString>
 
-namespace brisolt::test
-{
+namespace brisolt::test {
 
 // Small invoice variants are made from the built-in sample by exact text edits. An edit whose
 // search text does not occur exactly once is a fault of the test itself: the result then starts

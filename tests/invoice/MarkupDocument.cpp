@@ -7,11 +7,9 @@
 
 #include <memory>
 
-namespace brisolt::test
-{
+namespace brisolt::test {
 
-namespace
-{
+namespace {
 
 struct XPathResult {
     xmlXPathContextPtr context = nullptr;

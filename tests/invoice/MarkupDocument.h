@@ -4,8 +4,7 @@
 #include <QString>
 #include <QStringList>
 
-namespace brisolt::test
-{
+namespace brisolt::test {
 
 // A rendered HTML page (libxml2's HTML parser) or an XML text such as a stylesheet (libxml2's XML
 // parser, no entities, no network), queried with XPath 1.0. The prefix "xsl" is bound to the XSLT

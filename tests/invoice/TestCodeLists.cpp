@@ -12,8 +12,7 @@
 using namespace brisolt;
 using namespace brisolt::test;
 
-namespace
-{
+namespace {
 
 QString xmlEscaped(const QString& text)
 {

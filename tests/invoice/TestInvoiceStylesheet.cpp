@@ -16,8 +16,7 @@
 using namespace brisolt;
 using namespace brisolt::test;
 
-namespace
-{
+namespace {
 
 const QString kNbsp = QStringLiteral("\u00a0");
 const QString kLineTable = QStringLiteral("(//table[@id='lineTable'])[1]");
@@ -1092,8 +1091,7 @@ void TestInvoiceStylesheet::variants()
     }
 }
 
-namespace
-{
+namespace {
 
 class SilentMessages : public MessageBoxes
 {

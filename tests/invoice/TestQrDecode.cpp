@@ -23,8 +23,7 @@ private:
     QString m_stylesheetPath;
 };
 
-namespace
-{
+namespace {
 
 const QString kNode = QStringLiteral(BRISOLT_NODE_EXECUTABLE);
 const QString kZbarimg = QStringLiteral(BRISOLT_ZBARIMG_EXECUTABLE);

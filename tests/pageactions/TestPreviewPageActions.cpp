@@ -23,8 +23,7 @@
 
 using namespace brisolt;
 
-namespace
-{
+namespace {
 
 constexpr int kTimeout = 60000;
 const QString kDataDir = QStringLiteral(BRISOLT_TEST_DATA_DIR "/pageactions/");

@@ -13,8 +13,7 @@
 
 using namespace brisolt;
 
-namespace
-{
+namespace {
 
 class RecordingMessages : public MessageBoxes
 {

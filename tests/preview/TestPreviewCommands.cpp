@@ -20,8 +20,7 @@ using namespace Qt::Literals::StringLiterals;
 
 Q_DECLARE_METATYPE(DocumentKind)
 
-namespace
-{
+namespace {
 
 const QByteArray kBom("\xEF\xBB\xBF");
 

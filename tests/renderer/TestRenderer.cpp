@@ -10,8 +10,7 @@
 using namespace brisolt;
 using namespace Qt::Literals::StringLiterals;
 
-namespace
-{
+namespace {
 
 QString fixture(const QString& name)
 {

@@ -20,8 +20,7 @@
 
 using namespace brisolt;
 
-namespace
-{
+namespace {
 
 const QByteArray kBom("\xEF\xBB\xBF");
 

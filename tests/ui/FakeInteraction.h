@@ -4,8 +4,7 @@
 
 #include <QStringList>
 
-namespace brisolt::test
-{
+namespace brisolt::test {
 
 // Message boxes that record what they were asked to show, in order, and return at once.
 class RecordingMessageBoxes : public MessageBoxes

@@ -33,8 +33,7 @@ using namespace brisolt::test;
 
 Q_DECLARE_METATYPE(brisolt::DocumentKind)
 
-namespace
-{
+namespace {
 
 const QString kRefusal = QStringLiteral("message: Resim dosyası işlenmeye uygun değil. \r"
                                         "JPeg veya PNG formatında bir resim dosyası yükleyin");

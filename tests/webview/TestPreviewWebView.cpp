@@ -18,8 +18,7 @@
 using namespace brisolt;
 using namespace Qt::Literals::StringLiterals;
 
-namespace
-{
+namespace {
 
 constexpr int kLoadTimeout = 30000;
 

@@ -10,8 +10,7 @@
 
 #include <cstdio>
 
-namespace
-{
+namespace {
 
 constexpr int kSize = 105;
 const QColor kRed(0xc8, 0x10, 0x2e);

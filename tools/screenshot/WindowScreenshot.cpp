@@ -16,8 +16,7 @@
 
 #include <cstdio>
 
-namespace
-{
+namespace {
 
 class EchoMessageBoxes : public brisolt::MessageBoxes
 {
