@@ -5,10 +5,10 @@
 #include "engine/BuiltinResources.h"
 #include "engine/DesignApplication.h"
 #include "engine/DesignSession.h"
-#include "engine/Interaction.h"
 #include "engine/TemplateBuffer.h"
 #include "engine/TemplateSource.h"
 #include "preview/Renderer.h"
+#include "tests/common/FakeInteraction.h"
 
 #include <QDir>
 #include <QFile>
@@ -23,6 +23,7 @@
 #include <functional>
 
 using namespace brisolt;
+using namespace brisolt::test;
 
 namespace {
 
@@ -69,14 +70,6 @@ QByteArray readAll(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-class SilentMessages : public MessageBoxes
-{
-public:
-    void showMessage(const QString& text) override { shown.append(text); }
-    void showError(const QString& text) override { shown.append(text); }
-    QStringList shown;
-};
-
 using SettingsChange = std::function<void(DesignSettings&)>;
 
 // The temporary stylesheet the window writes for these settings: a design session started on a
@@ -94,7 +87,7 @@ QByteArray windowStylesheet(DocumentKind kind, const SettingsChange& change,
         return QByteArray();
     if (change)
         change(session->settings);
-    SilentMessages messages;
+    RecordingMessageBoxes messages;
     QString error;
     if (!ApplyDesign(*session, kind, messages, &error)) {
         qWarning() << "ApplyDesign failed:" << error;

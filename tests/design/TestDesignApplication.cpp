@@ -2,8 +2,8 @@
 #include "engine/BuiltinResources.h"
 #include "engine/DesignApplication.h"
 #include "engine/DesignSession.h"
-#include "engine/Interaction.h"
 #include "engine/Picture.h"
+#include "tests/common/FakeInteraction.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,6 +14,7 @@
 #include <functional>
 
 using namespace brisolt;
+using namespace brisolt::test;
 
 // Adjusts the settings of a golden case; `folder` is the case's scratch folder.
 using Configure = std::function<void(DesignSettings& settings, const QString& folder)>;
@@ -23,15 +24,6 @@ Q_DECLARE_METATYPE(DocumentKind)
 namespace {
 
 const QByteArray kBom("\xEF\xBB\xBF");
-
-class RecordingMessages : public MessageBoxes
-{
-public:
-    void showMessage(const QString& text) override { messages.append(text); }
-    void showError(const QString& text) override { errors.append(text); }
-    QStringList messages;
-    QStringList errors;
-};
 
 QString dataPath(const QString& relative)
 {
@@ -73,7 +65,7 @@ QImage testPicture(int width, int height)
 
 QString pictureText(const QString& path)
 {
-    RecordingMessages messages;
+    RecordingMessageBoxes messages;
     QString text;
     QString error;
     if (!pictureToJpegBase64(path, messages, &text, &error))
@@ -284,7 +276,7 @@ void TestDesignApplication::golden()
             scratch.picture(QStringLiteral("imza.bmp"), testPicture(160, 90));
     configure(settings, scratch.dir.path());
 
-    RecordingMessages messages;
+    RecordingMessageBoxes messages;
     QString error;
     QVERIFY2(ApplyDesign(*scratch.session, kind, messages, &error), qPrintable(error));
     QVERIFY(messages.messages.isEmpty());
@@ -314,7 +306,7 @@ void TestDesignApplication::refusedPicturesAreReportedAndSkipped()
     writeBytes(settings.edtLogoImage, png);
     writeBytes(settings.edtImzaImage, png);
 
-    RecordingMessages messages;
+    RecordingMessageBoxes messages;
     QString error;
     QVERIFY2(ApplyDesign(*scratch.session, DocumentKind::Invoice, messages, &error),
              qPrintable(error));
@@ -348,7 +340,7 @@ void TestDesignApplication::failingPictureStopsTheRun()
 
     // A first run leaves a temporary stylesheet behind.
     settings.edtAltAciklama = QStringLiteral("ilk tasarım");
-    RecordingMessages messages;
+    RecordingMessageBoxes messages;
     QString error;
     QVERIFY2(ApplyDesign(*scratch.session, kind, messages, &error), qPrintable(error));
     const QByteArray previous = readBytes(scratch.temporaryStylesheet(kind));
@@ -396,7 +388,7 @@ void TestDesignApplication::unwritableTemporaryStylesheet()
     Scratch scratch(dataPath(QStringLiteral("template-despatch.xslt")), DocumentKind::Despatch);
     // A folder where the temporary stylesheet should go.
     QVERIFY(QDir().mkpath(scratch.temporaryStylesheet(DocumentKind::Despatch)));
-    RecordingMessages messages;
+    RecordingMessageBoxes messages;
     QString error;
     QVERIFY(!ApplyDesign(*scratch.session, DocumentKind::Despatch, messages, &error));
     QVERIFY2(error.contains(QStringLiteral("_tmp-file-irs.XSLT")), qPrintable(error));
@@ -418,7 +410,7 @@ void TestDesignApplication::despatchReadsTheTemplateThroughBase64()
     Scratch scratch;
     for (DocumentKind kind : kAllKinds)
         writeBytes(templateFilePath(scratch.session->designFolders(), kind), bytes);
-    RecordingMessages messages;
+    RecordingMessageBoxes messages;
     QString error;
     for (DocumentKind kind : kAllKinds)
         QVERIFY2(ApplyDesign(*scratch.session, kind, messages, &error), qPrintable(error));
@@ -442,7 +434,7 @@ void TestDesignApplication::builtinStylesheetIsDesigned()
 {
     QFETCH(DocumentKind, kind);
     Scratch scratch; // no template file: the built-in stylesheet is the starting point
-    RecordingMessages messages;
+    RecordingMessageBoxes messages;
     QString error;
     QVERIFY2(ApplyDesign(*scratch.session, kind, messages, &error), qPrintable(error));
     const QString text = QString::fromUtf8(readBytes(scratch.temporaryStylesheet(kind)).mid(3));

@@ -1,8 +1,8 @@
 #include "engine/BuiltinResources.h"
 #include "engine/DesignSession.h"
-#include "engine/Interaction.h"
 #include "preview/PreviewCommands.h"
 #include "preview/web/PreviewWebView.h"
+#include "tests/common/FakeInteraction.h"
 
 #include <QApplication>
 #include <QSignalSpy>
@@ -11,6 +11,7 @@
 #include <QWebEnginePage>
 
 using namespace brisolt;
+using namespace brisolt::test;
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -30,14 +31,6 @@ QVariant evaluate(QWebEnginePage* page, const QString& script)
         qWarning("script did not finish: %s", qPrintable(script));
     return result;
 }
-
-class CollectedMessages : public MessageBoxes
-{
-public:
-    void showMessage(const QString& text) override { messages << text; }
-    void showError(const QString& text) override { messages << text; }
-    QStringList messages;
-};
 
 } // namespace
 
@@ -59,7 +52,7 @@ void TestDespatchWebView::designedSampleShowsItsQrCode()
     PreviewWebView view;
     view.resize(1000, 800);
     view.show();
-    CollectedMessages messages;
+    RecordingMessageBoxes messages;
     QSignalSpy loaded(&view, &PreviewWebView::pageLoaded);
     QString error;
     QCOMPARE(runPreview(*session, DocumentKind::Despatch, messages, view, &error),

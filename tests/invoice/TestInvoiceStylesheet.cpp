@@ -6,8 +6,8 @@
 #include "engine/BuiltinResources.h"
 #include "engine/DesignApplication.h"
 #include "engine/DesignSession.h"
-#include "engine/Interaction.h"
 #include "preview/Renderer.h"
+#include "tests/common/FakeInteraction.h"
 
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -1091,18 +1091,6 @@ void TestInvoiceStylesheet::variants()
     }
 }
 
-namespace {
-
-class SilentMessages : public MessageBoxes
-{
-public:
-    void showMessage(const QString& text) override { shown << text; }
-    void showError(const QString& text) override { shown << text; }
-    QStringList shown;
-};
-
-} // namespace
-
 void TestInvoiceStylesheet::defaultDesignRenders()
 {
     // The design application with its default settings fills the customer block (left), the QR
@@ -1112,7 +1100,7 @@ void TestInvoiceStylesheet::defaultDesignRenders()
     QVERIFY(dir.isValid());
     const auto session = DesignSession::start(dir.filePath(QStringLiteral("program")),
                                               dir.filePath(QStringLiteral("backup")));
-    SilentMessages messages;
+    RecordingMessageBoxes messages;
     QString error;
     QVERIFY2(ApplyDesign(*session, DocumentKind::Invoice, messages, &error), qPrintable(error));
     QVERIFY(messages.shown.isEmpty());

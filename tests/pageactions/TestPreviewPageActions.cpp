@@ -1,9 +1,9 @@
 #include "engine/BuiltinResources.h"
 #include "engine/DesignSession.h"
-#include "engine/Interaction.h"
 #include "preview/PreviewCommands.h"
 #include "preview/web/PreviewPageActions.h"
 #include "preview/web/PreviewWebView.h"
+#include "tests/common/FakeInteraction.h"
 #include "ui/TfrmBrisolt.h"
 
 #include <QAction>
@@ -22,35 +22,12 @@
 #include <QXmlStreamReader>
 
 using namespace brisolt;
+using namespace brisolt::test;
 
 namespace {
 
 constexpr int kTimeout = 60000;
 const QString kDataDir = QStringLiteral(BRISOLT_TEST_DATA_DIR "/pageactions/");
-
-class FakeDialogs : public FileDialogs
-{
-public:
-    QString openPicture() override { return QString(); }
-    QString openFile(const QString&, const QString&) override { return QString(); }
-    QString saveFile(const QString& initialName, const QString& filter,
-                     const QString& defaultExtension) override
-    {
-        asked.append({initialName, filter, defaultExtension});
-        return answer;
-    }
-    QString answer;
-    QList<QStringList> asked;
-};
-
-class FakeMessages : public MessageBoxes
-{
-public:
-    void showMessage(const QString& text) override { messages.append(text); }
-    void showError(const QString& text) override { errors.append(text); }
-    QStringList messages;
-    QStringList errors;
-};
 
 bool toolMissing(const char* name)
 {
@@ -119,7 +96,7 @@ void TestPreviewPageActions::initTestCase()
 bool TestPreviewPageActions::previewInvoice(PreviewWebView& browser)
 {
     QSignalSpy loaded(&browser, &PreviewWebView::pageLoaded);
-    FakeMessages messages;
+    RecordingMessageBoxes messages;
     QString error;
     if (runPreview(*m_session, DocumentKind::Invoice, messages, browser, &error) !=
         CommandResult::Done) {
@@ -139,8 +116,8 @@ bool TestPreviewPageActions::showFixture(PreviewWebView& browser, const QString&
 void TestPreviewPageActions::contextMenuHoldsOnlyThePageCommands()
 {
     PreviewWebView browser;
-    FakeDialogs dialogs;
-    FakeMessages messages;
+    ScriptedFileDialogs dialogs;
+    RecordingMessageBoxes messages;
     PreviewPageActions actions(&browser, dialogs, messages);
     QWebEngineView* view = browser.view();
     QCOMPARE(view->contextMenuPolicy(), Qt::ActionsContextMenu);
@@ -154,9 +131,10 @@ void TestPreviewPageActions::contextMenuHoldsOnlyThePageCommands()
 void TestPreviewPageActions::commandsActOnlyOnARenderedPage()
 {
     PreviewWebView browser;
-    FakeDialogs dialogs;
-    dialogs.answer = m_dir.filePath(QStringLiteral("never.pdf"));
-    FakeMessages messages;
+    ScriptedFileDialogs dialogs;
+    const QString target = m_dir.filePath(QStringLiteral("never.pdf"));
+    dialogs.saveFiles = {target};
+    RecordingMessageBoxes messages;
     PreviewPageActions actions(&browser, dialogs, messages);
     bool printDialogShown = false;
     actions.setPrintDialog([&](QPrinter*) {
@@ -179,30 +157,31 @@ void TestPreviewPageActions::commandsActOnlyOnARenderedPage()
     actions.printAction()->trigger();
     actions.savePdf();
     actions.print();
-    QVERIFY(dialogs.asked.isEmpty());
+    QVERIFY(dialogs.saveCalls.isEmpty());
     QVERIFY(!printDialogShown);
-    QVERIFY(!QFileInfo::exists(dialogs.answer));
+    QVERIFY(!QFileInfo::exists(target));
 }
 
 void TestPreviewPageActions::savePdfWritesTheShownPageWithItsQrCode()
 {
     PreviewWebView browser;
-    FakeDialogs dialogs;
-    dialogs.answer = m_dir.filePath(QStringLiteral("fatura.pdf"));
-    FakeMessages messages;
+    ScriptedFileDialogs dialogs;
+    const QString target = m_dir.filePath(QStringLiteral("fatura.pdf"));
+    dialogs.saveFiles = {target};
+    RecordingMessageBoxes messages;
     PreviewPageActions actions(&browser, dialogs, messages);
     QVERIFY(previewInvoice(browser));
 
     QSignalSpy saved(&actions, &PreviewPageActions::pdfSaved);
     actions.savePdfAction()->trigger();
     QVERIFY(saved.wait(kTimeout));
-    QCOMPARE(saved.first().first().toString(), dialogs.answer);
-    QCOMPARE(dialogs.asked.size(), 1);
-    QCOMPARE(dialogs.asked.first(),
+    QCOMPARE(saved.first().first().toString(), target);
+    QCOMPARE(dialogs.saveCalls.size(), 1);
+    QCOMPARE(dialogs.saveCalls.first(),
              (QStringList{QStringLiteral("_tmp-file-eftr.pdf"),
                           QStringLiteral("PDF Dosyaları|*.pdf"), QStringLiteral("pdf")}));
     QVERIFY(messages.errors.isEmpty());
-    QFile pdf(dialogs.answer);
+    QFile pdf(target);
     QVERIFY(pdf.open(QIODevice::ReadOnly));
     QVERIFY(pdf.read(5) == "%PDF-");
     pdf.close();
@@ -212,10 +191,9 @@ void TestPreviewPageActions::savePdfWritesTheShownPageWithItsQrCode()
               "scripts/setup installs them");
     const QString number = documentNumber(builtinSample(DocumentKind::Invoice));
     QVERIFY(!number.isEmpty());
-    QVERIFY(
-        run(QStringLiteral("pdftotext"), {dialogs.answer, QStringLiteral("-")}).contains(number));
+    QVERIFY(run(QStringLiteral("pdftotext"), {target, QStringLiteral("-")}).contains(number));
     run(QStringLiteral("pdftoppm"),
-        {QStringLiteral("-r"), QStringLiteral("300"), QStringLiteral("-png"), dialogs.answer,
+        {QStringLiteral("-r"), QStringLiteral("300"), QStringLiteral("-png"), target,
          m_dir.filePath(QStringLiteral("fatura"))});
     const QString qr =
         run(QStringLiteral("zbarimg"), {QStringLiteral("-q"), QStringLiteral("--raw"),
@@ -240,13 +218,13 @@ void TestPreviewPageActions::savePdfWritesTheShownPageWithItsQrCode()
 void TestPreviewPageActions::savePdfCancelledWritesNothing()
 {
     PreviewWebView browser;
-    FakeDialogs dialogs; // answers with an empty path: the user cancelled
-    FakeMessages messages;
+    ScriptedFileDialogs dialogs; // answers with an empty path: the user cancelled
+    RecordingMessageBoxes messages;
     PreviewPageActions actions(&browser, dialogs, messages);
     QVERIFY(previewInvoice(browser));
     QSignalSpy saved(&actions, &PreviewPageActions::pdfSaved);
     actions.savePdf();
-    QCOMPARE(dialogs.asked.size(), 1);
+    QCOMPARE(dialogs.saveCalls.size(), 1);
     QVERIFY(!saved.wait(1000));
     QVERIFY(messages.errors.isEmpty());
 }
@@ -269,8 +247,8 @@ void TestPreviewPageActions::savePdfFailuresAreShown()
     QFETCH(QString, target);
     QFETCH(QString, message);
     PreviewWebView browser;
-    FakeDialogs dialogs;
-    FakeMessages messages;
+    ScriptedFileDialogs dialogs;
+    RecordingMessageBoxes messages;
     PreviewPageActions actions(&browser, dialogs, messages);
     actions.setQrTimeoutMs(1500);
     QVERIFY(fixture.isEmpty() ? previewInvoice(browser) : showFixture(browser, fixture));
@@ -294,8 +272,8 @@ void TestPreviewPageActions::savePdfFailuresAreShown()
 void TestPreviewPageActions::printGoesToTheChosenPrinter()
 {
     PreviewWebView browser;
-    FakeDialogs dialogs;
-    FakeMessages messages;
+    ScriptedFileDialogs dialogs;
+    RecordingMessageBoxes messages;
     PreviewPageActions actions(&browser, dialogs, messages);
     const QString out = m_dir.filePath(QStringLiteral("printed.pdf"));
     QPageLayout offered;
@@ -334,8 +312,8 @@ void TestPreviewPageActions::printGoesToTheChosenPrinter()
 void TestPreviewPageActions::printCancelledPrintsNothing()
 {
     PreviewWebView browser;
-    FakeDialogs dialogs;
-    FakeMessages messages;
+    ScriptedFileDialogs dialogs;
+    RecordingMessageBoxes messages;
     PreviewPageActions actions(&browser, dialogs, messages);
     int dialogsShown = 0;
     actions.setPrintDialog([&](QPrinter*) {
@@ -356,8 +334,8 @@ void TestPreviewPageActions::ctrlPPrintsTheVisibleTab()
     auto* despatch = new PreviewWebView;
     tabs.addTab(invoice, QStringLiteral("e-Fatura"));
     tabs.addTab(despatch, QStringLiteral("e-İrsaliye"));
-    FakeDialogs dialogs;
-    FakeMessages messages;
+    ScriptedFileDialogs dialogs;
+    RecordingMessageBoxes messages;
     PreviewPageActions invoiceActions(invoice, dialogs, messages);
     PreviewPageActions despatchActions(despatch, dialogs, messages);
     QStringList asked;
@@ -386,8 +364,8 @@ void TestPreviewPageActions::ctrlPPrintsTheVisibleTab()
 
 void TestPreviewPageActions::designWindowOffersThePageCommands()
 {
-    FakeDialogs dialogs;
-    FakeMessages messages;
+    ScriptedFileDialogs dialogs;
+    RecordingMessageBoxes messages;
     TfrmBrisolt window(m_dir.filePath(QStringLiteral("window-program")),
                        m_dir.filePath(QStringLiteral("window-backup")), &messages, &dialogs);
     window.show();

@@ -1,5 +1,5 @@
-#include "engine/Interaction.h"
 #include "engine/Picture.h"
+#include "tests/common/FakeInteraction.h"
 
 #include <QBuffer>
 #include <QColorSpace>
@@ -12,17 +12,9 @@
 #include <cmath>
 
 using namespace brisolt;
+using namespace brisolt::test;
 
 namespace {
-
-class RecordingMessages : public MessageBoxes
-{
-public:
-    void showMessage(const QString& text) override { messages.append(text); }
-    void showError(const QString& text) override { errors.append(text); }
-    QStringList messages;
-    QStringList errors;
-};
 
 QString refusalText()
 {
@@ -245,7 +237,7 @@ void TestPicture::heightCap()
     const QString path =
         writeFile(m_dir, name, encode(testPicture(source.width(), source.height()), format));
 
-    RecordingMessages messages;
+    RecordingMessageBoxes messages;
     QString text;
     QString error;
     QVERIFY2(pictureToJpegBase64(path, messages, &text, &error), qPrintable(error));
@@ -279,7 +271,7 @@ void TestPicture::extensionLetterCase()
     QFETCH(QString, name);
     QFETCH(QByteArray, format);
     const QString path = writeFile(m_dir, name, encode(testPicture(40, 30), format));
-    RecordingMessages messages;
+    RecordingMessageBoxes messages;
     QString text;
     QString error;
     QVERIFY2(pictureToJpegBase64(path, messages, &text, &error), qPrintable(error));
@@ -306,7 +298,7 @@ void TestPicture::refusedNames()
 {
     QFETCH(QString, name);
     const QString path = writeFile(m_dir, name, encode(testPicture(40, 30), "png"));
-    RecordingMessages messages;
+    RecordingMessageBoxes messages;
     QString text = QStringLiteral("old");
     QString error;
     QVERIFY(pictureToJpegBase64(path, messages, &text, &error));
@@ -335,7 +327,7 @@ void TestPicture::alwaysColourJpeg()
     const QImage source = testPicture(80, 200, QImage::Format(format));
     const QString path =
         writeFile(m_dir, name, encode(source, QFileInfo(name).suffix().toLatin1()));
-    RecordingMessages messages;
+    RecordingMessageBoxes messages;
     QString text;
     QString error;
     QVERIFY2(pictureToJpegBase64(path, messages, &text, &error), qPrintable(error));
@@ -353,7 +345,7 @@ void TestPicture::transparencyOnWhite()
         for (int x = 0; x < 64; ++x)
             source.setPixel(x, y, x < 32 ? qRgba(0, 0, 0, 0) : qRgba(0, 0, 0, 128));
     const QString path = writeFile(m_dir, QStringLiteral("transparent.png"), encode(source, "png"));
-    RecordingMessages messages;
+    RecordingMessageBoxes messages;
     QString text;
     QString error;
     QVERIFY2(pictureToJpegBase64(path, messages, &text, &error), qPrintable(error));
@@ -371,7 +363,7 @@ void TestPicture::smallJpegIsEncodedAgain()
     const QByteArray progressive = encode(testPicture(120, 90), "jpeg", true);
     QCOMPARE(inspectJpeg(progressive).frameMarkers, QList<int>{0xC2});
     const QString path = writeFile(m_dir, QStringLiteral("progressive.jpg"), progressive);
-    RecordingMessages messages;
+    RecordingMessageBoxes messages;
     QString text;
     QString error;
     QVERIFY2(pictureToJpegBase64(path, messages, &text, &error), qPrintable(error));
@@ -389,7 +381,7 @@ void TestPicture::sourceMetadataIsNotCarried()
     source.setColorSpace(QColorSpace::DisplayP3);
     source.setText(QStringLiteral("Comment"), QStringLiteral("GIZLI-NOT"));
     const QString path = writeFile(m_dir, QStringLiteral("p3.png"), encode(source, "png"));
-    RecordingMessages messages;
+    RecordingMessageBoxes messages;
     QString text;
     QString error;
     QVERIFY2(pictureToJpegBase64(path, messages, &text, &error), qPrintable(error));
@@ -432,7 +424,7 @@ void TestPicture::largeJpegDecodedAtReducedSize()
     const QByteArray bytes = encode(picture, "jpeg");
     const QString path = writeFile(m_dir, QStringLiteral("large.jpg"), bytes);
 
-    RecordingMessages messages;
+    RecordingMessageBoxes messages;
     QString text;
     QString error;
     QVERIFY2(pictureToJpegBase64(path, messages, &text, &error), qPrintable(error));
@@ -518,7 +510,7 @@ void TestPicture::damagedFiles()
     QFETCH(QByteArray, bytes);
     QFETCH(QString, reason);
     const QString path = writeFile(m_dir, name, bytes);
-    RecordingMessages messages;
+    RecordingMessageBoxes messages;
     QString text = QStringLiteral("old");
     QString error;
     QVERIFY(!pictureToJpegBase64(path, messages, &text, &error));
@@ -542,7 +534,7 @@ void TestPicture::tooNarrowIsAnError()
     QFETCH(QSize, source);
     const QString path = writeFile(m_dir, QStringLiteral("narrow.png"),
                                    encode(testPicture(source.width(), source.height()), "png"));
-    RecordingMessages messages;
+    RecordingMessageBoxes messages;
     QString text;
     QString error;
     QVERIFY(!pictureToJpegBase64(path, messages, &text, &error));

@@ -1,11 +1,11 @@
 #include "app/FolderLayout.h"
 #include "engine/BuiltinResources.h"
 #include "engine/DesignSession.h"
-#include "engine/Interaction.h"
 #include "engine/TemplateBuffer.h"
 #include "preview/PreviewCommands.h"
 #include "preview/Renderer.h"
 #include "preview/SafeXml.h"
+#include "tests/common/FakeInteraction.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,6 +16,7 @@
 #include <memory>
 
 using namespace brisolt;
+using namespace brisolt::test;
 using namespace Qt::Literals::StringLiterals;
 
 Q_DECLARE_METATYPE(DocumentKind)
@@ -23,36 +24,6 @@ Q_DECLARE_METATYPE(DocumentKind)
 namespace {
 
 const QByteArray kBom("\xEF\xBB\xBF");
-
-class FakeMessages : public MessageBoxes
-{
-public:
-    void showMessage(const QString& text) override { messages << text; }
-    void showError(const QString& text) override { errors << text; }
-    QStringList messages;
-    QStringList errors;
-};
-
-class FakeDialogs : public FileDialogs
-{
-public:
-    QString openPicture() override { return QString(); }
-    QString openFile(const QString& filter, const QString& defaultExtension) override
-    {
-        calls << filter + u" | "_s + defaultExtension;
-        return nextFile;
-    }
-    QString saveFile(const QString&, const QString&, const QString&) override { return QString(); }
-    QString nextFile;
-    QStringList calls;
-};
-
-class FakeBrowser : public PreviewBrowser
-{
-public:
-    void navigate(const QString& url) override { urls << url; }
-    QStringList urls;
-};
 
 QString fixture(const QString& name)
 {
@@ -100,9 +71,9 @@ class TestPreviewCommands : public QObject
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<DesignSession> m_session;
-    FakeMessages m_messages;
-    FakeDialogs m_dialogs;
-    FakeBrowser m_browser;
+    RecordingMessageBoxes m_messages;
+    ScriptedFileDialogs m_dialogs;
+    RecordingBrowser m_browser;
 
     QString sample(DocumentKind kind) const
     {
@@ -129,7 +100,7 @@ private:
     CommandResult ownFile(DocumentKind kind, const QString& chosen, QString* error = nullptr)
     {
         QString ignored;
-        m_dialogs.nextFile = chosen;
+        m_dialogs.openFiles = {chosen};
         return runOwnFilePreview(*m_session, kind, m_dialogs, m_messages, m_browser,
                                  error ? error : &ignored);
     }
@@ -159,9 +130,9 @@ void TestPreviewCommands::init()
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
     m_session = DesignSession::start(m_dir->filePath(u"program"_s), m_dir->filePath(u"backup"_s));
-    m_messages = FakeMessages();
-    m_dialogs = FakeDialogs();
-    m_browser = FakeBrowser();
+    m_messages = RecordingMessageBoxes();
+    m_dialogs = ScriptedFileDialogs();
+    m_browser = RecordingBrowser();
 }
 
 void TestPreviewCommands::cleanup()
@@ -234,7 +205,7 @@ void TestPreviewCommands::ownFileOnTheInvoiceMenu()
 {
     const QString chosen = fixture(u"user-invoice.xml"_s);
     QCOMPARE(ownFile(DocumentKind::Invoice, chosen), CommandResult::Done);
-    QCOMPARE(m_dialogs.calls, QStringList{u"XML Dosyaları|*.xml | xml"_s});
+    QCOMPARE(m_dialogs.openCalls, (QList<QStringList>{{u"XML Dosyaları|*.xml"_s, u"xml"_s}}));
     QCOMPARE(readBytes(sample(DocumentKind::Invoice)), readBytes(chosen));
     QVERIFY(!QFileInfo::exists(sample(DocumentKind::Despatch)));
 
@@ -267,7 +238,7 @@ void TestPreviewCommands::ownFileCancelled()
 {
     writeBytes(sample(DocumentKind::Invoice), readBytes(fixture(u"user-invoice.xml"_s)));
     QCOMPARE(ownFile(DocumentKind::Invoice, QString()), CommandResult::Cancelled);
-    QCOMPARE(m_dialogs.calls.size(), 1);
+    QCOMPARE(m_dialogs.openCalls.size(), 1);
     QVERIFY(m_messages.messages.isEmpty());
     QVERIFY(m_browser.urls.isEmpty());
     QVERIFY(!QFileInfo::exists(temporaryStylesheet(DocumentKind::Invoice)));

@@ -1,10 +1,9 @@
-#include "FakeInteraction.h"
-
 #include "app/FolderLayout.h"
 #include "engine/BuiltinResources.h"
 #include "engine/DesignSession.h"
 #include "preview/web/PreviewWebView.h"
 #include "settings/DesignSettings.h"
+#include "tests/common/FakeInteraction.h"
 #include "ui/CaptionPanel.h"
 #include "ui/ChoiceCombo.h"
 #include "ui/PictureEdit.h"
@@ -504,7 +503,9 @@ void TestDesignWindow::saveWritesAndHidesBothPanels()
     m_messages->shown.clear();
     click("btnkydftr");
 
-    QCOMPARE(m_dialogs->saveInitialNames, QStringList{QStringLiteral("efatura-default.XSLT")});
+    QCOMPARE(m_dialogs->saveCalls.size(), 1);
+    QCOMPARE(m_dialogs->saveCalls.constFirst().constFirst(),
+             QStringLiteral("efatura-default.XSLT"));
     QVERIFY(readFile(target).startsWith("\xEF\xBB\xBF"));
     QCOMPARE(m_window->session()->mmInfo.lines(),
              (QStringList{QStringLiteral("KAYDETİLDİ :") + target,
@@ -583,7 +584,8 @@ void TestDesignWindow::ownFileCommandPreviewsTheChosenFile()
     QVERIFY(action);
     action->trigger();
 
-    QCOMPARE(m_dialogs->lastOpenFilter, QStringLiteral("XML Dosyaları|*.xml"));
+    QVERIFY(!m_dialogs->openCalls.isEmpty());
+    QCOMPARE(m_dialogs->openCalls.constLast().constFirst(), QStringLiteral("XML Dosyaları|*.xml"));
     const DesignFiles& files = m_window->session()->tfTasarimFile();
     const bool invoice = kind == DocumentKind::Invoice;
     QCOMPARE(readFile(invoice ? files.efatura_xmlFile : files.eirs_xmlFile), bytes);

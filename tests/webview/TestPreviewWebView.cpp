@@ -1,8 +1,8 @@
 #include "engine/BuiltinResources.h"
 #include "engine/DesignSession.h"
-#include "engine/Interaction.h"
 #include "preview/PreviewCommands.h"
 #include "preview/web/PreviewWebView.h"
+#include "tests/common/FakeInteraction.h"
 
 #include <QApplication>
 #include <QDir>
@@ -16,6 +16,7 @@
 #include <QWebEngineView>
 
 using namespace brisolt;
+using namespace brisolt::test;
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
@@ -66,14 +67,6 @@ void click(PreviewWebView& view, const QString& id)
     QTest::mouseClick(target, Qt::LeftButton, Qt::NoModifier,
                       QPoint(qRound(box.at(0).toDouble()), qRound(box.at(1).toDouble())));
 }
-
-class NoMessages : public MessageBoxes
-{
-public:
-    void showMessage(const QString& text) override { messages << text; }
-    void showError(const QString& text) override { messages << text; }
-    QStringList messages;
-};
 
 // The first element of that name in a sample document.
 QString sampleValue(const QString& sample, const QString& element)
@@ -284,7 +277,7 @@ void TestPreviewWebView::designedSampleInvoiceShowsItsQrCode()
     PreviewWebView view;
     view.resize(1000, 800);
     view.show();
-    NoMessages messages;
+    RecordingMessageBoxes messages;
     QSignalSpy loaded(&view, &PreviewWebView::pageLoaded);
     QString error;
     QCOMPARE(runPreview(*session, DocumentKind::Invoice, messages, view, &error),
