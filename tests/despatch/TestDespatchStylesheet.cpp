@@ -1,9 +1,9 @@
-#include "HtmlPage.h"
 #include "XmlEditor.h"
 
 #include "engine/BlockReplace.h"
 #include "engine/BuiltinResources.h"
 #include "preview/Renderer.h"
+#include "tests/common/MarkupDocument.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -325,7 +325,7 @@ void TestDespatchStylesheet::markersStandEmptyAtTheirPlaces()
     QVERIFY(
         result.html.startsWith("<!DOCTYPE html PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\" "
                                "\"http://www.w3.org/TR/html4/loose.dtd\">"));
-    const HtmlPage page(result.html);
+    const MarkupDocument page(result.html);
     QVERIFY(page.isValid());
     // No namespace declaration of the stylesheet reaches an element of the page.
     QCOMPARE(page.count(u"//@*[starts-with(name(), 'xmlns')]"_s), 0);
@@ -386,7 +386,7 @@ void TestDespatchStylesheet::verifyPage()
     const RenderResult result =
         transformBytes(xml, stylesheet(customerBlock ? Markers::CustomerBlock : Markers::Empty));
     QVERIFY2(result.ok, qPrintable(result.error));
-    const HtmlPage page(result.html);
+    const MarkupDocument page(result.html);
     QVERIFY(page.isValid());
     QCOMPARE(page.texts(path), expected);
 }
@@ -642,7 +642,7 @@ void TestDespatchStylesheet::qrTextInScopeAtBothQrPlaces()
     QFETCH(QString, marker);
     const RenderResult result = transformBytes(sampleBytes(), stylesheet(Markers::Empty, marker));
     QVERIFY2(result.ok, qPrintable(result.error));
-    const HtmlPage page(result.html);
+    const MarkupDocument page(result.html);
     QCOMPARE(page.texts(u"//%1/div[@id='qrvalue']"_s.arg(marker.toLower())),
              QStringList{qrText(kSampleQr)});
 }

@@ -1,9 +1,8 @@
 // The code-list templates TransportMode, Packaging and Country of the built-in invoice stylesheet,
 // called one code at a time and counted in the stylesheet itself.
-#include "MarkupDocument.h"
-
 #include "engine/BuiltinResources.h"
 #include "preview/Renderer.h"
+#include "tests/common/MarkupDocument.h"
 
 #include <QRegularExpression>
 #include <QSet>

@@ -1,13 +1,13 @@
 // The built-in invoice stylesheet rendered through the document renderer: the sample with every
 // marker empty, the QR text, and small invoice variants made from the sample.
 #include "InvoiceFixtures.h"
-#include "MarkupDocument.h"
 
 #include "engine/BuiltinResources.h"
 #include "engine/DesignApplication.h"
 #include "engine/DesignSession.h"
 #include "preview/Renderer.h"
 #include "tests/common/FakeInteraction.h"
+#include "tests/common/MarkupDocument.h"
 
 #include <QRegularExpression>
 #include <QTemporaryDir>

@@ -1,9 +1,11 @@
-#include "MarkupDocument.h"
+#include "tests/common/MarkupDocument.h"
 
 #include <libxml/HTMLparser.h>
 #include <libxml/parser.h>
 #include <libxml/xpath.h>
 #include <libxml/xpathInternals.h>
+
+#include <QtGlobal>
 
 #include <memory>
 
@@ -34,7 +36,17 @@ std::unique_ptr<XPathResult> run(void* doc, const QString& expression)
     const QByteArray utf8 = expression.toUtf8();
     result->object =
         xmlXPathEvalExpression(reinterpret_cast<const xmlChar*>(utf8.constData()), result->context);
+    if (!result->object)
+        qWarning("Invalid XPath expression: %s", utf8.constData());
     return result;
+}
+
+// The node-set of a result, or null when the result is none.
+xmlNodeSetPtr nodeSet(const XPathResult& result)
+{
+    if (!result.object || result.object->type != XPATH_NODESET)
+        return nullptr;
+    return result.object->nodesetval;
 }
 
 QString fromXmlChar(xmlChar* text)
@@ -52,7 +64,8 @@ MarkupDocument::MarkupDocument(const QByteArray& text, Syntax syntax)
 {
     if (syntax == Syntax::Html) {
         m_doc = htmlReadMemory(text.constData(), int(text.size()), nullptr, "UTF-8",
-                               HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | HTML_PARSE_NONET);
+                               HTML_PARSE_NONET | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING |
+                                   HTML_PARSE_RECOVER);
     } else {
         m_doc = xmlReadMemory(text.constData(), int(text.size()), nullptr, "UTF-8",
                               XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
@@ -77,20 +90,44 @@ QStringList MarkupDocument::texts(const QString& expression) const
 {
     QStringList values;
     const auto result = run(m_doc, expression);
-    if (!result->object || result->object->type != XPATH_NODESET || !result->object->nodesetval)
+    if (!result->object)
         return values;
-    const xmlNodeSetPtr nodes = result->object->nodesetval;
-    for (int i = 0; i < nodes->nodeNr; ++i)
-        values.append(fromXmlChar(xmlNodeGetContent(nodes->nodeTab[i])));
+    if (result->object->type != XPATH_NODESET) {
+        values.append(fromXmlChar(xmlXPathCastToString(result->object)));
+        return values;
+    }
+    if (const xmlNodeSetPtr nodes = nodeSet(*result)) {
+        for (int i = 0; i < nodes->nodeNr; ++i)
+            values.append(fromXmlChar(xmlNodeGetContent(nodes->nodeTab[i])));
+    }
+    return values;
+}
+
+QString MarkupDocument::text(const QString& expression) const
+{
+    const QStringList all = texts(expression);
+    return all.isEmpty() ? QString() : all.first();
+}
+
+QStringList MarkupDocument::names(const QString& expression) const
+{
+    QStringList values;
+    const auto result = run(m_doc, expression);
+    if (const xmlNodeSetPtr nodes = nodeSet(*result)) {
+        for (int i = 0; i < nodes->nodeNr; ++i)
+            values.append(
+                QString::fromUtf8(reinterpret_cast<const char*>(nodes->nodeTab[i]->name)));
+    }
     return values;
 }
 
 int MarkupDocument::count(const QString& expression) const
 {
     const auto result = run(m_doc, expression);
-    if (!result->object || result->object->type != XPATH_NODESET || !result->object->nodesetval)
+    if (!result->object || result->object->type != XPATH_NODESET)
         return -1;
-    return result->object->nodesetval->nodeNr;
+    const xmlNodeSetPtr nodes = nodeSet(*result);
+    return nodes ? nodes->nodeNr : 0;
 }
 
 } // namespace brisolt::test
