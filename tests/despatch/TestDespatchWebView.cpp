@@ -1,11 +1,9 @@
 #include "engine/BuiltinResources.h"
 #include "engine/DesignSession.h"
-#include "preview/PreviewCommands.h"
 #include "preview/web/PreviewWebView.h"
-#include "tests/common/FakeInteraction.h"
+#include "tests/common/WebPageWaits.h"
 
 #include <QApplication>
-#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWebEnginePage>
@@ -13,26 +11,6 @@
 using namespace brisolt;
 using namespace brisolt::test;
 using namespace Qt::StringLiterals;
-
-namespace {
-
-constexpr int kLoadTimeout = 30000;
-
-// Runs a script in the page and waits for its value.
-QVariant evaluate(QWebEnginePage* page, const QString& script)
-{
-    QVariant result;
-    bool done = false;
-    page->runJavaScript(script, [&](const QVariant& value) {
-        result = value;
-        done = true;
-    });
-    if (!QTest::qWaitFor([&] { return done; }, kLoadTimeout))
-        qWarning("script did not finish: %s", qPrintable(script));
-    return result;
-}
-
-} // namespace
 
 // The despatch preview as the window runs it (default design, built-in sample) in the real web
 // view: the page's own QR library draws the code from the despatch advice's QR text.
@@ -50,22 +28,9 @@ void TestDespatchWebView::designedSampleShowsItsQrCode()
     const std::unique_ptr<DesignSession> session =
         DesignSession::start(folder.filePath(u"program"_s), folder.filePath(u"backup"_s));
     PreviewWebView view;
-    view.resize(1000, 800);
-    view.show();
-    RecordingMessageBoxes messages;
-    QSignalSpy loaded(&view, &PreviewWebView::pageLoaded);
-    QString error;
-    QCOMPARE(runPreview(*session, DocumentKind::Despatch, messages, view, &error),
-             CommandResult::Done);
-    QVERIFY2(error.isEmpty(), qPrintable(error));
-    QVERIFY(loaded.wait(kLoadTimeout));
-    QVERIFY2(view.showsRenderedPage(), qPrintable(view.lastRender().error));
-
-    QTRY_VERIFY_WITH_TIMEOUT(
-        evaluate(view.page(), u"document.querySelectorAll('#qrcode canvas, #qrcode img').length"_s)
-                .toInt() > 0,
-        kLoadTimeout);
-    QVERIFY2(view.consoleMessages().isEmpty(), qPrintable(view.consoleMessages().join(u'\n')));
+    previewWithQrCode(*session, DocumentKind::Despatch, view);
+    if (QTest::currentTestFailed())
+        return;
 
     // The QR text is a JSON object of the ten members, in their order.
     const QVariantList qr =

@@ -3,7 +3,7 @@
 #include "preview/PreviewCommands.h"
 #include "preview/web/PreviewPageActions.h"
 #include "preview/web/PreviewWebView.h"
-#include "tests/common/FakeInteraction.h"
+#include "tests/common/WebPageWaits.h"
 #include "ui/TfrmBrisolt.h"
 
 #include <QAction>
@@ -198,19 +198,8 @@ void TestPreviewPageActions::savePdfWritesTheShownPageWithItsQrCode()
     const QString qr =
         run(QStringLiteral("zbarimg"), {QStringLiteral("-q"), QStringLiteral("--raw"),
                                         m_dir.filePath(QStringLiteral("fatura-1.png"))});
-    const QVariant expected = [&] {
-        QVariant value;
-        bool done = false;
-        browser.page()->runJavaScript(
-            QStringLiteral("document.getElementById('qrvalue').textContent"),
-            [&](const QVariant& v) {
-                value = v;
-                done = true;
-            });
-        if (!QTest::qWaitFor([&] { return done; }, kTimeout))
-            qWarning("the page did not answer");
-        return value;
-    }();
+    const QVariant expected = evaluate(
+        browser.page(), QStringLiteral("document.getElementById('qrvalue').textContent"), kTimeout);
     QVERIFY(!expected.toString().isEmpty());
     QCOMPARE(qr.trimmed(), expected.toString());
 }

@@ -1,8 +1,7 @@
 #include "engine/BuiltinResources.h"
 #include "engine/DesignSession.h"
-#include "preview/PreviewCommands.h"
 #include "preview/web/PreviewWebView.h"
-#include "tests/common/FakeInteraction.h"
+#include "tests/common/WebPageWaits.h"
 
 #include <QApplication>
 #include <QDir>
@@ -21,8 +20,6 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-constexpr int kLoadTimeout = 30000;
-
 QByteArray readFixture(const QString& name)
 {
     QFile file(QStringLiteral(BRISOLT_TEST_DATA_DIR "/webview/") + name);
@@ -37,20 +34,6 @@ void writeFile(const QString& path, const QByteArray& bytes)
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
         qFatal("cannot write %s", qPrintable(path));
-}
-
-// Runs a script in the page and waits for its value.
-QVariant evaluate(QWebEnginePage* page, const QString& script)
-{
-    QVariant result;
-    bool done = false;
-    page->runJavaScript(script, [&](const QVariant& value) {
-        result = value;
-        done = true;
-    });
-    if (!QTest::qWaitFor([&] { return done; }, kLoadTimeout))
-        qWarning("script did not finish: %s", qPrintable(script));
-    return result;
 }
 
 // Clicks the middle of an element with the mouse, as the user would.
@@ -275,23 +258,9 @@ void TestPreviewWebView::designedSampleInvoiceShowsItsQrCode()
     const std::unique_ptr<DesignSession> session =
         DesignSession::start(folder.filePath(u"program"_s), folder.filePath(u"backup"_s));
     PreviewWebView view;
-    view.resize(1000, 800);
-    view.show();
-    RecordingMessageBoxes messages;
-    QSignalSpy loaded(&view, &PreviewWebView::pageLoaded);
-    QString error;
-    QCOMPARE(runPreview(*session, DocumentKind::Invoice, messages, view, &error),
-             CommandResult::Done);
-    QVERIFY2(error.isEmpty(), qPrintable(error));
-    QVERIFY(loaded.wait(kLoadTimeout));
-    QVERIFY2(view.showsRenderedPage(), qPrintable(view.lastRender().error));
-
-    // The QR library of the stylesheet drew the code inside #qrcode.
-    QTRY_VERIFY_WITH_TIMEOUT(
-        evaluate(view.page(), u"document.querySelectorAll('#qrcode canvas, #qrcode img').length"_s)
-                .toInt() > 0,
-        kLoadTimeout);
-    QVERIFY2(view.consoleMessages().isEmpty(), qPrintable(view.consoleMessages().join(u'\n')));
+    previewWithQrCode(*session, DocumentKind::Invoice, view);
+    if (QTest::currentTestFailed())
+        return;
 
     // #qrvalue holds the QR text: the invoice's data as JSON.
     const QString sample = builtinSample(DocumentKind::Invoice);
