@@ -3,6 +3,7 @@
 #include "documents/UblTree.h"
 
 #include <QHash>
+#include <QList>
 
 namespace brisolt {
 
@@ -45,11 +46,15 @@ QString kindTitle(ReceivedKind kind, const QString& root, const QString& profile
 
 // The party that sent the document: the supplier of an invoice or despatch advice, the sender
 // of an application response, the receiving customer of a receipt advice.
-QString senderName(xmlNode* root)
+QString senderName(xmlNode* root, ReceivedKind kind)
 {
     using namespace ubl;
-    for (const char* role : {"AccountingSupplierParty", "DespatchSupplierParty", "SenderParty",
-                             "DeliveryCustomerParty", "SellerSupplierParty"}) {
+    static const QList<const char*> receiptRoles = {"DeliveryCustomerParty"};
+    static const QList<const char*> otherRoles = {
+        "AccountingSupplierParty", "DespatchSupplierParty", "SenderParty", "SellerSupplierParty"};
+    const QList<const char*>& roles =
+        kind == ReceivedKind::ReceiptAdvice ? receiptRoles : otherRoles;
+    for (const char* role : roles) {
         xmlNode* partyHolder = child(root, kCac, role);
         if (!partyHolder)
             continue;
@@ -148,7 +153,7 @@ std::unique_ptr<ReceivedDocument> ReceivedDocument::read(const QByteArray& bytes
     s.kindTitle = kindTitle(s.kind, rootName, content(child(root, kCbc, "ProfileID")));
     s.number = content(child(root, kCbc, "ID"));
     s.issueDate = content(child(root, kCbc, "IssueDate"));
-    s.senderName = senderName(root);
+    s.senderName = senderName(root, s.kind);
     xmlNode* payable = path(root, {"LegalMonetaryTotal"}, "PayableAmount");
     s.payableAmount = content(payable);
     s.currency = attribute(payable, "currencyID");
