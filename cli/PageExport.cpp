@@ -152,7 +152,9 @@ QImage grabCurrentFrame(QWebEngineView& view)
                      [size](const QImage& i) { return i.size() == size && !markerShown(i, size); });
 }
 
-bool screenshot(PreviewWebView& browser, QByteArray* png, QString* error)
+} // namespace
+
+bool screenshotPage(PreviewWebView& browser, QByteArray* png, QString* error)
 {
     QWebEnginePage* page = browser.page();
     QWebEngineView& view = *browser.view();
@@ -183,8 +185,6 @@ bool screenshot(PreviewWebView& browser, QByteArray* png, QString* error)
         return fail(error, QStringLiteral("the picture of the page could not be encoded as PNG"));
     return true;
 }
-
-} // namespace
 
 void prepareWebEngineEnvironment()
 {
@@ -236,7 +236,7 @@ bool PageExport::run(const RenderRequest& request, const RenderResult& page, QSt
             return fail(error, QStringLiteral("the page could not be printed to PDF"));
     }
     QByteArray png;
-    if (!request.png.isEmpty() && !screenshot(browser, &png, error))
+    if (!request.png.isEmpty() && !screenshotPage(browser, &png, error))
         return false;
 
     if (!request.pdf.isEmpty() && !writeFileAtomically(request.pdf, pdf, error))

@@ -3,7 +3,12 @@
 #include "cli/CliArguments.h"
 #include "preview/Renderer.h"
 
+#include <QByteArray>
 #include <QString>
+
+namespace brisolt {
+class PreviewWebView;
+}
 
 namespace brisolt::cli {
 
@@ -31,5 +36,10 @@ public:
     // Shows `page` (the request's document as the renderer gave it) in a preview browser.
     bool run(const RenderRequest& request, const RenderResult& page, QString* error);
 };
+
+// A PNG picture of the whole page the browser shows, at least kMinimumScreenshotWidth pixels
+// wide: the browser is resized to the page and the picture taken from a frame drawn after the
+// resize. Waits with local event loops.
+bool screenshotPage(PreviewWebView& browser, QByteArray* png, QString* error);
 
 } // namespace brisolt::cli

@@ -1,5 +1,6 @@
 #include "cli/CliArguments.h"
 #include "cli/CliCommands.h"
+#include "cli/ConvertRun.h"
 #include "cli/PageExport.h"
 #include "cli/StderrMessageBoxes.h"
 #include "engine/TemplateBuffer.h"
@@ -112,6 +113,11 @@ int runRender(const RenderRequest& request)
     }
     if (!request.html.isEmpty() && !writeFileAtomically(request.html, page.html, &error))
         return failWith(error);
+    if (page.kind == RenderKind::XmlTree)
+        printLines(g_messages,
+                   QStringLiteral("brisolt-cli: note: the document names no stylesheet, so the "
+                                  "page shows its XML tree; `brisolt-cli convert` shows it with "
+                                  "its own or the built-in stylesheet"));
     return kExitOk;
 }
 
@@ -157,6 +163,17 @@ int main(int argc, char* argv[])
             app = std::make_unique<QCoreApplication>(argc, argv);
         }
         return runRender(a.render);
+    }
+    case Command::Convert: {
+        std::unique_ptr<QCoreApplication> app;
+        if (a.convert.needsWebEngine()) {
+            prepareWebEngineEnvironment();
+            prepareConvertEngine();
+            app = std::make_unique<QApplication>(argc, argv);
+        } else {
+            app = std::make_unique<QCoreApplication>(argc, argv);
+        }
+        return runConvert(a.convert, g_messages);
     }
     }
     return kExitError;
