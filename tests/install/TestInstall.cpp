@@ -223,6 +223,14 @@ void TestInstall::designFromReadOnlyFolderAsOrdinaryUser()
     QProcessEnvironment env;
     env.insert(QStringLiteral("PATH"), qEnvironmentVariable("PATH"));
     env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+    if (!prefix.isEmpty()) {
+        QStringList id = prefix + QStringList{u"id"_s, u"-u"_s};
+        const QString program = id.takeFirst();
+        const Run who = run(program, id, work, env);
+        QCOMPARE(who.exitCode, 0);
+        QVERIFY2(who.out.trimmed() != "0", "the program would still run as root");
+    }
+
     const QString cli = installed(u"bin/brisolt-cli"_s);
     const QStringList design = {QStringLiteral("design"), QStringLiteral("--kind"),
                                 QStringLiteral("invoice"), QStringLiteral("--out")};
