@@ -1,9 +1,11 @@
 // Untrusted XML through the safe parser in each of its modes, then through each built-in
-// stylesheet with the renderer's default limits.
+// stylesheet with the renderer's default limits. The input also serves as the data of an
+// xml-stylesheet instruction, whose pseudo-attributes and href the renderer reads.
 
 #include "engine/BuiltinResources.h"
 #include "preview/Renderer.h"
 #include "preview/SafeXml.h"
+#include "preview/StylesheetLink.h"
 #include "settings/DocumentKind.h"
 
 #include <QByteArray>
@@ -47,6 +49,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const XmlDoc doc =
             parseXmlSafely(xml, QStringLiteral("file:///fuzz/input.xml"), options, &error);
         check(doc || !error.isEmpty(), "a refused document without a reason");
+    }
+
+    QHash<QString, QString> attributes;
+    parsePseudoAttributes(QString::fromUtf8(xml), &attributes);
+    for (auto it = attributes.cbegin(); it != attributes.cend(); ++it) {
+        isXslStylesheetType(it.value());
+        QString error;
+        const QString path =
+            resolveStylesheetHref(it.value(), QStringLiteral("/fuzz/input.xml"), &error);
+        check(!path.isEmpty() || !error.isEmpty(), "an href neither resolved nor refused");
     }
 
     for (const QByteArray& stylesheet : stylesheets) {
