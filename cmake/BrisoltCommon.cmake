@@ -6,9 +6,17 @@ target_compile_definitions(brisolt_common INTERFACE
   QT_NO_URL_CAST_FROM_STRING
   QT_NO_NARROWING_CONVERSIONS_IN_CONNECT
   QT_FORCE_ASSERTS)
-target_compile_options(brisolt_common INTERFACE -Wall -Wextra)
-if(BRISOLT_WERROR)
-  target_compile_options(brisolt_common INTERFACE -Werror)
+if(MSVC)
+  # UTF-8 sources (Turkish texts) and the standard's conforming preprocessor.
+  target_compile_options(brisolt_common INTERFACE /W4 /utf-8 /permissive- /Zc:__cplusplus)
+  if(BRISOLT_WERROR)
+    target_compile_options(brisolt_common INTERFACE /WX)
+  endif()
+else()
+  target_compile_options(brisolt_common INTERFACE -Wall -Wextra)
+  if(BRISOLT_WERROR)
+    target_compile_options(brisolt_common INTERFACE -Werror)
+  endif()
 endif()
 if(BRISOLT_SANITIZE)
   target_compile_options(brisolt_common INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer
