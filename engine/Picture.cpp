@@ -171,12 +171,16 @@ bool bmpIsComplete(const QByteArray& d)
     if (width <= 0 || height == 0 || bitCount <= 0)
         return false;
     const qint64 start = std::max<qint64>(dataOffset, 14 + qint64(headerSize));
-    // Uncompressed rows (BI_RGB, BI_BITFIELDS) have a size known from the header; compressed data
-    // is checked against the size the header gives for it.
-    const qint64 needed = (compression == 0 || compression == 3)
-                              ? (width * bitCount + 31) / 32 * 4 * std::abs(height)
-                              : imageSize;
-    return start + needed <= n;
+    if (start > n)
+        return false;
+    // Compressed data is checked against the size the header gives for it.
+    if (compression != 0 && compression != 3)
+        return imageSize <= n - start;
+    // Uncompressed rows (BI_RGB, BI_BITFIELDS) have a size known from the header. A header's
+    // width, height and bit count can multiply beyond 64 bits, so the rows are compared by
+    // division instead.
+    const qint64 rowBytes = (width * bitCount + 31) / 32 * 4;
+    return rowBytes <= (n - start) / std::abs(height);
 }
 
 bool isComplete(PictureFormat format, const QByteArray& bytes)

@@ -485,6 +485,14 @@ void TestPicture::damagedFiles_data()
     putLittleEndian32(hugeBmp, 18, 50000);
     putLittleEndian32(hugeBmp, 22, 50000);
     QTest::newRow("bmp header of 50000 x 50000") << "huge.bmp" << hugeBmp << damaged;
+    // Width, height and bit count whose row total does not fit in 64 bits.
+    QByteArray overflowBmp = bmp.left(54);
+    putLittleEndian32(overflowBmp, 18, 0x7FFFFFFF);
+    putLittleEndian32(overflowBmp, 22, 0x7FFFFFFF);
+    overflowBmp[28] = char(0xFF); // bits per pixel: 65535
+    overflowBmp[29] = char(0xFF);
+    QTest::newRow("bmp header of 2^31 - 1 squared at 65535 bits")
+        << "overflow.bmp" << overflowBmp << damaged;
 
     // Well-formed headers announcing pictures beyond the allocation limit: refused before decoding.
     QByteArray hugePng = png;
