@@ -4,6 +4,7 @@
 #include "ui/WindowFonts.h"
 
 #include <QApplication>
+#include <QCommandLineParser>
 
 int main(int argc, char* argv[])
 {
@@ -16,8 +17,19 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     brisolt::installTurkishTranslations(app);
     brisolt::registerWindowFonts();
+    // `brisolt FILE...` opens received documents (XML files, folders, ZIP archives) on the
+    // "Belge Görüntüle" page.
+    QCommandLineParser parser;
+    parser.addHelpOption();
+    parser.addPositionalArgument(QStringLiteral("belge"),
+                                 QStringLiteral("Açılacak e-belgeler: XML dosyaları, klasörler, "
+                                                "ZIP arşivleri."),
+                                 QStringLiteral("[belge...]"));
+    parser.process(app);
     // The design window is the main window: closing it ends the loop and the program.
     brisolt::TfrmBrisolt window;
     window.show();
+    if (!parser.positionalArguments().isEmpty())
+        window.openDocuments(parser.positionalArguments());
     return app.exec();
 }

@@ -1,13 +1,12 @@
 #pragma once
 
+#include "documents/DocumentInputs.h"
 #include "documents/InputLimits.h"
 #include "documents/ReceivedDocument.h"
 #include "documents/StylesheetChoice.h"
 #include "preview/Renderer.h"
 
 namespace brisolt {
-
-struct InputDocument;
 
 // Renders a received document with the stylesheet chosen for it: the readable page of our own,
 // or the document transformed by the chosen stylesheet through the hardened renderer (no
@@ -30,6 +29,20 @@ struct PreparedDocument {
     QString stylesheetLabel; // ChosenStylesheet::label, once chosen
     RenderResult page;       // for Ready; a readable error page for a failed rendering
 };
+
+// A document of the viewer's list: summarised, not rendered yet.
+struct ListedDocument {
+    InputDocument input;
+    // Ready: a UBL-TR document (`summary` filled); Skipped: no UBL-TR document; Failed: an input
+    // that could not be read (then `input` names it and holds nothing else).
+    PreparedDocument::Status status = PreparedDocument::Status::Failed;
+    QString reason;
+    DocumentSummary summary;
+};
+
+// Reads and summarises every document of `inputs` (the archives' refused members and unreadable
+// inputs included, as failures) in the order found.
+QList<ListedDocument> listDocuments(const InputCollection& inputs, const InputLimits& limits = {});
 
 // Loads, reads, chooses and renders one document (a pure step apart from reading the document's
 // file and the stylesheet files it names).

@@ -43,7 +43,10 @@ public:
     void navigate(const QString& url) override;
     // Shows a page the caller rendered already (the command-line tool renders a document with a
     // stylesheet of its choice), served through the preview's scheme like a navigated page.
-    void showRendered(const RenderResult& page);
+    // `documentNumber` is the shown document's number, proposed as the name of its PDF.
+    void showRendered(const RenderResult& page, const QString& documentNumber = QString());
+    // The number given with the page on display by showRendered() (empty after navigate()).
+    QString renderedDocumentNumber() const { return m_renderedNumber; }
 
     // A line shown in place of the empty browser until the first page is navigated to or shown
     // (the window's hint on how to start a preview). Without one the empty browser shows.
@@ -103,6 +106,7 @@ private:
     QHash<QString, QString> m_pagePaths; // page URL path -> document path, recent navigations
     QHash<QString, RenderResult> m_renderedPages; // page URL path -> page given to showRendered
     RenderResult m_lastRender;
+    QString m_renderedNumber;
     QStringList m_consoleMessages;
 };
 
