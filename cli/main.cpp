@@ -1,6 +1,7 @@
 #include "cli/CliArguments.h"
 #include "cli/CliCommands.h"
 #include "cli/PageExport.h"
+#include "cli/StaleFolders.h"
 #include "cli/StderrMessageBoxes.h"
 #include "engine/TemplateBuffer.h"
 
@@ -130,6 +131,7 @@ int main(int argc, char* argv[])
         return kExitUsage;
     }
     const Arguments& a = parsed.arguments;
+    // Every command first removes what killed runs of the tool left in the temporary folder.
     switch (a.command) {
     case Command::Help:
         printTo(stdout, usageText());
@@ -139,12 +141,14 @@ int main(int argc, char* argv[])
         return kExitOk;
     case Command::Design: {
         QCoreApplication app(argc, argv);
+        removeOwnStaleTemporaryFolders();
         StderrMessageBoxes messages(g_messages);
         QString error;
         return runDesign(a.design, messages, &error) ? kExitOk : failWith(error);
     }
     case Command::Builtin: {
         QCoreApplication app(argc, argv);
+        removeOwnStaleTemporaryFolders();
         QString error;
         return runBuiltin(a.builtin, &error) ? kExitOk : failWith(error);
     }
@@ -156,6 +160,7 @@ int main(int argc, char* argv[])
         } else {
             app = std::make_unique<QCoreApplication>(argc, argv);
         }
+        removeOwnStaleTemporaryFolders();
         return runRender(a.render);
     }
     }
