@@ -4,6 +4,7 @@
 #include "preview/web/PagePrinting.h"
 #include "preview/web/PreviewWebView.h"
 #include "preview/web/WebEngineStartup.h"
+#include "ui/WindowFonts.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -183,6 +184,8 @@ void prepareWebEngineEnvironment()
     // Standard error carries the tool's own messages only, so running without the sandbox as
     // root goes unsaid here.
     prepareWebEngineStartup();
+    // The pages' Tahoma, as the window's preview shows them.
+    addTahomaToFontconfig();
 }
 
 bool PageExport::run(const RenderRequest& request, const RenderResult& page, QString* error)
