@@ -1,9 +1,9 @@
+#include "base/FileIo.h"
 #include "cli/CliArguments.h"
 #include "cli/CliCommands.h"
 #include "cli/PageExport.h"
 #include "cli/StaleFolders.h"
 #include "cli/StderrMessageBoxes.h"
-#include "engine/TemplateBuffer.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -88,8 +88,7 @@ bool outputFoldersExist(const RenderRequest& request, QString* error)
             continue;
         const QDir folder = QFileInfo(out).absoluteDir();
         if (!folder.exists()) {
-            *error =
-                QStringLiteral("%1: the folder does not exist").arg(QDir::toNativeSeparators(out));
+            *error = QStringLiteral("%1: the folder does not exist").arg(nativePath(out));
             return false;
         }
     }
@@ -111,7 +110,7 @@ int runRender(const RenderRequest& request)
         if (!exporter.run(request, page, &error))
             return failWith(error);
     }
-    if (!request.html.isEmpty() && !writeFileAtomically(request.html, page.html, &error))
+    if (!request.html.isEmpty() && !writeFileAtomically(request.html, page.html).report(&error))
         return failWith(error);
     return kExitOk;
 }
