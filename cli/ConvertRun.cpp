@@ -1,10 +1,10 @@
 #include "cli/ConvertRun.h"
 
+#include "base/FileIo.h"
 #include "cli/PageExport.h"
 #include "documents/DocumentInputs.h"
 #include "documents/DocumentRendering.h"
 #include "documents/OutputNames.h"
-#include "engine/TemplateBuffer.h"
 #include "preview/web/PagePrinting.h"
 #include "preview/web/PreviewWebView.h"
 
@@ -161,13 +161,14 @@ bool ConvertRun::writeOutputs(const Job& job, const QByteArray& pdf, const QByte
     const QDir out(m_request.outDir);
     QString error;
     if (m_request.pdf &&
-        !writeFileAtomically(out.filePath(job.name + QStringLiteral(".pdf")), pdf, &error))
+        !writeFileAtomically(out.filePath(job.name + QStringLiteral(".pdf")), pdf).report(&error))
         return fail(job.displayName, error), false;
     if (m_request.png &&
-        !writeFileAtomically(out.filePath(job.name + QStringLiteral(".png")), png, &error))
+        !writeFileAtomically(out.filePath(job.name + QStringLiteral(".png")), png).report(&error))
         return fail(job.displayName, error), false;
-    if (m_request.html && !writeFileAtomically(out.filePath(job.name + QStringLiteral(".html")),
-                                               job.page.html, &error))
+    if (m_request.html &&
+        !writeFileAtomically(out.filePath(job.name + QStringLiteral(".html")), job.page.html)
+             .report(&error))
         return fail(job.displayName, error), false;
     return true;
 }

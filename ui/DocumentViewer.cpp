@@ -1,8 +1,8 @@
 #include "ui/DocumentViewer.h"
 
+#include "base/FileIo.h"
 #include "documents/OutputNames.h"
 #include "engine/Interaction.h"
-#include "engine/TemplateBuffer.h"
 #include "preview/web/PagePrinting.h"
 #include "preview/web/PreviewPageActions.h"
 #include "preview/web/PreviewWebView.h"
@@ -336,7 +336,7 @@ void DocumentViewer::saveAllPdfTo(const QString& folder)
                                 .filePath(m_saveAll->currentName + QStringLiteral(".pdf"));
                         if (pdf.isEmpty())
                             failed(text("PDF oluşturulamadı"));
-                        else if (!writeFileAtomically(path, pdf, &error))
+                        else if (!writeFileAtomically(path, pdf).report(&error))
                             failed(error);
                         else {
                             ++m_saveAll->written;

@@ -1,11 +1,11 @@
 // The "Belge Görüntüle" page of the window, offscreen: received documents opened, dropped and
 // listed, the selected one shown with the chosen stylesheet and the line naming it, the page
 // commands, and "Tümünü PDF olarak kaydet…" with its progress dialog, to the end and cancelled.
-#include "app/FolderLayout.h"
 #include "engine/DesignSession.h"
 #include "preview/web/PreviewPageActions.h"
 #include "preview/web/PreviewWebView.h"
 #include "save/SaveCommand.h"
+#include "settings/FolderLayout.h"
 #include "tests/common/FakeInteraction.h"
 #include "tests/common/ReceivedFixtures.h"
 #include "ui/DocumentViewer.h"

@@ -13,9 +13,9 @@
 //   xvfb-run -a -s "-screen 0 1366x768x24" build/tools/screenshot/brisolt_window_screenshot
 //       --documents out.png
 
+#include "base/FileIo.h"
 #include "engine/BuiltinResources.h"
 #include "engine/Interaction.h"
-#include "engine/TemplateBuffer.h"
 #include "preview/web/PreviewWebView.h"
 #include "ui/DocumentViewer.h"
 #include "ui/Localisation.h"
@@ -158,13 +158,13 @@ bool writeInbox(const QString& folder)
              brisolt::writeFileAtomically(
                  folder + QStringLiteral("/fatura-%1.xml").arg(i),
                  sampleDocument(DocumentKind::Invoice, QStringLiteral("ABC202400000012%1").arg(i))
-                     .toUtf8(),
-                 &error);
+                     .toUtf8())
+                 .report(&error);
     ok = ok &&
          brisolt::writeFileAtomically(
              folder + QStringLiteral("/irsaliye.xml"),
-             sampleDocument(DocumentKind::Despatch, QStringLiteral("IRS2024000000077")).toUtf8(),
-             &error);
+             sampleDocument(DocumentKind::Despatch, QStringLiteral("IRS2024000000077")).toUtf8())
+             .report(&error);
     return ok;
 }
 
