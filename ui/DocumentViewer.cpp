@@ -46,7 +46,7 @@ QPushButton* flatButton(const char* caption, const char* name, QWidget* parent)
     auto* button = named(new QPushButton(text(caption), parent), name);
     button->setFlat(true);
     button->setProperty("flatButton", true);
-    QFont font(QStringLiteral("Arial"), 12);
+    QFont font(QStringLiteral("Arial"), 10);
     font.setBold(true);
     button->setFont(font);
     button->setCursor(Qt::PointingHandCursor);
@@ -101,7 +101,6 @@ DocumentViewer::DocumentViewer(FileDialogs& fileDialogs, DocumentDialogs* docume
     setObjectName(QStringLiteral("tab_belgeGoruntule"));
 
     auto* toolbar = named(new QFrame(this), "pnlToolbar_Belge");
-    toolbar->setFixedHeight(57);
     auto* openButton = flatButton(" DOSYA AÇ ", "btnBelgeAc", toolbar);
     auto* folderButton = flatButton(" KLASÖR AÇ ", "btnKlasorAc", toolbar);
     auto* choiceLabel = named(new QLabel(text("Tasarım:"), toolbar), "lblTasarimSecimi");
@@ -111,18 +110,25 @@ DocumentViewer::DocumentViewer(FileDialogs& fileDialogs, DocumentDialogs* docume
     auto* pdfButton = flatButton(" PDF OLARAK KAYDET ", "btnBelgePdf", toolbar);
     auto* printButton = flatButton(" YAZDIR ", "btnBelgeYazdir", toolbar);
     auto* allButton = flatButton(" TÜMÜNÜ PDF OLARAK KAYDET… ", "btnTumunuPdf", toolbar);
-    auto* bar = new QHBoxLayout(toolbar);
-    bar->setContentsMargins(8, 8, 8, 8);
-    bar->addWidget(openButton);
-    bar->addWidget(folderButton);
-    bar->addSpacing(12);
-    bar->addWidget(choiceLabel);
-    bar->addWidget(m_choice);
-    bar->addSpacing(12);
-    bar->addWidget(pdfButton);
-    bar->addWidget(printButton);
-    bar->addWidget(allButton);
-    bar->addStretch(1);
+    // Two rows, so that the page is no wider than the preview pages beside the settings panel
+    // on a 1366-pixel screen.
+    auto* rows = new QVBoxLayout(toolbar);
+    rows->setContentsMargins(8, 6, 8, 6);
+    rows->setSpacing(6);
+    auto* openRow = new QHBoxLayout;
+    openRow->addWidget(openButton);
+    openRow->addWidget(folderButton);
+    openRow->addSpacing(12);
+    openRow->addWidget(choiceLabel);
+    openRow->addWidget(m_choice);
+    openRow->addStretch(1);
+    auto* pageRow = new QHBoxLayout;
+    pageRow->addWidget(pdfButton);
+    pageRow->addWidget(printButton);
+    pageRow->addWidget(allButton);
+    pageRow->addStretch(1);
+    rows->addLayout(openRow);
+    rows->addLayout(pageRow);
 
     m_list = named(new QTreeWidget, "lstBelgeler");
     m_list->setRootIsDecorated(false);
@@ -150,7 +156,7 @@ DocumentViewer::DocumentViewer(FileDialogs& fileDialogs, DocumentDialogs* docume
     splitter->addWidget(pageSide);
     splitter->setStretchFactor(0, 0);
     splitter->setStretchFactor(1, 1);
-    splitter->setSizes({480, 900});
+    splitter->setSizes({380, 1000});
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
