@@ -6,7 +6,9 @@
 #include "engine/DesignApplication.h"
 #include "engine/DesignSession.h"
 #include "engine/TemplateBuffer.h"
+#include "preview/RenderService.h"
 #include "preview/Renderer.h"
+#include "save/DesignCheck.h"
 
 #include <QDir>
 #include <QFile>
@@ -91,6 +93,12 @@ bool runDesign(const DesignRequest& request, MessageBoxes& messages, QString* er
     QByteArray designed;
     if (!readWholeFile(temporaryStylesheetPath(folders, request.kind), &designed, error))
         return false;
+    // What the window would refuse to save for the host application is not written either.
+    QString problem;
+    if (!checkDesignUsable(designed, request.kind, &problem))
+        return fail(error, QStringLiteral("the design is not a usable stylesheet, nothing was "
+                                          "written: ") +
+                               problem);
     return writeFileAtomically(request.out, designed, error);
 }
 
@@ -124,9 +132,10 @@ bool renderPage(const RenderRequest& request, RenderResult* page, QString* error
     if (!request.xslt.isEmpty() &&
         !checkInputFile(QStringLiteral("stylesheet"), request.xslt, error))
         return false;
-    const RenderResult result = request.xslt.isEmpty()
-                                    ? renderDocumentFile(request.xml)
-                                    : renderWithStylesheet(request.xml, request.xslt);
+    // In the render worker, like the window's preview.
+    const RenderResult result = RenderService::shared().render(
+        request.xslt.isEmpty() ? RenderJob::documentFile(request.xml)
+                               : RenderJob::withStylesheet(request.xml, request.xslt));
     if (!result.ok)
         return fail(error, result.error);
     *page = result;

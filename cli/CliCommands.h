@@ -19,14 +19,17 @@ namespace brisolt::cli {
 // `design`: starts a design session in a temporary program folder, copies `templateFile` in as
 // the kind's template file when given, runs ApplyDesign with the request's settings (refused
 // pictures reported through `messages`, as the window does) and writes the bytes of the kind's
-// temporary stylesheet to `out`.
+// temporary stylesheet to `out`, unless the designed stylesheet is not usable (checkDesignUsable:
+// not well-formed, not an XSLT stylesheet, or it fails on the built-in sample in the render
+// worker); then nothing is written.
 bool runDesign(const DesignRequest& request, MessageBoxes& messages, QString* error);
 
 // `builtin`: writes the decoded built-in copy of the kind's stylesheet, its built-in sample
 // document and its customer-party fragment, each UTF-8 with byte-order mark and CR LF.
 bool runBuiltin(const BuiltinRequest& request, QString* error);
 
-// The page of `render`: the document transformed by the preview's renderer, through `xslt` when
+// The page of `render`: the document transformed by the preview's renderer in the render worker
+// (RenderService), through `xslt` when
 // given, else through the document's own xml-stylesheet instruction. Fails when the document or
 // the stylesheet cannot be read, parsed or transformed.
 bool renderPage(const RenderRequest& request, RenderResult* page, QString* error);

@@ -1,11 +1,12 @@
 #include "preview/Renderer.h"
 
-#include "engine/TemplateBuffer.h"
 #include "preview/FormatNumber.h"
 #include "preview/SafeXml.h"
 #include "preview/StylesheetLink.h"
+#include "preview/XmlMemoryBudget.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 
@@ -22,8 +23,19 @@
 #include <libxslt/xsltInternals.h>
 #include <libxslt/xsltutils.h>
 
+#include <cerrno>
+#include <cstring>
 #include <memory>
 #include <optional>
+
+#ifdef Q_OS_WIN
+#include <io.h>
+#include <windows.h>
+#else
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace brisolt {
 
@@ -70,12 +82,24 @@ QByteArray errorPage(const QString& reason, const QStringList& messages)
     return page;
 }
 
-RenderResult failure(const QString& reason, const QStringList& messages)
+QString budgetMessage()
 {
+    return QStringLiteral("The transformation needs more memory than its limit of %1 MiB and was "
+                          "stopped.")
+        .arg(xmlMemoryBudget() / (1024 * 1024));
+}
+
+RenderResult failure(const QString& reasonIn, const QStringList& messages,
+                     RenderFailure stage = RenderFailure::Input)
+{
+    // Whatever failed after the libraries ran out of their memory budget failed because of it.
+    const QString reason =
+        takeXmlMemoryBudgetExceeded() ? budgetMessage() + QLatin1Char('\n') + reasonIn : reasonIn;
     RenderResult r;
     r.ok = false;
     r.kind = RenderKind::Error;
     r.error = reason;
+    r.failure = stage;
     r.messages = messages;
     r.html = errorPage(reason, messages);
     return r;
@@ -279,6 +303,73 @@ struct PrefsFree {
     void operator()(xsltSecurityPrefsPtr p) const { xsltFreeSecurityPrefs(p); }
 };
 
+// The library messages that explain a failed transformation, for the error text itself (the
+// command-line tool prints only that): the first few, after a line break.
+QString explanation(const XmlMessageScope& scope)
+{
+    constexpr int kShown = 8;
+    const QStringList messages = scope.messages();
+    if (messages.isEmpty())
+        return QString();
+    QStringList shown = messages.mid(0, kShown);
+    if (messages.size() > kShown)
+        shown << QStringLiteral("(%1 more messages)").arg(messages.size() - kShown);
+    return QLatin1Char('\n') + shown.join(QLatin1Char('\n'));
+}
+
+// Reads a file the renderer was pointed at: a regular file of at most `maxBytes`. A device
+// (/dev/zero, /dev/urandom), a FIFO that would block until someone writes, a socket or a
+// directory is refused before anything is read. POSIX opens without blocking and checks the
+// opened file itself, so swapping the path for a FIFO after the check does not help.
+bool readInputFile(const QString& path, qint64 maxBytes, QByteArray* bytes, QString* error)
+{
+    const QString name = QDir::toNativeSeparators(path);
+    auto fail = [&](const QString& text) {
+        *error = QStringLiteral("%1: %2").arg(name, text);
+        return false;
+    };
+    const QFileInfo info(path);
+    if (!info.exists())
+        return fail(QStringLiteral("the file does not exist"));
+    if (!info.isFile())
+        return fail(QStringLiteral("not a regular file (a device, pipe or folder is not read)"));
+#ifdef Q_OS_WIN
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return fail(file.errorString());
+    // A console, pipe or other device that passed for a file by name (CON, NUL, COM1, ...).
+    const HANDLE handle = reinterpret_cast<HANDLE>(::_get_osfhandle(file.handle()));
+    if (handle == INVALID_HANDLE_VALUE || ::GetFileType(handle) != FILE_TYPE_DISK)
+        return fail(QStringLiteral("not a regular file (a device, pipe or folder is not read)"));
+#else
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return fail(QString::fromLocal8Bit(std::strerror(errno)));
+    struct stat status {
+    };
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::close(fd);
+        return fail(QStringLiteral("not a regular file (a device, pipe or folder is not read)"));
+    }
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return fail(file.errorString());
+    }
+#endif
+    if (file.size() > maxBytes)
+        return fail(QStringLiteral("the file is larger than %1 MiB; it is not read")
+                        .arg(maxBytes / (1024 * 1024)));
+    // Read no more than the cap even if the file grows meanwhile.
+    *bytes = file.read(maxBytes + 1);
+    if (file.error() != QFileDevice::NoError)
+        return fail(file.errorString());
+    if (bytes->size() > maxBytes)
+        return fail(QStringLiteral("the file is larger than %1 MiB; it is not read")
+                        .arg(maxBytes / (1024 * 1024)));
+    return true;
+}
+
 SafeParseOptions transformInputOptions()
 {
     SafeParseOptions options;
@@ -325,15 +416,17 @@ RenderResult transformParsed(XmlDoc source, const QByteArray& stylesheetBytes,
     if (!styleDoc)
         return failure(
             QStringLiteral("The stylesheet %1 is not well-formed XML:\n%2").arg(styleName, error),
-            scope.messages());
+            scope.messages(), RenderFailure::Stylesheet);
 
     std::unique_ptr<xsltStylesheet, StylesheetFree> style(xsltParseStylesheetDoc(styleDoc.get()));
     if (!style) // the document stays ours when the stylesheet could not be built
-        return failure(QStringLiteral("%1 is not a usable XSLT stylesheet.").arg(styleName),
-                       scope.messages());
+        return failure(QStringLiteral("%1 is not a usable XSLT stylesheet.%2")
+                           .arg(styleName, explanation(scope)),
+                       scope.messages(), RenderFailure::Stylesheet);
     styleDoc.release(); // owned by the stylesheet now
     if (style->errors > 0)
-        return failure(QStringLiteral("%1 has errors.").arg(styleName), scope.messages());
+        return failure(QStringLiteral("%1 has errors.%2").arg(styleName, explanation(scope)),
+                       scope.messages(), RenderFailure::Stylesheet);
 
     std::unique_ptr<xsltTransformContext, ContextFree> ctxt(
         xsltNewTransformContext(style.get(), source.get()));
@@ -366,21 +459,26 @@ RenderResult transformParsed(XmlDoc source, const QByteArray& stylesheetBytes,
         return failure(QStringLiteral("The stylesheet tries to write %1; a preview writes no "
                                       "files, so the page is not shown.")
                            .arg(guard.refusedWrites.join(QStringLiteral(", "))),
-                       scope.messages());
+                       scope.messages(), RenderFailure::Transformation);
     // libxslt gives no result after any runtime error (a refused document() included).
     if (!result || ctxt->state != XSLT_STATE_OK)
-        return failure(QStringLiteral("The transformation with %1 failed.").arg(styleName),
-                       scope.messages());
+        return failure(QStringLiteral("The transformation with %1 failed.%2")
+                           .arg(styleName, explanation(scope)),
+                       scope.messages(), RenderFailure::Transformation);
 
     // The page is served as UTF-8 whatever encoding xsl:output asks for.
     xmlFree(style->encoding);
     style->encoding = xmlStrdup(xml("UTF-8"));
     xmlChar* text = nullptr;
     int length = 0;
-    if (xsltSaveResultToString(&text, &length, result.get(), style.get()) != 0) {
+    const bool saved = xsltSaveResultToString(&text, &length, result.get(), style.get()) == 0;
+    // A transformation whose allocations failed may still end "successfully", with text missing.
+    if (!saved || takeXmlMemoryBudgetExceeded()) {
         xmlFree(text);
-        return failure(QStringLiteral("The transformation result could not be written out."),
-                       scope.messages());
+        return failure(saved
+                           ? budgetMessage()
+                           : QStringLiteral("The transformation result could not be written out."),
+                       scope.messages(), RenderFailure::Transformation);
     }
     RenderResult r;
     r.ok = true;
@@ -415,7 +513,7 @@ std::optional<QString> stylesheetHref(xmlDocPtr doc)
 bool loadDocument(const QString& xmlPath, XmlDoc* doc, QString* error)
 {
     QByteArray bytes;
-    if (!readWholeFile(xmlPath, &bytes, error))
+    if (!readInputFile(xmlPath, kMaxDocumentFileBytes, &bytes, error))
         return false;
     *doc = parseXmlSafely(bytes, fileUrlForLibxml(xmlPath), transformInputOptions(), error);
     return bool(*doc);
@@ -425,6 +523,7 @@ bool loadDocument(const QString& xmlPath, XmlDoc* doc, QString* error)
 
 RenderResult renderDocumentFile(const QString& xmlPath)
 {
+    takeXmlMemoryBudgetExceeded();
     XmlMessageScope scope;
     XmlSandbox sandbox;
     XmlDoc doc;
@@ -440,15 +539,16 @@ RenderResult renderDocumentFile(const QString& xmlPath)
     if (stylesheetPath.isEmpty())
         return failure(error, scope.messages());
     QByteArray stylesheet;
-    if (!readWholeFile(stylesheetPath, &stylesheet, &error))
+    if (!readInputFile(stylesheetPath, kMaxStylesheetFileBytes, &stylesheet, &error))
         return failure(
             QStringLiteral("The stylesheet named by the document cannot be read:\n%1").arg(error),
-            scope.messages());
+            scope.messages(), RenderFailure::Stylesheet);
     return transformParsed(std::move(doc), stylesheet, stylesheetPath, RenderLimits(), scope);
 }
 
 RenderResult renderWithStylesheet(const QString& xmlPath, const QString& stylesheetPath)
 {
+    takeXmlMemoryBudgetExceeded();
     XmlMessageScope scope;
     XmlSandbox sandbox;
     XmlDoc doc;
@@ -456,8 +556,8 @@ RenderResult renderWithStylesheet(const QString& xmlPath, const QString& stylesh
     if (!loadDocument(xmlPath, &doc, &error))
         return failure(error, scope.messages());
     QByteArray stylesheet;
-    if (!readWholeFile(stylesheetPath, &stylesheet, &error))
-        return failure(error, scope.messages());
+    if (!readInputFile(stylesheetPath, kMaxStylesheetFileBytes, &stylesheet, &error))
+        return failure(error, scope.messages(), RenderFailure::Stylesheet);
     return transformParsed(std::move(doc), stylesheet, stylesheetPath, RenderLimits(), scope);
 }
 
@@ -469,6 +569,7 @@ RenderResult errorPageResult(const QString& reason, const QStringList& messages)
 RenderResult transformBytes(const QByteArray& xml, const QByteArray& stylesheet,
                             const QString& stylesheetPath, const RenderLimits& limits)
 {
+    takeXmlMemoryBudgetExceeded();
     XmlMessageScope scope;
     XmlSandbox sandbox;
     QString error;

@@ -368,6 +368,8 @@ QWidget* TfrmBrisolt::buildPreviewPages()
         connect(ownFile, &QAction::triggered, this, &TfrmBrisolt::KendiXMLdosyandaDene1Click);
 
         m_WBrow_EFAtura = named(new PreviewWebView(m_tab_efaturaOnizleme), "WBrow_EFAtura");
+        // A link the user clicks in the page opens after a question.
+        m_WBrow_EFAtura->setLinkQuestions(m_messages);
         auto* page = new QVBoxLayout(m_tab_efaturaOnizleme);
         page->setContentsMargins(0, 0, 0, 0);
         page->setSpacing(0);
@@ -404,6 +406,7 @@ QWidget* TfrmBrisolt::buildPreviewPages()
         connect(ownFile, &QAction::triggered, this, &TfrmBrisolt::KendiXMLIrsaliyedeDeneClick);
 
         m_WBrow_EIrsaliye = named(new PreviewWebView(m_tab_eIrsaliyeOnizleme), "WBrow_EIrsaliye");
+        m_WBrow_EIrsaliye->setLinkQuestions(m_messages);
         auto* page = new QVBoxLayout(m_tab_eIrsaliyeOnizleme);
         page->setContentsMargins(0, 0, 0, 0);
         page->setSpacing(0);

@@ -1,6 +1,7 @@
 #include "engine/BuiltinResources.h"
 #include "engine/DesignSession.h"
 #include "preview/web/PreviewWebView.h"
+#include "tests/common/FakeInteraction.h"
 #include "tests/common/WebPageWaits.h"
 
 #include <QApplication>
@@ -220,16 +221,38 @@ void TestPreviewWebView::linksOpenOutside()
     QVERIFY(QTest::qWaitForWindowExposed(&view));
     QList<QUrl> opened;
     view.setExternalLinkHandler([&](const QUrl& url) { opened << url; });
+    // The user agrees to the first two links and declines the third.
+    test::RecordingMessageBoxes questions;
+    questions.answers = {true, true, false};
+    view.setLinkQuestions(&questions);
     QVERIFY(loadAndWait(view, u"file://"_s + path));
     const QUrl page = view.page()->url();
 
     click(view, u"credit"_s);
     QTRY_VERIFY_WITH_TIMEOUT(opened.contains(QUrl(u"https://example.com/credit"_s)), kLoadTimeout);
+    // Asked first, in Turkish, naming the address.
+    QCOMPARE(questions.questions.size(), 1);
+    QVERIFY(questions.questions.first().contains(u"açılsın mı?"_s));
+    QVERIFY(questions.questions.first().contains(u"https://example.com/credit"_s));
     click(view, u"blank"_s);
     QTRY_VERIFY_WITH_TIMEOUT(opened.contains(QUrl(u"https://example.com/blank"_s)), kLoadTimeout);
+    QCOMPARE(questions.questions.size(), 2);
+    // A declined link stays closed.
+    click(view, u"credit"_s);
+    QTRY_COMPARE_WITH_TIMEOUT(questions.questions.size(), 3, kLoadTimeout);
+    QTest::qWait(300);
+    QCOMPARE(opened.size(), 2);
     // A link to a local file goes nowhere: the engine refuses it for a page of this scheme.
     click(view, u"file"_s);
     QTest::qWait(300);
+    QCOMPARE(opened.size(), 2);
+    // A script's click on a link, long after the user's last one, is dropped without a question.
+    QTest::qWait(1200);
+    evaluate(view.page(), u"document.getElementById('credit').click(); true"_s);
+    QTRY_VERIFY_WITH_TIMEOUT(view.consoleMessages().join(u'\n').contains(
+                                 u"script navigation dropped: https://example.com/credit"_s),
+                             kLoadTimeout);
+    QCOMPARE(questions.questions.size(), 3);
     QCOMPARE(opened.size(), 2);
 
     // The preview stays where it was.
