@@ -108,6 +108,7 @@ private slots:
     void documentWithoutInstructionShowsItsTree();
     void missingDocumentShowsAnErrorPage();
     void blocksEverythingButItsPageAndData();
+    void interceptorRefusesWhatThePolicyDoesNotCover();
     void linksOpenOutside();
     void servesPagesAboveTwoMegabytes();
     void designedSampleInvoiceShowsItsQrCode();
@@ -185,16 +186,21 @@ void TestPreviewWebView::blocksEverythingButItsPageAndData()
     QSignalSpy blocked(&view, &PreviewWebView::requestBlocked);
     QVERIFY(loadAndWait(view, u"file://"_s + path));
 
-    // Remote requests reach the interceptor and are refused there (the engine refuses file:
-    // pictures of a page that is no file itself before they get that far).
+    // Remote requests of an HTML page are refused by its Content-Security-Policy before they are
+    // made (what gets past it would reach the interceptor and be refused there; see
+    // interceptorRefusesWhatThePolicyDoesNotCover); the engine refuses file: pictures of a page
+    // that is no file itself as well.
     auto blockedUrls = [&] {
         QStringList urls;
         for (const QList<QVariant>& call : blocked)
             urls << call.first().toUrl().toString();
         return urls;
     };
-    QTRY_VERIFY_WITH_TIMEOUT(blockedUrls().contains(u"http://example.invalid/pixel.png"_s),
-                             kLoadTimeout);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        blockedUrls().contains(u"http://example.invalid/pixel.png"_s) ||
+            view.consoleMessages().join(u'\n').contains(
+                u"Refused to load the image 'http://example.invalid/pixel.png'"_s),
+        kLoadTimeout);
     QVERIFY2(!blockedUrls().join(u' ').contains(u"data:"_s), qPrintable(blockedUrls().join(u' ')));
     QTRY_VERIFY_WITH_TIMEOUT(view.consoleMessages().join(u'\n').contains(u"file:///etc/hostname"_s),
                              kLoadTimeout);
@@ -210,6 +216,29 @@ void TestPreviewWebView::blocksEverythingButItsPageAndData()
                       "catch(e){return 'refused';}})()"_s)
                  .toString(),
              u"refused"_s);
+}
+
+void TestPreviewWebView::interceptorRefusesWhatThePolicyDoesNotCover()
+{
+    // An XML result carries no policy (and runs no script); its XHTML picture is requested and
+    // the interceptor refuses it.
+    writeFile(m_dir.filePath(u"xml-out.xslt"_s),
+              "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">"
+              "<xsl:output method=\"xml\"/><xsl:template match=\"/\">"
+              "<r><img xmlns=\"http://www.w3.org/1999/xhtml\" src=\"http://example.invalid/x.png\"/>"
+              "<script xmlns=\"http://www.w3.org/1999/xhtml\">document.title = 'ran';</script>"
+              "</r></xsl:template></xsl:stylesheet>");
+    const QString path = m_dir.filePath(u"xml-out.xml"_s);
+    writeFile(path, "<?xml-stylesheet type=\"text/xsl\" href=\"xml-out.xslt\"?><a/>");
+    PreviewWebView view;
+    view.show();
+    QSignalSpy blocked(&view, &PreviewWebView::requestBlocked);
+    QVERIFY(loadAndWait(view, u"file://"_s + path));
+    QCOMPARE(view.lastRender().mimeType, QByteArray("text/xml"));
+    QTRY_VERIFY_WITH_TIMEOUT(!blocked.isEmpty(), kLoadTimeout);
+    QCOMPARE(blocked.first().first().toUrl(), QUrl(u"http://example.invalid/x.png"_s));
+    QVERIFY(view.page()->title() != u"ran"_s);
+    QCOMPARE(evaluate(view.page(), u"document.title"_s).toString(), QString());
 }
 
 void TestPreviewWebView::linksOpenOutside()
