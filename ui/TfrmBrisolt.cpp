@@ -8,6 +8,7 @@
 #include "save/SaveCommand.h"
 #include "ui/CaptionPanel.h"
 #include "ui/ChoiceCombo.h"
+#include "ui/MaximisedStart.h"
 #include "ui/PictureEdit.h"
 #include "ui/WholeNumberEdit.h"
 #include "ui/WidgetDialogs.h"
@@ -15,6 +16,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QDir>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -23,6 +25,8 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -41,6 +45,8 @@ constexpr int kSavePanelHeight = 258;
 
 const char* const kWindowCaption = "Velkora Brisolt V.1.3.45";
 const char* const kWebAddress = "www.velkora.example";
+// Shown in each empty preview browser until its first preview.
+const char* const kPreviewHint = "Tasarımı görmek için ÖNİZLEME düğmesine basın.";
 
 // Colours and fonts of the window, shared by its strips and buttons.
 const char* const kStyleSheet = R"(
@@ -137,9 +143,25 @@ TfrmBrisolt::TfrmBrisolt(const QString& programFolder, const QString& backupFold
     buildWindow();
     // Each preview browser's context menu ("PDF olarak kaydet...", "Yazdır...") and Ctrl+P, which
     // reaches the browser of the preview tab on display.
-    for (DocumentKind kind : kAllKinds)
-        new PreviewPageActions(browser(kind), *m_dialogs, *m_messages);
+    for (DocumentKind kind : kAllKinds) {
+        auto* actions = new PreviewPageActions(browser(kind), *m_dialogs, *m_messages);
+        connect(actions, &PreviewPageActions::pdfSaved, this, [this](const QString& path) {
+            if (m_session)
+                m_session->mmInfo.append(QStringLiteral("PDF kaydedildi: ") +
+                                         QDir::toNativeSeparators(path));
+        });
+        browser(kind)->setPlaceholderText(text(kPreviewHint));
+    }
     FormCreate(programFolder, backupFolder);
+    // Maximised before the window is first shown, so that the window manager places it
+    // maximised from the start. Its normal size, to which a window manager restores it and which
+    // shows where none maximises it, is the design size as far as the screen allows, so the
+    // information log and the bottom strip stay on the screen.
+    const QRect area = screen()->availableGeometry();
+    setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter,
+                                    QSize(kDesignWidth, kDesignHeight).boundedTo(area.size()),
+                                    area));
+    openMaximised(this);
 }
 
 TfrmBrisolt::~TfrmBrisolt()
@@ -171,7 +193,6 @@ void TfrmBrisolt::FormShow()
     // The session brings the two template buffers into being, empty.
     m_session = std::make_unique<DesignSession>(m_folders, designFolders);
     bindSession();
-    setWindowState(windowState() | Qt::WindowMaximized);
     m_cxPageControl1->setCurrentWidget(m_tab_main);
     m_cxPageControl2->setCurrentWidget(m_tab_efaturaOnizleme);
     WriteBrowserEmulation();

@@ -10,6 +10,8 @@
 
 #include <functional>
 
+class QLabel;
+class QStackedLayout;
 class QWebEngineProfile;
 class QWebEnginePage;
 class QWebEngineView;
@@ -57,6 +59,13 @@ public:
     // outlive the view.
     void setRenderService(RenderService* service) { m_renderService = service; }
     RenderService& renderService() const;
+
+    // A line shown in place of the empty browser until the first page is navigated to or shown
+    // (the window's hint on how to start a preview). Without one the empty browser shows.
+    void setPlaceholderText(const QString& text);
+    // The label of that line; it is on display while isShowingPlaceholder() holds.
+    QLabel* placeholder() const { return m_placeholder; }
+    bool isShowingPlaceholder() const;
 
     QWebEngineView* view() const { return m_view; }
     QWebEnginePage* page() const;
@@ -110,6 +119,7 @@ private:
     void linkRequested(const QUrl& url);
     void note(const QString& text);
     void noteBlockedRequest(const QUrl& url);
+    void showBrowser();
 
     RenderService* m_renderService = nullptr;
     MessageBoxes* m_linkQuestions = nullptr;
@@ -117,6 +127,8 @@ private:
     QWebEngineProfile* m_profile = nullptr;
     QWebEnginePage* m_page = nullptr;
     QWebEngineView* m_view = nullptr;
+    QLabel* m_placeholder = nullptr;
+    QStackedLayout* m_stack = nullptr;
     std::function<void(const QUrl&)> m_externalLinkHandler;
     QString m_documentPath;
     QString m_navigationError;
