@@ -137,6 +137,7 @@ void TestInstall::installedFiles_data()
     QTest::addColumn<bool>("executable");
     QTest::newRow("window") << u"bin/brisolt"_s << true;
     QTest::newRow("cli") << u"bin/brisolt-cli"_s << true;
+    QTest::newRow("render worker") << u"bin/brisolt-render-worker"_s << true;
     QTest::newRow("desktop entry") << u"share/applications/%1.desktop"_s.arg(kAppId) << false;
     QTest::newRow("appstream") << u"share/metainfo/%1.metainfo.xml"_s.arg(kAppId) << false;
     QTest::newRow("scalable icon")
