@@ -93,9 +93,11 @@ bool runDesign(const DesignRequest& request, MessageBoxes& messages, QString* er
     QByteArray designed;
     if (!readWholeFile(temporaryStylesheetPath(folders, request.kind), &designed, error))
         return false;
-    // What the window would refuse to save for the host application is not written either.
+    // What the window would refuse to save for the host application is not written either. A
+    // template of the user's own need only compile: it may be meant for other documents than
+    // the built-in sample.
     QString problem;
-    if (!checkDesignUsable(designed, request.kind, &problem))
+    if (!checkDesignUsable(designed, request.kind, &problem, request.templateFile.isEmpty()))
         return fail(error, QStringLiteral("the design is not a usable stylesheet, nothing was "
                                           "written: ") +
                                problem);

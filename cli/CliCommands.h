@@ -20,8 +20,8 @@ namespace brisolt::cli {
 // the kind's template file when given, runs ApplyDesign with the request's settings (refused
 // pictures reported through `messages`, as the window does) and writes the bytes of the kind's
 // temporary stylesheet to `out`, unless the designed stylesheet is not usable (checkDesignUsable:
-// not well-formed, not an XSLT stylesheet, or it fails on the built-in sample in the render
-// worker); then nothing is written.
+// not well-formed, not an XSLT stylesheet, or, designed from the built-in stylesheet, it fails
+// on the built-in sample in the render worker); then nothing is written.
 bool runDesign(const DesignRequest& request, MessageBoxes& messages, QString* error);
 
 // `builtin`: writes the decoded built-in copy of the kind's stylesheet, its built-in sample

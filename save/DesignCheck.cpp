@@ -47,7 +47,8 @@ QString unusableDesignMessage(const RenderResult& result)
 
 } // namespace
 
-bool checkDesignUsable(const QByteArray& designBytes, DocumentKind kind, QString* problemText)
+bool checkDesignUsable(const QByteArray& designBytes, DocumentKind kind, QString* problemText,
+                       bool sampleMustRender)
 {
     XmlProblem problem;
     if (!checkXmlWellFormed(designBytes, &problem)) {
@@ -57,7 +58,8 @@ bool checkDesignUsable(const QByteArray& designBytes, DocumentKind kind, QString
     }
     const RenderResult result =
         RenderService::shared().render(RenderJob::bytes(builtinSample(kind).toUtf8(), designBytes));
-    if (!result.ok) {
+    if (!result.ok && (sampleMustRender || result.failure == RenderFailure::Stylesheet ||
+                       result.failure == RenderFailure::Worker)) {
         if (problemText)
             *problemText = unusableDesignMessage(result);
         return false;

@@ -14,6 +14,10 @@ namespace brisolt {
 // set to what is wrong, in Turkish: a first line that says which check failed ("tasarım metni
 // geçerli bir XML belgesi değil." or "tasarım örnek belgeyi gösteremiyor.") and a line with the
 // place or the reason.
-bool checkDesignUsable(const QByteArray& designBytes, DocumentKind kind, QString* problem);
+//
+// With `sampleMustRender` false a stylesheet that compiles but fails on the built-in sample
+// passes (a template of the user's own may be written for other documents than the sample).
+bool checkDesignUsable(const QByteArray& designBytes, DocumentKind kind, QString* problem,
+                       bool sampleMustRender = true);
 
 } // namespace brisolt

@@ -62,15 +62,19 @@ int main(int argc, char* argv[])
         QByteArray sample = builtinSample(kind).toUtf8();
         const QByteArray instruction = "<?xml-stylesheet type=\"text/xsl\" href=\"" +
                                        QDir::toNativeSeparators(stylesheet).toUtf8() + "\"?>\n";
-        sample.insert(sample.indexOf("?>") + 2, "\n" + instruction);
+        if (sample.startsWith("\xEF\xBB\xBF"))
+            sample.remove(0, 3);
+        sample.insert(sample.startsWith("<?xml ") ? sample.indexOf("?>") + 2 : 0,
+                      "\n" + instruction);
         if (!write(stylesheet, builtinStylesheet(kind)) || !write(document, sample))
             return 1;
 
         RenderService service;
         QElapsedTimer cold;
         cold.start();
-        if (!service.render(RenderJob::documentFile(document)).ok) {
-            std::fprintf(stderr, "rendering in the worker failed\n");
+        const RenderResult first = service.render(RenderJob::documentFile(document));
+        if (!first.ok) {
+            std::fprintf(stderr, "\nrendering in the worker failed: %s\n", qPrintable(first.error));
             return 1;
         }
         const double coldMs = double(cold.nsecsElapsed()) / 1e6;

@@ -610,6 +610,10 @@ void TestCli::failures_data()
     QTest::newRow("damaged picture") << words("design --kind invoice --signature") +
                                             QStringList{broken, QStringLiteral("--out"), out}
                                      << 1 << QStringLiteral("broken.png");
+    QTest::newRow("design that is no usable stylesheet: a lone & in the notes")
+        << words("design --kind invoice --notes") +
+               QStringList{QStringLiteral("A & B"), QStringLiteral("--out"), out}
+        << 1 << QStringLiteral("not a usable stylesheet");
     QTest::newRow("unwritable design output")
         << words("design --kind invoice --out") + QStringList{unwritable} << 1
         << QStringLiteral("no-such-folder");
