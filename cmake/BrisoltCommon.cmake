@@ -23,6 +23,16 @@ if(BRISOLT_SANITIZE)
     -fno-sanitize-recover=undefined)
   target_link_options(brisolt_common INTERFACE -fsanitize=address,undefined)
 endif()
+if(BRISOLT_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    message(FATAL_ERROR "BRISOLT_FUZZ needs clang (libFuzzer): -DCMAKE_CXX_COMPILER=clang++-14")
+  endif()
+  # Coverage feedback for libFuzzer in every object of ours; the fuzz targets link the fuzzer
+  # itself (fuzz/CMakeLists.txt).
+  target_compile_options(brisolt_common INTERFACE -fsanitize=fuzzer-no-link,address,undefined
+    -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  target_link_options(brisolt_common INTERFACE -fsanitize=address,undefined)
+endif()
 
 # brisolt_add_test(NAME test_x SOURCES a.cpp ... [UI] [LIBS ...])
 # Core tests link only brisolt_core; UI tests also get Widgets and WebEngine.
