@@ -7,6 +7,7 @@
 #include "engine/DesignSession.h"
 #include "engine/TemplateBuffer.h"
 #include "preview/Renderer.h"
+#include "settings/ProgramFolder.h"
 
 #include <QDir>
 #include <QFile>
@@ -43,6 +44,25 @@ bool checkInputFile(const QString& what, const QString& path, QString* error)
     return true;
 }
 
+// The template file the design starts from: the one named with --template; otherwise the one in
+// the design folder of the program folder the window would use, when it exists there, as the
+// window's design starts from it. Creates nothing.
+bool templateFileFor(const DesignRequest& request, QString* templateFile, QString* error)
+{
+    if (!request.templateFile.isEmpty()) {
+        *templateFile = request.templateFile;
+        return true;
+    }
+    if (!request.programFolder.isEmpty() && !QFileInfo(request.programFolder).isDir())
+        return fail(error, QStringLiteral("program folder not found: %1")
+                               .arg(QDir::toNativeSeparators(request.programFolder)));
+    const ProgramFolderChoice folder = programFolderInUse(request.programFolder);
+    const QString own = templateFilePath(
+        designFolderPaths(activeFolderPaths(folder.folder, defaultBackupFolder())), request.kind);
+    *templateFile = QFileInfo::exists(own) ? own : QString();
+    return true;
+}
+
 } // namespace
 
 QByteArray textFileBytes(const QString& text)
@@ -60,8 +80,11 @@ bool runDesign(const DesignRequest& request, MessageBoxes& messages, QString* er
     if (!request.settings.edtImzaImage.isEmpty() &&
         !checkInputFile(QStringLiteral("signature picture"), request.settings.edtImzaImage, error))
         return false;
-    if (!request.templateFile.isEmpty() &&
-        !checkInputFile(QStringLiteral("template file"), request.templateFile, error))
+    QString templateFile;
+    if (!templateFileFor(request, &templateFile, error))
+        return false;
+    if (!templateFile.isEmpty() &&
+        !checkInputFile(QStringLiteral("template file"), templateFile, error))
         return false;
 
     // A program folder of its own, so the design never reads or writes an installed tool's tree.
@@ -75,13 +98,12 @@ bool runDesign(const DesignRequest& request, MessageBoxes& messages, QString* er
                              temporary.filePath(QStringLiteral("backup")));
     const DesignFolders& folders = session->designFolders();
 
-    if (!request.templateFile.isEmpty()) {
+    if (!templateFile.isEmpty()) {
         const QString target = templateFilePath(folders, request.kind);
-        QFile source(request.templateFile);
+        QFile source(templateFile);
         if (!source.copy(target))
-            return fail(error,
-                        QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(request.templateFile),
-                                                     source.errorString()));
+            return fail(error, QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(templateFile),
+                                                            source.errorString()));
     }
 
     session->settings = request.settings;

@@ -3,6 +3,7 @@
 #include "cli/PageExport.h"
 #include "cli/StderrMessageBoxes.h"
 #include "engine/TemplateBuffer.h"
+#include "settings/ProgramFolder.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -139,6 +140,8 @@ int main(int argc, char* argv[])
         return kExitOk;
     case Command::Design: {
         QCoreApplication app(argc, argv);
+        // The design may start from the template file of the window's program folder.
+        setApplicationIdentity();
         StderrMessageBoxes messages(g_messages);
         QString error;
         return runDesign(a.design, messages, &error) ? kExitOk : failWith(error);

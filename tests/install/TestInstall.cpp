@@ -87,7 +87,8 @@ QStringList snapshot(const QString& folder)
 void setFolderPermissions(const QString& root, QFile::Permissions permissions)
 {
     QFile::setPermissions(root, permissions);
-    QDirIterator it(root, QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    QDirIterator it(root, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
     while (it.hasNext())
         QFile::setPermissions(it.next(), permissions);
 }
@@ -355,12 +356,11 @@ void TestInstall::windowWorksInUserDataFolder()
     QVERIFY(window.waitForStarted());
     // Start-up creates the design temp folder last.
     const QString temp = userDataFolder() + u"/app-data/Skin/e-fatura/tasarim/temp"_s;
-    QTRY_VERIFY2_WITH_TIMEOUT(QFileInfo(temp).isDir() || window.state() != QProcess::Running,
-                              qPrintable(temp), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(temp).isDir() || window.state() != QProcess::Running, 60000);
     const QByteArray err = window.readAllStandardError();
     window.kill();
     window.waitForFinished();
-    QVERIFY2(QFileInfo(temp).isDir(), err.constData());
+    QVERIFY2(QFileInfo(temp).isDir(), err.right(3000).constData());
     for (const char* folder : {"Veri/e-fatura-Data", "yazdir", "user-files/ini"})
         QVERIFY2(QFileInfo(userDataFolder() + u'/' + QString::fromLatin1(folder)).isDir(), folder);
     checkNothingWrittenOutsideHome();
