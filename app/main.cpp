@@ -1,6 +1,6 @@
-#include "app/FolderLayout.h"
 #include "app/StartupEnvironment.h"
 #include "preview/web/PreviewWebView.h"
+#include "settings/FolderLayout.h"
 #include "ui/Localisation.h"
 #include "ui/TfrmBrisolt.h"
 #include "ui/WindowFonts.h"
