@@ -1,30 +1,21 @@
 #include "cli/CliCommands.h"
 
-#include "app/FolderLayout.h"
-#include "engine/Base64Text.h"
+#include "base/FileIo.h"
 #include "engine/BuiltinResources.h"
-#include "engine/DesignApplication.h"
-#include "engine/DesignSession.h"
+#include "engine/StylesheetDesign.h"
 #include "engine/TemplateBuffer.h"
+#include "engine/TemplateSource.h"
 #include "preview/RenderService.h"
 #include "preview/Renderer.h"
 #include "save/DesignCheck.h"
+#include "settings/FolderLayout.h"
+#include "settings/ProgramFolder.h"
 
-#include <QDir>
-#include <QFile>
 #include <QFileInfo>
-#include <QTemporaryDir>
 
 namespace brisolt::cli {
 
 namespace {
-
-bool fail(QString* error, const QString& text)
-{
-    if (error)
-        *error = text;
-    return false;
-}
 
 // An input named on the command line must be a readable file; the core would report a missing
 // picture as "no picture" and a missing template as "use the built-in one".
@@ -32,16 +23,31 @@ bool checkInputFile(const QString& what, const QString& path, QString* error)
 {
     const QFileInfo info(path);
     if (!info.exists())
-        return fail(error,
-                    QStringLiteral("%1 not found: %2").arg(what, QDir::toNativeSeparators(path)));
+        return fail(error, QStringLiteral("%1 not found: %2").arg(what, nativePath(path)));
     if (!info.isFile())
-        return fail(
-            error,
-            QStringLiteral("%1 is not a file: %2").arg(what, QDir::toNativeSeparators(path)));
+        return fail(error, QStringLiteral("%1 is not a file: %2").arg(what, nativePath(path)));
     if (!info.isReadable())
+        return fail(error, QStringLiteral("%1 cannot be read: %2").arg(what, nativePath(path)));
+    return true;
+}
+
+// The template file the design starts from: the one named with --template; otherwise the one in
+// the design folder of the program folder the window would use, when it exists there, as the
+// window's design starts from it. Creates nothing.
+bool templateFileFor(const DesignRequest& request, QString* templateFile, QString* error)
+{
+    if (!request.templateFile.isEmpty()) {
+        *templateFile = request.templateFile;
+        return true;
+    }
+    if (!request.programFolder.isEmpty() && !QFileInfo(request.programFolder).isDir())
         return fail(
             error,
-            QStringLiteral("%1 cannot be read: %2").arg(what, QDir::toNativeSeparators(path)));
+            QStringLiteral("program folder not found: %1").arg(nativePath(request.programFolder)));
+    const ProgramFolderChoice folder = programFolderInUse(request.programFolder);
+    const QString own = templateFilePath(
+        designFolderPaths(activeFolderPaths(folder.folder, defaultBackupFolder())), request.kind);
+    *templateFile = QFileInfo::exists(own) ? own : QString();
     return true;
 }
 
@@ -62,46 +68,39 @@ bool runDesign(const DesignRequest& request, MessageBoxes& messages, QString* er
     if (!request.settings.edtImzaImage.isEmpty() &&
         !checkInputFile(QStringLiteral("signature picture"), request.settings.edtImzaImage, error))
         return false;
-    if (!request.templateFile.isEmpty() &&
-        !checkInputFile(QStringLiteral("template file"), request.templateFile, error))
+    QString templateFile;
+    if (!templateFileFor(request, &templateFile, error))
+        return false;
+    if (!templateFile.isEmpty() &&
+        !checkInputFile(QStringLiteral("template file"), templateFile, error))
         return false;
 
-    // A program folder of its own, so the design never reads or writes an installed tool's tree.
-    QTemporaryDir temporary;
-    if (!temporary.isValid())
-        return fail(
-            error,
-            QStringLiteral("cannot create a temporary folder: %1").arg(temporary.errorString()));
-    const std::unique_ptr<DesignSession> session =
-        DesignSession::start(temporary.filePath(QStringLiteral("program")),
-                             temporary.filePath(QStringLiteral("backup")));
-    const DesignFolders& folders = session->designFolders();
-
-    if (!request.templateFile.isEmpty()) {
-        const QString target = templateFilePath(folders, request.kind);
-        QFile source(request.templateFile);
-        if (!source.copy(target))
-            return fail(error,
-                        QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(request.templateFile),
-                                                     source.errorString()));
+    // The template is read the way the window reads its template file, built-in copy and all.
+    QString templateText;
+    if (templateFile.isEmpty()) {
+        templateText = builtinTemplateText(request.kind);
+    } else {
+        const Result<QByteArray> bytes = readFile(templateFile);
+        if (!bytes.report(error))
+            return false;
+        templateText = templateTextOfFile(request.kind, bytes.value());
     }
 
-    session->settings = request.settings;
-    if (!ApplyDesign(*session, request.kind, messages, error))
-        return false;
-
-    QByteArray designed;
-    if (!readWholeFile(temporaryStylesheetPath(folders, request.kind), &designed, error))
+    PictureFiles pictures(messages);
+    const Result<QString> designed = designStylesheet(templateText, customerFragment(request.kind),
+                                                      request.settings, request.kind, pictures);
+    if (!designed.report(error))
         return false;
     // What the window would refuse to save for the host application is not written either. A
     // template of the user's own need only compile: it may be meant for other documents than
     // the built-in sample.
+    const QByteArray bytes = textFileBytes(designed.value());
     QString problem;
-    if (!checkDesignUsable(designed, request.kind, &problem, request.templateFile.isEmpty()))
+    if (!checkDesignUsable(bytes, request.kind, &problem, templateFile.isEmpty()))
         return fail(error, QStringLiteral("the design is not a usable stylesheet, nothing was "
                                           "written: ") +
                                problem);
-    return writeFileAtomically(request.out, designed, error);
+    return writeFileAtomically(request.out, bytes).report(error);
 }
 
 bool runBuiltin(const BuiltinRequest& request, QString* error)
@@ -113,15 +112,14 @@ bool runBuiltin(const BuiltinRequest& request, QString* error)
     QList<Output> outputs;
     if (!request.stylesheet.isEmpty()) {
         // What the design starts from when there is no template file: the built-in copy, decoded.
-        outputs.append({request.stylesheet,
-                        base64ToText(builtinCopyFromBytes(builtinStylesheet(request.kind)))});
+        outputs.append({request.stylesheet, builtinTemplateText(request.kind)});
     }
     if (!request.sample.isEmpty())
         outputs.append({request.sample, builtinSample(request.kind)});
     if (!request.customerFragment.isEmpty())
         outputs.append({request.customerFragment, customerFragment(request.kind)});
     for (const Output& output : outputs) {
-        if (!writeFileAtomically(output.path, textFileBytes(output.text), error))
+        if (!writeFileAtomically(output.path, textFileBytes(output.text)).report(error))
             return false;
     }
     return true;

@@ -51,11 +51,6 @@ QString fromXml(const xmlChar* text)
     return text ? QString::fromUtf8(reinterpret_cast<const char*>(text)) : QString();
 }
 
-QString nativePath(const QString& path)
-{
-    return QDir::toNativeSeparators(path);
-}
-
 QByteArray pageStart(const QString& title)
 {
     return QByteArrayLiteral("<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>") +
@@ -515,7 +510,7 @@ bool loadDocument(const QString& xmlPath, XmlDoc* doc, QString* error)
     QByteArray bytes;
     if (!readInputFile(xmlPath, kMaxDocumentFileBytes, &bytes, error))
         return false;
-    *doc = parseXmlSafely(bytes, fileUrlForLibxml(xmlPath), transformInputOptions(), error);
+    *doc = parseXmlSafely(bytes.value(), fileUrlForLibxml(xmlPath), transformInputOptions(), error);
     return bool(*doc);
 }
 

@@ -1,5 +1,6 @@
 #include "save/SaveCommand.h"
 
+#include "base/FileIo.h"
 #include "engine/DesignSession.h"
 #include "engine/Interaction.h"
 #include "save/DesignCheck.h"
@@ -61,7 +62,7 @@ bool saveDesign(DesignSession& session, DocumentKind kind, FileDialogs& dialogs,
             // Logged before the write, so the line stands even when the write fails.
             session.mmInfo.append(QStringLiteral("KAYDETİLDİ :") +
                                   QDir::toNativeSeparators(chosen));
-            if (!writeFileAtomically(chosen, bytes, error))
+            if (!writeFileAtomically(chosen, bytes).report(error))
                 return false;
         }
     }
@@ -82,13 +83,15 @@ bool saveDesign(DesignSession& session, DocumentKind kind, FileDialogs& dialogs,
     }
 
     if (targets.preview) {
-        if (!writeFileAtomically(previewStylesheetPath(session.tfAktifDizin(), kind), bytes, error))
+        if (!writeFileAtomically(previewStylesheetPath(session.tfAktifDizin(), kind), bytes)
+                 .report(error))
             return false;
         session.mmInfo.append(QStringLiteral("Önizleme Tasarımı Kaydedildi "));
     }
 
     if (targets.program) {
-        if (!writeFileAtomically(sendingStylesheetPath(session.tfAktifDizin(), kind), bytes, error))
+        if (!writeFileAtomically(sendingStylesheetPath(session.tfAktifDizin(), kind), bytes)
+                 .report(error))
             return false;
         session.mmInfo.append(QStringLiteral("Gönderim Tasarımı Kaydedildi "));
     }

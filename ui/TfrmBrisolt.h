@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/FolderLayout.h"
 #include "preview/PreviewCommands.h"
 #include "settings/DocumentKind.h"
+#include "settings/FolderLayout.h"
 
 #include <QMainWindow>
 
@@ -78,6 +78,8 @@ private:
     void buildWindow();
     QWidget* buildSettingsPanel();
     QWidget* buildPreviewPages();
+    // The preview page of a kind: its toolbar and its browser.
+    QWidget* buildPreviewPage(DocumentKind kind);
     QWidget* buildBottomStrip();
     CaptionPanel* buildSavePanel(DocumentKind kind);
     void bindSession();
