@@ -404,8 +404,8 @@ RenderResult transformParsed(XmlDoc source, const QByteArray& stylesheetBytes,
         ~Restore() { t_guard = previous; }
     } restore{outerGuard};
 
-    const QString styleName =
-        stylesheetPath.isEmpty() ? QStringLiteral("the stylesheet") : nativePath(stylesheetPath);
+    const QString styleName = stylesheetPath.isEmpty() ? QStringLiteral("the stylesheet")
+                                                       : QDir::toNativeSeparators(stylesheetPath);
     QString error;
     XmlDoc styleDoc = parseXmlSafely(stylesheetBytes, styleUrl, transformInputOptions(), &error);
     if (!styleDoc)
@@ -510,7 +510,7 @@ bool loadDocument(const QString& xmlPath, XmlDoc* doc, QString* error)
     QByteArray bytes;
     if (!readInputFile(xmlPath, kMaxDocumentFileBytes, &bytes, error))
         return false;
-    *doc = parseXmlSafely(bytes.value(), fileUrlForLibxml(xmlPath), transformInputOptions(), error);
+    *doc = parseXmlSafely(bytes, fileUrlForLibxml(xmlPath), transformInputOptions(), error);
     return bool(*doc);
 }
 
