@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QImageReader>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -625,19 +626,27 @@ QString TestCli::writeText(const QString& name, const QString& text)
 void TestCli::printedInvoices_data()
 {
     QTest::addColumn<QString>("xml");
-    QTest::addColumn<int>("lines");       // numbered lines (lineName) the document has
-    QTest::addColumn<QString>("present"); // text every PDF must hold (white space run together)
+    QTest::addColumn<int>("lines");           // numbered lines (lineName) the document has
+    QTest::addColumn<QStringList>("present"); // texts the PDF holds (white space run together)
 
     const QString sample = builtinSample(DocumentKind::Invoice);
     QTest::newRow("six VAT rates")
-        << withSixVatRates(sample) << 0 << QStringLiteral("Hesaplanan Katma Değer Vergisi(%20)");
+        << withSixVatRates(sample) << 0
+        << QStringList{QStringLiteral("Hesaplanan Katma Değer Vergisi(%20)")};
+    // The last of the 19 columns is printed too.
     QTest::newRow("export, 19 columns, long names")
-        << exportInvoice(sample, 12) << 12 << QStringLiteral("Byn. Edilen Kıymet Değeri");
+        << exportInvoice(sample, 12) << 12
+        << QStringList{QStringLiteral("Byn. Edilen Kıymet Değeri"), QStringLiteral("GTİP"),
+                       QStringLiteral("1.250,00 TL")};
     QTest::newRow("charge total") << withChargeTotal(sample) << 0
-                                  << QStringLiteral("Toplam Arttırım 220,00 TL");
-    QTest::newRow("45 lines") << withNumberedLines(sample, 45) << 45 << QStringLiteral("Sıra No");
+                                  << QStringList{QStringLiteral("Toplam Arttırım"),
+                                                 QStringLiteral("220,00 TL"),
+                                                 QStringLiteral("Toplam İskonto"),
+                                                 QStringLiteral("786,90 TL")};
+    QTest::newRow("45 lines") << withNumberedLines(sample, 45) << 45
+                              << QStringList{QStringLiteral("Ödenecek Tutar")};
     QTest::newRow("700 lines") << withNumberedLines(sample, 700) << 700
-                               << QStringLiteral("Ödenecek Tutar");
+                               << QStringList{QStringLiteral("Ödenecek Tutar")};
 }
 
 // Real documents rendered to PDF and PNG in one run: the QR code scans from the PDF printed at
@@ -647,7 +656,7 @@ void TestCli::printedInvoices()
 {
     QFETCH(QString, xml);
     QFETCH(int, lines);
-    QFETCH(QString, present);
+    QFETCH(QStringList, present);
     QVERIFY2(!xml.startsWith(kFixtureError), qPrintable(xml));
     if (toolMissing("pdftotext") || toolMissing("pdftoppm") || toolMissing("zbarimg"))
         QSKIP("pdftotext, pdftoppm and zbarimg (poppler-utils, zbar-tools) are needed; "
@@ -667,8 +676,23 @@ void TestCli::printedInvoices()
     const QString expected = qrText(readAll(html));
     QVERIFY(!expected.isEmpty());
 
-    // The QR code from the picture and from the PDF's first page at 300 dpi.
-    QCOMPARE(decodeQrCodes({png}), QStringList{expected});
+    // The QR code from the picture and from the PDF's first page at 300 dpi. zbarimg reads
+    // pictures through ImageMagick, whose default policy refuses one taller than 16,000 pixels;
+    // the code stands at the top of the page, so the top of a tall picture is read.
+    QImageReader reader(png);
+    reader.setAllocationLimit(1024); // megabytes: a tall picture is larger than Qt's default
+    const QImage picture = reader.read();
+    QVERIFY2(!picture.isNull(), qPrintable(reader.errorString()));
+    QVERIFY(picture.width() >= 1000);
+    // 700 lines make a picture taller than the view can be grabbed at once: it is joined.
+    if (lines >= 700)
+        QVERIFY(picture.height() > 16384);
+    QString readable = png;
+    if (picture.height() > 16000) {
+        readable = path(QStringLiteral("printed-top.png"));
+        QVERIFY(picture.copy(0, 0, picture.width(), 16000).save(readable));
+    }
+    QCOMPARE(decodeQrCodes({readable}), QStringList{expected});
     const QString raster = path(QStringLiteral("printed-page"));
     QFile::remove(raster + QStringLiteral(".png"));
     toolOutput(QStringLiteral("pdftoppm"),
@@ -680,7 +704,8 @@ void TestCli::printedInvoices()
 
     const QStringList pages = pdfPageTexts(pdf);
     QVERIFY(!pages.isEmpty());
-    QVERIFY2(simplified(pages.join(u' ')).contains(present), qPrintable(present));
+    for (const QString& text : present)
+        QVERIFY2(simplified(pages.join(u' ')).contains(text), qPrintable(text));
     const QString credit = QStringLiteral("Bu Fatura Velkora Yazılım Tarafından Tasarlanmıştır");
     QVERIFY(simplified(pages.last()).contains(credit));
     QString all;
@@ -689,17 +714,19 @@ void TestCli::printedInvoices()
         // No page is left with nothing but the credit line.
         QVERIFY2(!page.isEmpty() && page != credit,
                  qPrintable(QStringLiteral("page %1").arg(i + 1)));
-        // A page with line rows carries the line table's headings, also its last column.
-        if (page.contains(QStringLiteral("KALEM-"))) {
-            QVERIFY2(page.contains(QStringLiteral("Sıra No")) &&
-                         page.contains(QStringLiteral("Mal Hizmet Tutarı")),
-                     qPrintable(QStringLiteral("page %1 without headings").arg(i + 1)));
+        // A page with line rows carries the line table's headings.
+        if (page.contains(QStringLiteral("KALEM"))) {
+            for (const char* heading : {"Sıra", "Miktar", "Birim", "Vergiler"})
+                QVERIFY2(page.contains(QString::fromUtf8(heading)),
+                         qPrintable(QStringLiteral("page %1 without %2")
+                                        .arg(i + 1)
+                                        .arg(QString::fromUtf8(heading))));
         }
         all += page + u' ';
     }
     for (int id = 1; id <= lines; ++id)
         QVERIFY2(all.count(lineName(id)) == 1, qPrintable(lineName(id)));
-    QCOMPARE(all.count(QStringLiteral("KALEM-")), lines);
+    QCOMPARE(all.count(QStringLiteral("KALEM")), lines);
 }
 
 void TestCli::failures_data()

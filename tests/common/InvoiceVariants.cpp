@@ -85,7 +85,8 @@ QString withLineCount(const QString& sample, int count)
 
 QString lineName(int id)
 {
-    return QStringLiteral("KALEM-%1").arg(id, 4, 10, QLatin1Char('0'));
+    // No hyphen: the name must not break inside a narrow cell.
+    return QStringLiteral("KALEM%1").arg(id, 4, 10, QLatin1Char('0'));
 }
 
 QString withNumberedLines(const QString& sample, int count)
