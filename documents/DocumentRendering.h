@@ -1,0 +1,39 @@
+#pragma once
+
+#include "documents/InputLimits.h"
+#include "documents/ReceivedDocument.h"
+#include "documents/StylesheetChoice.h"
+#include "preview/Renderer.h"
+
+namespace brisolt {
+
+struct InputDocument;
+
+// Renders a received document with the stylesheet chosen for it: the readable page of our own,
+// or the document transformed by the chosen stylesheet through the hardened renderer (no
+// network, no file reads but the stylesheet's own, no writes, operation limits). A stylesheet that
+// tries to read another file fails with an error page; nothing of that file reaches the result.
+RenderResult renderReceivedDocument(const ReceivedDocument& document,
+                                    const ChosenStylesheet& chosen);
+
+// One received document made ready to show or convert: read, summarised, its stylesheet chosen
+// and its page rendered.
+struct PreparedDocument {
+    enum class Status {
+        Ready,   // `page` holds the rendered page
+        Skipped, // well-formed XML that is no UBL-TR document; `reason` says what it is
+        Failed,  // unreadable, not well-formed, no stylesheet to be had, or the rendering failed
+    };
+    Status status = Status::Failed;
+    QString reason;          // why it was skipped or failed, one line or a few
+    DocumentSummary summary; // for Ready and for failures after the document was read
+    QString stylesheetLabel; // ChosenStylesheet::label, once chosen
+    RenderResult page;       // for Ready; a readable error page for a failed rendering
+};
+
+// Loads, reads, chooses and renders one document (a pure step apart from reading the document's
+// file and the stylesheet files it names).
+PreparedDocument prepareDocument(const InputDocument& input, const StylesheetRequest& request,
+                                 const InputLimits& limits = {});
+
+} // namespace brisolt

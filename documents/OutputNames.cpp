@@ -1,0 +1,72 @@
+#include "documents/OutputNames.h"
+
+#include <QStringList>
+
+namespace brisolt {
+
+namespace {
+
+constexpr int kMaxNameLength = 120;
+
+bool isReservedName(const QString& name)
+{
+    static const QStringList reserved = {QStringLiteral("CON"), QStringLiteral("PRN"),
+                                         QStringLiteral("AUX"), QStringLiteral("NUL")};
+    const QString base = name.section(QLatin1Char('.'), 0, 0).toUpper();
+    if (reserved.contains(base))
+        return true;
+    return base.size() == 4 &&
+           (base.startsWith(QLatin1String("COM")) || base.startsWith(QLatin1String("LPT"))) &&
+           base.at(3) >= QLatin1Char('1') && base.at(3) <= QLatin1Char('9');
+}
+
+} // namespace
+
+QString safeFileName(const QString& name)
+{
+    static const QString unsafe = QStringLiteral("/\\:*?\"<>|");
+    QString safe;
+    safe.reserve(name.size());
+    for (const QChar c : name.trimmed())
+        safe.append(c.unicode() < 32 || c.unicode() == 127 || unsafe.contains(c) ? QChar(u'_') : c);
+    if (safe.size() > kMaxNameLength)
+        safe.truncate(kMaxNameLength);
+    while (safe.endsWith(QLatin1Char('.')) || safe.endsWith(QLatin1Char(' ')))
+        safe.chop(1);
+    // A name of dots alone would name a folder.
+    if (safe.startsWith(QLatin1Char('.')))
+        safe[0] = QLatin1Char('_');
+    if (!safe.isEmpty() && isReservedName(safe))
+        safe.prepend(QLatin1Char('_'));
+    return safe;
+}
+
+bool OutputNamer::take(const QString& name)
+{
+    if (name.isEmpty())
+        return false;
+    const QString key = name.toLower();
+    if (m_taken.contains(key))
+        return false;
+    m_taken.insert(key);
+    return true;
+}
+
+QString OutputNamer::nameFor(const QString& number, const QString& inputStem)
+{
+    const QString byNumber = safeFileName(number);
+    if (take(byNumber))
+        return byNumber;
+    QString stem = safeFileName(inputStem);
+    if (stem.isEmpty())
+        stem = QStringLiteral("belge");
+    if (take(stem))
+        return stem;
+    for (int n = 2;; ++n) {
+        const QString candidate = QStringLiteral("%1-%2").arg(stem).arg(n);
+        if (take(candidate))
+            return candidate;
+    }
+}
+
+} // namespace brisolt

@@ -1,0 +1,167 @@
+#include "documents/ReceivedDocument.h"
+
+#include "documents/UblTree.h"
+
+#include <QHash>
+#include <QList>
+
+namespace brisolt {
+
+namespace {
+
+SafeParseOptions documentParseOptions()
+{
+    // As the renderer parses the document it transforms.
+    SafeParseOptions options;
+    options.mergeCdata = true;
+    options.expandInternalEntities = true;
+    return options;
+}
+
+ReceivedKind kindOfRoot(const QString& root)
+{
+    static const QHash<QString, ReceivedKind> kinds = {
+        {QStringLiteral("Invoice"), ReceivedKind::Invoice},
+        {QStringLiteral("DespatchAdvice"), ReceivedKind::DespatchAdvice},
+        {QStringLiteral("ReceiptAdvice"), ReceivedKind::ReceiptAdvice},
+        {QStringLiteral("CreditNote"), ReceivedKind::CreditNote},
+        {QStringLiteral("ApplicationResponse"), ReceivedKind::ApplicationResponse},
+    };
+    return kinds.value(root, ReceivedKind::OtherUbl);
+}
+
+QString kindTitle(ReceivedKind kind, const QString& root, const QString& profile)
+{
+    switch (kind) {
+    case ReceivedKind::Invoice:
+        return profile.compare(QLatin1String("EARSIVFATURA"), Qt::CaseInsensitive) == 0
+                   ? QStringLiteral("e-Arşiv Fatura")
+                   : QStringLiteral("e-Fatura");
+    case ReceivedKind::DespatchAdvice:
+        return QStringLiteral("e-İrsaliye");
+    default:
+        return turkishTitleOfRoot(root);
+    }
+}
+
+// The party that sent the document: the supplier of an invoice or despatch advice, the sender
+// of an application response, the receiving customer of a receipt advice.
+QString senderName(xmlNode* root, ReceivedKind kind)
+{
+    using namespace ubl;
+    static const QList<const char*> receiptRoles = {"DeliveryCustomerParty"};
+    static const QList<const char*> otherRoles = {
+        "AccountingSupplierParty", "DespatchSupplierParty", "SenderParty", "SellerSupplierParty"};
+    const QList<const char*>& roles =
+        kind == ReceivedKind::ReceiptAdvice ? receiptRoles : otherRoles;
+    for (const char* role : roles) {
+        xmlNode* partyHolder = child(root, kCac, role);
+        if (!partyHolder)
+            continue;
+        // SenderParty is itself a party; the others hold one.
+        xmlNode* party = child(partyHolder, kCac, "Party");
+        if (!party)
+            party = partyHolder;
+        const QString name = content(path(party, {"PartyName"}, "Name"));
+        if (!name.isEmpty())
+            return name;
+        xmlNode* person = child(party, kCac, "Person");
+        const QString personName = (content(child(person, kCbc, "FirstName")) + QLatin1Char(' ') +
+                                    content(child(person, kCbc, "FamilyName")))
+                                       .trimmed();
+        if (!personName.isEmpty())
+            return personName;
+    }
+    return QString();
+}
+
+} // namespace
+
+QString turkishTitleOfRoot(const QString& rootName)
+{
+    static const QHash<QString, QString> titles = {
+        {QStringLiteral("Invoice"), QStringLiteral("Fatura")},
+        {QStringLiteral("DespatchAdvice"), QStringLiteral("İrsaliye")},
+        {QStringLiteral("ReceiptAdvice"), QStringLiteral("İrsaliye Yanıtı")},
+        {QStringLiteral("CreditNote"), QStringLiteral("Müstahsil Makbuzu")},
+        {QStringLiteral("ApplicationResponse"), QStringLiteral("Uygulama Yanıtı")},
+        {QStringLiteral("Order"), QStringLiteral("Sipariş")},
+        {QStringLiteral("OrderResponse"), QStringLiteral("Sipariş Yanıtı")},
+        {QStringLiteral("Catalogue"), QStringLiteral("Katalog")},
+    };
+    return titles.value(rootName, rootName);
+}
+
+QString DocumentSummary::displayAmount() const
+{
+    if (payableAmount.isEmpty())
+        return QString();
+    bool ok = false;
+    payableAmount.toDouble(&ok);
+    QString amount = payableAmount;
+    if (ok) {
+        // Grouping of the integer part by hand: the written digits are kept as they are.
+        QString sign;
+        if (amount.startsWith(QLatin1Char('-')) || amount.startsWith(QLatin1Char('+'))) {
+            sign = amount.left(1) == QLatin1String("-") ? QStringLiteral("-") : QString();
+            amount = amount.mid(1);
+        }
+        const qsizetype point = amount.indexOf(QLatin1Char('.'));
+        QString whole = point < 0 ? amount : amount.left(point);
+        const QString fraction = point < 0 ? QString() : amount.mid(point + 1);
+        for (qsizetype i = whole.size() - 3; i > 0; i -= 3)
+            whole.insert(i, QLatin1Char('.'));
+        amount = sign + whole + (fraction.isEmpty() ? QString() : QLatin1Char(',') + fraction);
+    }
+    return currency.isEmpty() ? amount : amount + QLatin1Char(' ') + currency;
+}
+
+std::unique_ptr<ReceivedDocument> ReceivedDocument::read(const QByteArray& bytes,
+                                                         const QString& filePath, Outcome* outcome,
+                                                         QString* reason)
+{
+    QString error;
+    XmlDoc tree = parseXmlSafely(bytes, filePath.isEmpty() ? QString() : fileUrlForLibxml(filePath),
+                                 documentParseOptions(), &error);
+    if (!tree) {
+        *outcome = Outcome::Broken;
+        *reason = error;
+        return nullptr;
+    }
+    using namespace ubl;
+    xmlNode* root = xmlDocGetRootElement(tree.get());
+    const QString rootName = root ? text(root->name) : QString();
+    const QString expectedNamespace =
+        QLatin1String(kDocumentPrefix) + rootName + QLatin1String("-2");
+    if (!root || namespaceOf(root) != expectedNamespace) {
+        *outcome = Outcome::NotUblTr;
+        *reason = QStringLiteral("not a UBL document (root element %1)").arg(rootName);
+        return nullptr;
+    }
+    const QString customization = content(child(root, kCbc, "CustomizationID"));
+    if (!customization.startsWith(QLatin1String("TR"), Qt::CaseInsensitive)) {
+        *outcome = Outcome::NotUblTr;
+        *reason = QStringLiteral("a UBL document without a Turkish customization (%1)")
+                      .arg(customization.isEmpty() ? QStringLiteral("none") : customization);
+        return nullptr;
+    }
+
+    std::unique_ptr<ReceivedDocument> document(new ReceivedDocument);
+    DocumentSummary& s = document->m_summary;
+    s.rootName = rootName;
+    s.kind = kindOfRoot(rootName);
+    s.kindTitle = kindTitle(s.kind, rootName, content(child(root, kCbc, "ProfileID")));
+    s.number = content(child(root, kCbc, "ID"));
+    s.issueDate = content(child(root, kCbc, "IssueDate"));
+    s.senderName = senderName(root, s.kind);
+    xmlNode* payable = path(root, {"LegalMonetaryTotal"}, "PayableAmount");
+    s.payableAmount = content(payable);
+    s.currency = attribute(payable, "currencyID");
+    document->m_bytes = bytes;
+    document->m_filePath = filePath;
+    document->m_tree = std::move(tree);
+    *outcome = Outcome::Read;
+    return document;
+}
+
+} // namespace brisolt

@@ -1,0 +1,235 @@
+#include "documents/StylesheetChoice.h"
+
+#include "documents/DefaultDesign.h"
+#include "documents/ReceivedDocument.h"
+#include "documents/UblTree.h"
+#include "engine/TemplateBuffer.h"
+#include "preview/SafeXml.h"
+#include "preview/StylesheetLink.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QHash>
+
+#include <libxml/tree.h>
+
+#include <optional>
+
+namespace brisolt {
+
+namespace {
+
+using namespace ubl;
+
+constexpr char kXslNamespace[] = "http://www.w3.org/1999/XSL/Transform";
+
+bool startsLikeXml(const QByteArray& bytes)
+{
+    if (bytes.startsWith("\xEF\xBB\xBF") || bytes.startsWith("\xFF\xFE") ||
+        bytes.startsWith("\xFE\xFF"))
+        return true;
+    for (char c : bytes) {
+        if (c == ' ' || c == '\t' || c == '\r' || c == '\n')
+            continue;
+        return c == '<';
+    }
+    return false;
+}
+
+bool isXslStylesheet(const QByteArray& bytes)
+{
+    if (!startsLikeXml(bytes))
+        return false;
+    QString error;
+    const XmlDoc doc = parseXmlSafely(bytes, QString(), SafeParseOptions(), &error);
+    const xmlNode* root = doc ? xmlDocGetRootElement(doc.get()) : nullptr;
+    return root && (isElement(root, kXslNamespace, "stylesheet") ||
+                    isElement(root, kXslNamespace, "transform"));
+}
+
+// Decodes base64 that may be broken into lines; empty when it is not base64 or decodes to more
+// than `maxSize` bytes.
+QByteArray decodeAttachment(const QString& text, qint64 maxSize)
+{
+    QByteArray compact;
+    compact.reserve(text.size());
+    for (QChar c : text) {
+        if (!c.isSpace())
+            compact.append(char(c.unicode() < 128 ? c.unicode() : '!'));
+    }
+    if (compact.size() / 4 * 3 > maxSize + 3)
+        return QByteArray();
+    const auto decoded =
+        QByteArray::fromBase64Encoding(compact, QByteArray::AbortOnBase64DecodingErrors);
+    if (!decoded || decoded.decoded.size() > maxSize)
+        return QByteArray();
+    return decoded.decoded;
+}
+
+bool hasStylesheetName(const QString& fileName)
+{
+    return fileName.endsWith(QLatin1String(".xslt"), Qt::CaseInsensitive) ||
+           fileName.endsWith(QLatin1String(".xsl"), Qt::CaseInsensitive);
+}
+
+// The href of the document's first xml-stylesheet instruction of an XSL type in its prolog.
+QString instructionHref(xmlDoc* doc)
+{
+    for (xmlNode* n = doc->children; n; n = n->next) {
+        if (n->type == XML_ELEMENT_NODE)
+            break;
+        if (n->type != XML_PI_NODE ||
+            !xmlStrEqual(n->name, reinterpret_cast<const xmlChar*>("xml-stylesheet")))
+            continue;
+        QHash<QString, QString> attributes;
+        if (!parsePseudoAttributes(text(n->content), &attributes) ||
+            !isXslStylesheetType(attributes.value(QStringLiteral("type"))))
+            continue;
+        const auto href = attributes.constFind(QStringLiteral("href"));
+        if (href != attributes.cend())
+            return *href;
+    }
+    return QString();
+}
+
+std::optional<DocumentKind> builtinKind(ReceivedKind kind)
+{
+    switch (kind) {
+    case ReceivedKind::Invoice:
+        return DocumentKind::Invoice;
+    case ReceivedKind::DespatchAdvice:
+        return DocumentKind::Despatch;
+    default:
+        return std::nullopt;
+    }
+}
+
+// A path under a folder that does not exist: the name the renderer gives a stylesheet that
+// never was a file (it is only ever used to recognise document('') of the stylesheet itself).
+QString virtualStylesheetPath(const QString& name)
+{
+    QString safe = name;
+    for (QChar& c : safe) {
+        if (!c.isLetterOrNumber() && c != QLatin1Char('.') && c != QLatin1Char('-'))
+            c = QLatin1Char('_');
+    }
+    return QStringLiteral("/brisolt-no-such-folder/") +
+           (safe.isEmpty() ? QStringLiteral("x") : safe);
+}
+
+bool chooseBuiltin(const ReceivedDocument& document, ChosenStylesheet* chosen, QString* error)
+{
+    const std::optional<DocumentKind> kind = builtinKind(document.summary().kind);
+    if (!kind) {
+        chosen->source = ChosenStylesheet::Source::ReadablePage;
+        chosen->stylesheet.clear();
+        chosen->stylesheetPath.clear();
+        chosen->label = QStringLiteral("Sade görünüm (%1 için standart tasarım yok)")
+                            .arg(document.summary().kindTitle);
+        return true;
+    }
+    const QByteArray designed = defaultDesignedStylesheet(*kind, error);
+    if (designed.isEmpty())
+        return false;
+    chosen->source = ChosenStylesheet::Source::Builtin;
+    chosen->stylesheet = designed;
+    chosen->stylesheetPath =
+        virtualStylesheetPath(*kind == DocumentKind::Invoice ? QStringLiteral("efatura.xslt")
+                                                             : QStringLiteral("eirsaliye.xslt"));
+    chosen->label = QStringLiteral("Standart tasarım");
+    return true;
+}
+
+} // namespace
+
+bool findEmbeddedStylesheet(_xmlDoc* document, EmbeddedStylesheet* found, qint64 maxSize)
+{
+    xmlNode* root = xmlDocGetRootElement(document);
+    if (!root)
+        return false;
+    for (xmlNode* reference = root->children; reference; reference = reference->next) {
+        if (!isElement(reference, kCac, "AdditionalDocumentReference"))
+            continue;
+        xmlNode* object = path(reference, {"Attachment"}, "EmbeddedDocumentBinaryObject");
+        if (!object)
+            continue;
+        const QString fileName = attribute(object, "filename");
+        const bool named = hasStylesheetName(fileName);
+        // Pictures and PDFs go unread unless they are named or look like a stylesheet.
+        if (!named) {
+            const QString mime = attribute(object, "mimeCode").toLower();
+            if (!mime.isEmpty() && !mime.contains(QLatin1String("xml")) &&
+                !mime.contains(QLatin1String("xsl")) && !mime.contains(QLatin1String("text")))
+                continue;
+        }
+        const QByteArray bytes = decodeAttachment(content(object), maxSize);
+        if (bytes.isEmpty() || (!named && !isXslStylesheet(bytes)))
+            continue;
+        found->fileName = fileName;
+        found->bytes = bytes;
+        return true;
+    }
+    return false;
+}
+
+bool chooseStylesheet(const ReceivedDocument& document, const StylesheetRequest& request,
+                      ChosenStylesheet* chosen, QString* error)
+{
+    *chosen = ChosenStylesheet();
+    switch (request.mode) {
+    case StylesheetMode::File: {
+        if (!readWholeFile(request.file, &chosen->stylesheet, error))
+            return false;
+        chosen->source = ChosenStylesheet::Source::File;
+        chosen->stylesheetPath = request.file;
+        chosen->label =
+            request.fileLabel.isEmpty()
+                ? QStringLiteral("Seçilen tasarım (%1)").arg(QFileInfo(request.file).fileName())
+                : request.fileLabel;
+        return true;
+    }
+    case StylesheetMode::Builtin:
+        return chooseBuiltin(document, chosen, error);
+    case StylesheetMode::Embedded:
+    case StylesheetMode::Auto:
+        break;
+    }
+
+    EmbeddedStylesheet embedded;
+    if (findEmbeddedStylesheet(document.tree(), &embedded)) {
+        chosen->source = ChosenStylesheet::Source::Embedded;
+        chosen->stylesheet = embedded.bytes;
+        chosen->stylesheetPath = virtualStylesheetPath(embedded.fileName);
+        chosen->label = embedded.fileName.isEmpty()
+                            ? QStringLiteral("Gönderenin tasarımı")
+                            : QStringLiteral("Gönderenin tasarımı (%1)").arg(embedded.fileName);
+        return true;
+    }
+    if (request.mode == StylesheetMode::Embedded) {
+        *error = QStringLiteral("the document carries no stylesheet of its own");
+        return false;
+    }
+
+    QString note;
+    const QString href = instructionHref(document.tree());
+    if (!href.isEmpty() && !document.filePath().isEmpty()) {
+        QString reason;
+        const QString stylesheetPath = resolveStylesheetHref(href, document.filePath(), &reason);
+        QByteArray bytes;
+        if (!stylesheetPath.isEmpty() && readWholeFile(stylesheetPath, &bytes, &reason)) {
+            chosen->source = ChosenStylesheet::Source::Instruction;
+            chosen->stylesheet = bytes;
+            chosen->stylesheetPath = stylesheetPath;
+            chosen->label = QStringLiteral("Belgenin bağlı olduğu tasarım (%1)")
+                                .arg(QFileInfo(stylesheetPath).fileName());
+            return true;
+        }
+        note = QStringLiteral("; belgenin bağlı olduğu %1 okunamadı").arg(href);
+    }
+    if (!chooseBuiltin(document, chosen, error))
+        return false;
+    chosen->label += note;
+    return true;
+}
+
+} // namespace brisolt

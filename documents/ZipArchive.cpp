@@ -1,0 +1,198 @@
+#include "documents/ZipArchive.h"
+
+#include <QFile>
+
+#include <zip.h>
+
+#include <algorithm>
+
+namespace brisolt {
+
+struct ZipArchive::Handle {
+    zip_t* archive = nullptr;
+};
+
+namespace {
+
+QString libraryError(zip_error_t* error)
+{
+    return QString::fromUtf8(zip_error_strerror(error));
+}
+
+QString archiveError(zip_t* archive)
+{
+    return QString::fromUtf8(zip_strerror(archive));
+}
+
+} // namespace
+
+ZipArchive::ZipArchive() : m_handle(new Handle)
+{
+}
+
+ZipArchive::~ZipArchive()
+{
+    if (m_handle->archive)
+        zip_discard(m_handle->archive);
+    delete m_handle;
+}
+
+bool ZipArchive::openFile(const QString& path, QString* error)
+{
+    int code = 0;
+    zip_t* archive = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &code);
+    if (!archive) {
+        zip_error_t e;
+        zip_error_init_with_code(&e, code);
+        *error = libraryError(&e);
+        zip_error_fini(&e);
+        return false;
+    }
+    m_handle->archive = archive;
+    return readDirectory(error);
+}
+
+bool ZipArchive::openBytes(const QByteArray& bytes, QString* error)
+{
+    m_memory = bytes;
+    zip_error_t e;
+    zip_error_init(&e);
+    zip_source_t* source =
+        zip_source_buffer_create(m_memory.constData(), zip_uint64_t(m_memory.size()), 0, &e);
+    if (!source) {
+        *error = libraryError(&e);
+        zip_error_fini(&e);
+        return false;
+    }
+    zip_t* archive = zip_open_from_source(source, ZIP_RDONLY, &e);
+    if (!archive) {
+        zip_source_free(source);
+        *error = libraryError(&e);
+        zip_error_fini(&e);
+        return false;
+    }
+    zip_error_fini(&e);
+    m_handle->archive = archive;
+    return readDirectory(error);
+}
+
+bool ZipArchive::readDirectory(QString* error)
+{
+    zip_t* archive = m_handle->archive;
+    const zip_int64_t count = zip_get_num_entries(archive, 0);
+    if (count < 0) {
+        *error = archiveError(archive);
+        return false;
+    }
+    m_entries.clear();
+    for (zip_int64_t i = 0; i < count; ++i) {
+        zip_stat_t st;
+        zip_stat_init(&st);
+        if (zip_stat_index(archive, zip_uint64_t(i), ZIP_FL_ENC_GUESS, &st) != 0) {
+            *error = archiveError(archive);
+            return false;
+        }
+        ZipEntry entry;
+        entry.index = i;
+        entry.name = QString::fromUtf8(st.name ? st.name : "");
+        entry.size = (st.valid & ZIP_STAT_SIZE)
+                         ? qint64(std::min<zip_uint64_t>(st.size, zip_uint64_t(INT64_MAX)))
+                         : 0;
+        entry.compressedSize =
+            (st.valid & ZIP_STAT_COMP_SIZE)
+                ? qint64(std::min<zip_uint64_t>(st.comp_size, zip_uint64_t(INT64_MAX)))
+                : 0;
+        entry.encrypted =
+            (st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE;
+        entry.isFolder = entry.name.endsWith(QLatin1Char('/'));
+        m_entries.append(entry);
+    }
+    return true;
+}
+
+bool ZipArchive::read(const ZipEntry& entry, qint64 maxBytes, QByteArray* bytes, QString* error)
+{
+    zip_t* archive = m_handle->archive;
+    if (!archive) {
+        *error = QStringLiteral("the archive is not open");
+        return false;
+    }
+    const qint64 limit = std::min(maxBytes, entry.size);
+    zip_file_t* file = zip_fopen_index(archive, zip_uint64_t(entry.index), 0);
+    if (!file) {
+        *error = archiveError(archive);
+        return false;
+    }
+    QByteArray data;
+    data.reserve(qsizetype(limit));
+    char chunk[64 * 1024];
+    bool ok = true;
+    for (;;) {
+        const zip_int64_t n = zip_fread(file, chunk, sizeof chunk);
+        if (n < 0) {
+            *error = QString::fromUtf8(zip_file_strerror(file));
+            ok = false;
+            break;
+        }
+        if (n == 0)
+            break;
+        if (data.size() + n > limit) {
+            *error = data.size() + n > entry.size
+                         ? QStringLiteral("the member inflates to more than the %1 bytes its "
+                                          "archive declares; refused")
+                               .arg(entry.size)
+                         : QStringLiteral("the member is larger than %1 bytes; refused").arg(limit);
+            ok = false;
+            break;
+        }
+        data.append(chunk, qsizetype(n));
+    }
+    zip_fclose(file);
+    if (ok && data.size() != entry.size) {
+        *error = QStringLiteral("the member holds %1 bytes, its archive declares %2")
+                     .arg(data.size())
+                     .arg(entry.size);
+        ok = false;
+    }
+    if (ok)
+        *bytes = std::move(data);
+    return ok;
+}
+
+bool isClimbingEntryName(const QString& name)
+{
+    if (name.isEmpty())
+        return false;
+    if (name.contains(QChar(0)))
+        return true;
+    if (name.startsWith(QLatin1Char('/')) || name.startsWith(QLatin1Char('\\')))
+        return true;
+    if (name.size() >= 2 && name.at(1) == QLatin1Char(':') && name.at(0).isLetter())
+        return true;
+    QString unified = name;
+    unified.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    const QStringList steps = unified.split(QLatin1Char('/'));
+    return std::any_of(steps.cbegin(), steps.cend(),
+                       [](const QString& step) { return step == QLatin1String(".."); });
+}
+
+QString entryRefusal(const ZipEntry& entry, const InputLimits& limits)
+{
+    if (isClimbingEntryName(entry.name))
+        return QStringLiteral("its name leads out of the archive's folder; refused");
+    if (entry.encrypted)
+        return QStringLiteral("it is encrypted");
+    if (entry.size > limits.maxDocumentSize)
+        return QStringLiteral("it inflates to %1 bytes, more than the %2 allowed; refused")
+            .arg(entry.size)
+            .arg(limits.maxDocumentSize);
+    if (entry.size >= limits.ratioExemptSize &&
+        entry.size > limits.maxCompressionRatio * std::max<qint64>(entry.compressedSize, 1))
+        return QStringLiteral("it inflates %1 times its compressed size (at most %2 allowed): "
+                              "a zip bomb; refused")
+            .arg(entry.size / std::max<qint64>(entry.compressedSize, 1))
+            .arg(limits.maxCompressionRatio);
+    return QString();
+}
+
+} // namespace brisolt

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QPair>
+#include <QString>
+
+namespace brisolt::test {
+
+// Received documents made from the built-in samples, stylesheets that mark their output, and ZIP
+// archives written with libzip: the fixtures of the document viewer and `convert` tests, made
+// where they are used instead of kept as files.
+
+// The built-in sample invoice / despatch advice with its own number (cbc:ID of the root).
+QString invoiceDocument(const QString& number);
+QString despatchDocument(const QString& number);
+// A small receipt advice (an answer to a despatch advice) sent by "BBB Limited Şirketi".
+QString receiptAdviceDocument(const QString& number);
+
+// The document with a stylesheet embedded as its first attachment
+// (cac:AdditionalDocumentReference/cac:Attachment/cbc:EmbeddedDocumentBinaryObject), base64 in
+// lines of 76 characters, under `fileName` and `mimeCode`.
+QString withEmbeddedAttachment(const QString& document, const QByteArray& content,
+                               const QString& fileName,
+                               const QString& mimeCode = QStringLiteral("application/xml"));
+
+// A stylesheet whose page holds <p id="marker">marker</p> and <p id="number"> with the document's
+// cbc:ID.
+QByteArray markerStylesheet(const QString& marker);
+// A stylesheet that copies /etc/passwd into its page with document().
+QByteArray passwdStylesheet();
+
+// UTF-8 bytes of a text, with an XML declaration naming UTF-8 in front when `declaration`.
+QByteArray utf8Bytes(const QString& text, bool withBom);
+
+// A ZIP archive of the given members (name, bytes), deflated, in that order; empty on failure.
+using ZipMember = QPair<QString, QByteArray>;
+QByteArray zipArchive(const QList<ZipMember>& members);
+// A ZIP archive of `copies` members "bomb-N.xml", each `memberSize` zero bytes deflated: about
+// 1000 times smaller than it inflates. The zeros are compressed once and copied.
+QByteArray zipBomb(int copies, qint64 memberSize);
+// The archive with the uncompressed size of every member, in the local headers and in the
+// central directory, set to `size`: an archive whose directory lies.
+QByteArray withDeclaredSizes(QByteArray archive, quint32 size);
+
+bool writeFile(const QString& path, const QByteArray& bytes);
+
+} // namespace brisolt::test

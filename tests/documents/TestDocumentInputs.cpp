@@ -1,0 +1,404 @@
+// Reading received documents: XML files in their encodings, folders, ZIP archives (nested, with
+// members that climb out of their folder, too many or too large ones, zip bombs).
+#include "documents/DocumentInputs.h"
+#include "documents/ReceivedDocument.h"
+#include "documents/ZipArchive.h"
+#include "tests/common/ReceivedFixtures.h"
+
+#include <QDir>
+#include <QStringEncoder>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <iconv.h>
+
+using namespace brisolt;
+using namespace brisolt::test;
+
+namespace {
+
+// Text in a legacy encoding through the C library's iconv (Qt converts only UTF and Latin-1).
+QByteArray encodeWithIconv(const QString& text, const char* encoding)
+{
+    const QByteArray utf8 = text.toUtf8();
+    iconv_t cd = iconv_open(encoding, "UTF-8");
+    if (cd == iconv_t(-1))
+        return QByteArray();
+    QByteArray out(utf8.size() * 4 + 16, '\0');
+    char* in = const_cast<char*>(utf8.constData());
+    size_t inLeft = size_t(utf8.size());
+    char* outPtr = out.data();
+    size_t outLeft = size_t(out.size());
+    const size_t r = iconv(cd, &in, &inLeft, &outPtr, &outLeft);
+    iconv_close(cd);
+    if (r == size_t(-1))
+        return QByteArray();
+    out.truncate(out.size() - qsizetype(outLeft));
+    return out;
+}
+
+QStringList names(const QList<InputDocument>& documents)
+{
+    QStringList result;
+    for (const InputDocument& d : documents)
+        result << d.displayName;
+    return result;
+}
+
+QStringList problemNames(const QList<InputProblem>& problems)
+{
+    QStringList result;
+    for (const InputProblem& p : problems)
+        result << p.displayName;
+    return result;
+}
+
+QString summaryLine(const InputDocument& input)
+{
+    QByteArray bytes;
+    QString error;
+    if (!loadInputDocument(input, &bytes, &error))
+        return QStringLiteral("load failed: ") + error;
+    ReceivedDocument::Outcome outcome;
+    const auto document = ReceivedDocument::read(bytes, input.filePath, &outcome, &error);
+    if (!document)
+        return QStringLiteral("not read: ") + error;
+    return document->summary().number + QLatin1Char('|') + document->summary().senderName;
+}
+
+} // namespace
+
+class TestDocumentInputs : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void encodings_data();
+    void encodings();
+    void folderIsSearchedRecursively();
+    void missingInputIsAFailure();
+    void archiveMembersInOrder();
+    void nestedArchiveOneLevelDeep();
+    void climbingNames_data();
+    void climbingNames();
+    void climbingMembersAreRefused();
+    void tooManyMembers();
+    void tooLargeMember();
+    void zipBombIsRefusedFromItsDirectory();
+    void lyingDirectoryIsCaughtWhileReading();
+    void damagedArchive();
+    void oversizedFile();
+    void notUblIsSkippedBrokenIsNot_data();
+    void notUblIsSkippedBrokenIsNot();
+
+private:
+    QTemporaryDir m_dir;
+    QString path(const QString& name) const { return m_dir.filePath(name); }
+};
+
+void TestDocumentInputs::encodings_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    const QString invoice = invoiceDocument(QStringLiteral("KOD2024000000001"));
+    const QString declared = QStringLiteral("<?xml version=\"1.0\" encoding=\"%1\"?>\n");
+    QTest::newRow("UTF-8") << utf8Bytes(invoice, false);
+    QTest::newRow("UTF-8 with BOM") << utf8Bytes(invoice, true);
+    QStringEncoder le(QStringEncoder::Utf16LE, QStringEncoder::Flag::WriteBom);
+    QTest::newRow("UTF-16LE with BOM")
+        << QByteArray(le.encode(declared.arg(QStringLiteral("UTF-16")) + invoice));
+    QStringEncoder be(QStringEncoder::Utf16BE, QStringEncoder::Flag::WriteBom);
+    QTest::newRow("UTF-16BE with BOM") << QByteArray(be.encode(invoice));
+    QTest::newRow("ISO-8859-9") << encodeWithIconv(
+        declared.arg(QStringLiteral("ISO-8859-9")) + invoice, "ISO-8859-9");
+    QTest::newRow("windows-1254") << encodeWithIconv(
+        declared.arg(QStringLiteral("windows-1254")) + invoice, "CP1254");
+}
+
+void TestDocumentInputs::encodings()
+{
+    QFETCH(QByteArray, bytes);
+    QVERIFY(!bytes.isEmpty());
+    // The Turkish letters really are encoded differently from UTF-8.
+    const QString file =
+        path(QStringLiteral("%1.xml").arg(QString::fromLatin1(QTest::currentDataTag())));
+    QVERIFY(writeFile(file, bytes));
+    const InputCollection found = collectInputs({file});
+    QCOMPARE(found.documents.size(), 1);
+    QCOMPARE(summaryLine(found.documents.first()),
+             QStringLiteral("KOD2024000000001|AAA Anonim Şirketi"));
+}
+
+void TestDocumentInputs::folderIsSearchedRecursively()
+{
+    const QString folder = path(QStringLiteral("gelen"));
+    QVERIFY(QDir().mkpath(folder + QStringLiteral("/2024/mart")));
+    QVERIFY(writeFile(folder + QStringLiteral("/2024/mart/irsaliye.XML"),
+                      utf8Bytes(despatchDocument(QStringLiteral("IRS2024000000001")), false)));
+    QVERIFY(writeFile(folder + QStringLiteral("/a.xml"),
+                      utf8Bytes(invoiceDocument(QStringLiteral("FAT2024000000001")), false)));
+    QVERIFY(writeFile(
+        folder + QStringLiteral("/b.zip"),
+        zipArchive({{QStringLiteral("c.xml"),
+                     utf8Bytes(invoiceDocument(QStringLiteral("FAT2024000000002")), false)}})));
+    // Not documents: passed over without a word.
+    QVERIFY(writeFile(folder + QStringLiteral("/FAT2024000000001.pdf"), "%PDF-1.4"));
+    QVERIFY(writeFile(folder + QStringLiteral("/notlar.txt"), "x"));
+
+    const InputCollection found = collectInputs({folder});
+    QCOMPARE(found.failures.size(), 0);
+    QCOMPARE(found.skipped.size(), 0);
+    const QString native = QDir::toNativeSeparators(folder);
+    QCOMPARE(
+        names(found.documents),
+        QStringList({native + QStringLiteral("/2024/mart/irsaliye.XML"),
+                     native + QStringLiteral("/a.xml"), native + QStringLiteral("/b.zip/c.xml")}));
+    QCOMPARE(found.documents.at(0).stem, QStringLiteral("irsaliye"));
+    QCOMPARE(summaryLine(found.documents.at(0)),
+             QStringLiteral("IRS2024000000001|AAA Anonim Şirketi"));
+    QCOMPARE(summaryLine(found.documents.at(2)),
+             QStringLiteral("FAT2024000000002|AAA Anonim Şirketi"));
+}
+
+void TestDocumentInputs::missingInputIsAFailure()
+{
+    const InputCollection found = collectInputs({path(QStringLiteral("yok.xml"))});
+    QCOMPARE(found.documents.size(), 0);
+    QCOMPARE(found.failures.size(), 1);
+    QCOMPARE(found.failures.first().reason, QStringLiteral("not found"));
+}
+
+void TestDocumentInputs::archiveMembersInOrder()
+{
+    const QString archive = path(QStringLiteral("uc-fatura.zip"));
+    QVERIFY(writeFile(
+        archive,
+        zipArchive({{QStringLiteral("ust/FAT3.xml"),
+                     utf8Bytes(invoiceDocument(QStringLiteral("FAT2024000000003")), true)},
+                    {QStringLiteral("FAT1.xml"),
+                     utf8Bytes(invoiceDocument(QStringLiteral("FAT2024000000001")), false)},
+                    {QStringLiteral("oku-beni.txt"), "hello"},
+                    {QStringLiteral("FAT2.xml"),
+                     utf8Bytes(invoiceDocument(QStringLiteral("FAT2024000000002")), false)}})));
+    const InputCollection found = collectInputs({archive});
+    QCOMPARE(found.failures.size(), 0);
+    QCOMPARE(found.documents.size(), 3);
+    QStringList numbers;
+    for (const InputDocument& d : found.documents) {
+        QVERIFY(d.isArchiveMember());
+        numbers << summaryLine(d).section(QLatin1Char('|'), 0, 0);
+    }
+    QCOMPARE(numbers,
+             QStringList({QStringLiteral("FAT2024000000003"), QStringLiteral("FAT2024000000001"),
+                          QStringLiteral("FAT2024000000002")}));
+    QCOMPARE(found.documents.first().stem, QStringLiteral("FAT3"));
+    QCOMPARE(problemNames(found.skipped),
+             QStringList({QDir::toNativeSeparators(archive) + QStringLiteral("/oku-beni.txt")}));
+}
+
+void TestDocumentInputs::nestedArchiveOneLevelDeep()
+{
+    const QByteArray innermost = zipArchive(
+        {{QStringLiteral("derin.xml"), utf8Bytes(invoiceDocument(QStringLiteral("D1")), false)}});
+    const QByteArray inner = zipArchive(
+        {{QStringLiteral("ic.xml"), utf8Bytes(invoiceDocument(QStringLiteral("I1")), false)},
+         {QStringLiteral("en-ic.zip"), innermost}});
+    const QString archive = path(QStringLiteral("dis.zip"));
+    QVERIFY(writeFile(archive, zipArchive({{QStringLiteral("ic.zip"), inner}})));
+
+    const InputCollection found = collectInputs({archive});
+    const QString base = QDir::toNativeSeparators(archive);
+    QCOMPARE(names(found.documents), QStringList({base + QStringLiteral("/ic.zip/ic.xml")}));
+    QCOMPARE(summaryLine(found.documents.first()).section(QLatin1Char('|'), 0, 0),
+             QStringLiteral("I1"));
+    QCOMPARE(problemNames(found.failures),
+             QStringList({base + QStringLiteral("/ic.zip/en-ic.zip")}));
+}
+
+void TestDocumentInputs::climbingNames_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("climbs");
+    QTest::newRow("plain") << "a.xml" << false;
+    QTest::newRow("folder") << "2024/a.xml" << false;
+    QTest::newRow("dots in a name") << "a..b/..c.xml" << false;
+    QTest::newRow("parent") << "../a.xml" << true;
+    QTest::newRow("parent inside") << "a/../../b.xml" << true;
+    QTest::newRow("backslash parent") << "a\\..\\..\\b.xml" << true;
+    QTest::newRow("absolute") << "/etc/a.xml" << true;
+    QTest::newRow("absolute backslash") << "\\a.xml" << true;
+    QTest::newRow("drive") << "C:\\a.xml" << true;
+    QTest::newRow("drive relative") << "C:a.xml" << true;
+}
+
+void TestDocumentInputs::climbingNames()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, climbs);
+    QCOMPARE(isClimbingEntryName(name), climbs);
+}
+
+void TestDocumentInputs::climbingMembersAreRefused()
+{
+    const QByteArray xml = utf8Bytes(invoiceDocument(QStringLiteral("FAT1")), false);
+    const QString archive = path(QStringLiteral("tirmanan.zip"));
+    QVERIFY(writeFile(archive, zipArchive({{QStringLiteral("../disari.xml"), xml},
+                                           {QStringLiteral("/mutlak.xml"), xml},
+                                           {QStringLiteral("iyi.xml"), xml}})));
+    const InputCollection found = collectInputs({archive});
+    const QString base = QDir::toNativeSeparators(archive);
+    QCOMPARE(names(found.documents), QStringList({base + QStringLiteral("/iyi.xml")}));
+    QCOMPARE(found.failures.size(), 2);
+    for (const InputProblem& p : found.failures)
+        QVERIFY2(p.reason.contains(QStringLiteral("leads out")), qPrintable(p.reason));
+}
+
+void TestDocumentInputs::tooManyMembers()
+{
+    QList<ZipMember> members;
+    for (int i = 0; i < 5; ++i)
+        members.append({QStringLiteral("%1.xml").arg(i), QByteArrayLiteral("<a/>")});
+    const QString archive = path(QStringLiteral("kalabalik.zip"));
+    QVERIFY(writeFile(archive, zipArchive(members)));
+    InputLimits limits;
+    limits.maxMembers = 4;
+    const InputCollection found = collectInputs({archive}, limits);
+    QCOMPARE(found.documents.size(), 0);
+    QCOMPARE(found.failures.size(), 1);
+    QVERIFY(found.failures.first().reason.contains(QStringLiteral("more than 4 entries")));
+    limits.maxMembers = 5;
+    QCOMPARE(collectInputs({archive}, limits).documents.size(), 5);
+}
+
+void TestDocumentInputs::tooLargeMember()
+{
+    const QString archive = path(QStringLiteral("buyuk.zip"));
+    QVERIFY(writeFile(archive, zipArchive({{QStringLiteral("kucuk.xml"), QByteArray(100, 'a')},
+                                           {QStringLiteral("buyuk.xml"), QByteArray(101, 'a')}})));
+    InputLimits limits;
+    limits.maxDocumentSize = 100;
+    const InputCollection found = collectInputs({archive}, limits);
+    QCOMPARE(names(found.documents),
+             QStringList({QDir::toNativeSeparators(archive) + QStringLiteral("/kucuk.xml")}));
+    QCOMPARE(found.failures.size(), 1);
+    QVERIFY(found.failures.first().reason.contains(QStringLiteral("more than the 100 allowed")));
+
+    // The total of an archive counts too.
+    limits.maxDocumentSize = 1000;
+    limits.maxArchiveTotal = 150;
+    const InputCollection total = collectInputs({archive}, limits);
+    QCOMPARE(total.documents.size(), 0);
+    QVERIFY(total.failures.first().reason.contains(QStringLiteral("zip bomb")));
+}
+
+void TestDocumentInputs::zipBombIsRefusedFromItsDirectory()
+{
+    // 40 members of 128 MiB of zeros: 5 GiB from an archive of a few megabytes.
+    const QByteArray bomb = zipBomb(40, 128LL * 1024 * 1024);
+    QVERIFY(!bomb.isEmpty());
+    QVERIFY(bomb.size() < 8 * 1024 * 1024);
+    const QString archive = path(QStringLiteral("bomba.zip"));
+    QVERIFY(writeFile(archive, bomb));
+
+    const InputCollection found = collectInputs({archive});
+    QCOMPARE(found.documents.size(), 0);
+    QCOMPARE(found.failures.size(), 1);
+    // Refused by the directory's totals, before any member was inflated.
+    QVERIFY2(found.failures.first().reason.contains(QStringLiteral("refused as a zip bomb")),
+             qPrintable(found.failures.first().reason));
+
+    // One such member alone is refused by its size, and by its ratio under a larger size limit.
+    const QByteArray one = zipBomb(1, 128LL * 1024 * 1024);
+    QVERIFY(writeFile(archive, one));
+    const InputCollection single = collectInputs({archive});
+    QCOMPARE(single.failures.size(), 1);
+    QVERIFY(single.failures.first().reason.contains(QStringLiteral("more than the")));
+    InputLimits roomy;
+    roomy.maxDocumentSize = 512LL * 1024 * 1024;
+    const InputCollection ratio = collectInputs({archive}, roomy);
+    QCOMPARE(ratio.failures.size(), 1);
+    QVERIFY2(ratio.failures.first().reason.contains(QStringLiteral("times its compressed size")),
+             qPrintable(ratio.failures.first().reason));
+}
+
+void TestDocumentInputs::lyingDirectoryIsCaughtWhileReading()
+{
+    // The directory says 1000 bytes; the member inflates to 128 MiB.
+    const QByteArray liar = withDeclaredSizes(zipBomb(1, 128LL * 1024 * 1024), 1000);
+    const QString archive = path(QStringLiteral("yalanci.zip"));
+    QVERIFY(writeFile(archive, liar));
+    ZipArchive zip;
+    QString error;
+    QVERIFY2(zip.openFile(archive, &error), qPrintable(error));
+    QCOMPARE(zip.entries().size(), 1);
+    QCOMPARE(zip.entries().first().size, 1000);
+
+    const InputCollection found = collectInputs({archive});
+    QCOMPARE(found.documents.size(), 0);
+    QCOMPARE(found.failures.size(), 1);
+    QVERIFY2(found.failures.first().reason.contains(QStringLiteral("declares")),
+             qPrintable(found.failures.first().reason));
+}
+
+void TestDocumentInputs::damagedArchive()
+{
+    const QString archive = path(QStringLiteral("bozuk.zip"));
+    QVERIFY(writeFile(archive, QByteArrayLiteral("PK\x03\x04 this is not an archive")));
+    const InputCollection found = collectInputs({archive});
+    QCOMPARE(found.documents.size(), 0);
+    QCOMPARE(found.failures.size(), 1);
+    QVERIFY(found.failures.first().reason.startsWith(QStringLiteral("not a readable ZIP")));
+}
+
+void TestDocumentInputs::oversizedFile()
+{
+    const QString file = path(QStringLiteral("iri.xml"));
+    QVERIFY(writeFile(file, QByteArray(2048, ' ')));
+    InputLimits limits;
+    limits.maxDocumentSize = 2047;
+    const InputCollection found = collectInputs({file}, limits);
+    QCOMPARE(found.documents.size(), 1);
+    QByteArray bytes;
+    QString error;
+    QVERIFY(!loadInputDocument(found.documents.first(), &bytes, &error, limits));
+    QVERIFY(error.contains(QStringLiteral("larger than 2047")));
+    limits.maxDocumentSize = 2048;
+    QVERIFY(loadInputDocument(found.documents.first(), &bytes, &error, limits));
+    QCOMPARE(bytes.size(), 2048);
+}
+
+void TestDocumentInputs::notUblIsSkippedBrokenIsNot_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("outcome");
+    QTest::newRow("invoice") << utf8Bytes(invoiceDocument(QStringLiteral("X")), false)
+                             << int(ReceivedDocument::Outcome::Read);
+    QTest::newRow("other XML") << QByteArrayLiteral("<ayarlar><a>1</a></ayarlar>")
+                               << int(ReceivedDocument::Outcome::NotUblTr);
+    QTest::newRow("stylesheet") << markerStylesheet(QStringLiteral("m"))
+                                << int(ReceivedDocument::Outcome::NotUblTr);
+    QString foreign = invoiceDocument(QStringLiteral("X"));
+    foreign.replace(QStringLiteral("<cbc:CustomizationID>TR1.2</cbc:CustomizationID>"),
+                    QStringLiteral("<cbc:CustomizationID>urn:cen.eu:en16931:2017"
+                                   "</cbc:CustomizationID>"));
+    QTest::newRow("UBL of another country")
+        << utf8Bytes(foreign, false) << int(ReceivedDocument::Outcome::NotUblTr);
+    QTest::newRow("broken") << QByteArrayLiteral("<Invoice><cbc:ID>")
+                            << int(ReceivedDocument::Outcome::Broken);
+    QTest::newRow("PDF") << QByteArrayLiteral("%PDF-1.4\n%")
+                         << int(ReceivedDocument::Outcome::Broken);
+}
+
+void TestDocumentInputs::notUblIsSkippedBrokenIsNot()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, outcome);
+    ReceivedDocument::Outcome got = ReceivedDocument::Outcome::Read;
+    QString reason;
+    const auto document = ReceivedDocument::read(bytes, QString(), &got, &reason);
+    QCOMPARE(int(got), outcome);
+    QCOMPARE(bool(document), got == ReceivedDocument::Outcome::Read);
+    QCOMPARE(reason.isEmpty(), got == ReceivedDocument::Outcome::Read);
+}
+
+QTEST_GUILESS_MAIN(TestDocumentInputs)
+#include "TestDocumentInputs.moc"

@@ -1,0 +1,70 @@
+// Output file names of `convert` and "Tümünü PDF olarak kaydet": by document number, safe on every
+// platform, falling back to the input's name and numbered when taken.
+#include "documents/OutputNames.h"
+
+#include <QTest>
+
+using namespace brisolt;
+
+class TestOutputNames : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void safeFileName_data();
+    void safeFileName();
+    void namesInOrder();
+};
+
+void TestOutputNames::safeFileName_data()
+{
+    QTest::addColumn<QString>("number");
+    QTest::addColumn<QString>("safe");
+    QTest::newRow("plain") << "GIB2024000000001"
+                           << "GIB2024000000001";
+    QTest::newRow("Turkish letters stay") << "İŞÇ2024"
+                                          << "İŞÇ2024";
+    QTest::newRow("separators") << "ABC/2024\\01"
+                                << "ABC_2024_01";
+    QTest::newRow("climbing") << "../../etc/passwd"
+                              << "_._.._etc_passwd";
+    QTest::newRow("Windows specials") << "a:b*c?d\"e<f>g|h"
+                                      << "a_b_c_d_e_f_g_h";
+    QTest::newRow("control characters") << QStringLiteral("a\tb\nc") << "a_b_c";
+    QTest::newRow("trailing dots and spaces") << "ABC. . "
+                                              << "ABC";
+    QTest::newRow("reserved") << "CON"
+                              << "_CON";
+    QTest::newRow("reserved with extension") << "com1.txt"
+                                             << "_com1.txt";
+    QTest::newRow("not reserved") << "COM10"
+                                  << "COM10";
+    QTest::newRow("empty") << "  "
+                           << "";
+    QTest::newRow("long") << QString(200, QLatin1Char('A')) << QString(120, QLatin1Char('A'));
+}
+
+void TestOutputNames::safeFileName()
+{
+    QFETCH(QString, number);
+    QFETCH(QString, safe);
+    QCOMPARE(brisolt::safeFileName(number), safe);
+}
+
+void TestOutputNames::namesInOrder()
+{
+    OutputNamer namer;
+    QCOMPARE(namer.nameFor(QStringLiteral("FAT1"), QStringLiteral("a")), QStringLiteral("FAT1"));
+    // The same number again, in another letter case: the input's name.
+    QCOMPARE(namer.nameFor(QStringLiteral("fat1"), QStringLiteral("b")), QStringLiteral("b"));
+    // No number: the input's name; taken: numbered from 2.
+    QCOMPARE(namer.nameFor(QString(), QStringLiteral("c")), QStringLiteral("c"));
+    QCOMPARE(namer.nameFor(QString(), QStringLiteral("c")), QStringLiteral("c-2"));
+    QCOMPARE(namer.nameFor(QStringLiteral("FAT1"), QStringLiteral("c")), QStringLiteral("c-3"));
+    // A number that only differs by unsafe characters from a taken one.
+    QCOMPARE(namer.nameFor(QStringLiteral("b"), QStringLiteral("d")), QStringLiteral("d"));
+    QCOMPARE(namer.nameFor(QString(), QString()), QStringLiteral("belge"));
+}
+
+QTEST_GUILESS_MAIN(TestOutputNames)
+#include "TestOutputNames.moc"

@@ -1,0 +1,440 @@
+// Received documents: their summary, the stylesheet chosen for each and the page rendered with
+// it (an embedded stylesheet, the built-in designed one, the readable page of kinds without one,
+// and a hostile stylesheet that tries to read a file).
+#include "documents/DefaultDesign.h"
+#include "documents/DocumentInputs.h"
+#include "documents/DocumentRendering.h"
+#include "documents/ReceivedDocument.h"
+#include "documents/StylesheetChoice.h"
+#include "engine/BuiltinResources.h"
+#include "tests/common/MarkupDocument.h"
+#include "tests/common/ReceivedFixtures.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace brisolt;
+using namespace brisolt::test;
+
+namespace {
+
+std::unique_ptr<ReceivedDocument> readText(const QString& text, const QString& filePath = {})
+{
+    ReceivedDocument::Outcome outcome;
+    QString reason;
+    auto document = ReceivedDocument::read(text.toUtf8(), filePath, &outcome, &reason);
+    if (!document)
+        qWarning("not read: %s", qPrintable(reason));
+    return document;
+}
+
+ChosenStylesheet choose(const ReceivedDocument& document, StylesheetMode mode,
+                        const QString& file = {})
+{
+    ChosenStylesheet chosen;
+    QString error;
+    StylesheetRequest request;
+    request.mode = mode;
+    request.file = file;
+    if (!chooseStylesheet(document, request, &chosen, &error))
+        qWarning("no stylesheet: %s", qPrintable(error));
+    return chosen;
+}
+
+using Source = ChosenStylesheet::Source;
+
+} // namespace
+
+class TestReceivedDocuments : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void summary_data();
+    void summary();
+    void displayAmount_data();
+    void displayAmount();
+
+    void embeddedByName();
+    void embeddedByContent();
+    void attachmentsThatAreNoStylesheet();
+    void embeddedOverTheCap();
+    void builtinWhenAsked();
+    void builtinWhenNothingElse_data();
+    void builtinWhenNothingElse();
+    void instructionOfADocumentOnDisk();
+    void embeddedOnlyFailsWithoutOne();
+    void fileChosenByTheUser();
+    void kindsWithoutBuiltin_data();
+    void kindsWithoutBuiltin();
+
+    void embeddedStylesheetRenders();
+    void builtinDesignedPageHasQrAndCustomer();
+    void hostileStylesheetLeaksNothing();
+    void readablePageOfAReceiptAdvice();
+    void prepareDocument_data();
+    void prepareDocument();
+
+private:
+    QTemporaryDir m_dir;
+};
+
+void TestReceivedDocuments::summary_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("line");
+    QTest::newRow("invoice") << invoiceDocument(QStringLiteral("ABC2024000000123"))
+                             << int(ReceivedKind::Invoice)
+                             << "e-Fatura|ABC2024000000123|2009-01-05|AAA Anonim Şirketi|"
+                                "29.755,47 TRY";
+    QString archive = invoiceDocument(QStringLiteral("ARS1"));
+    archive.replace(QStringLiteral("<cbc:ProfileID>TICARIFATURA</cbc:ProfileID>"),
+                    QStringLiteral("<cbc:ProfileID>EARSIVFATURA</cbc:ProfileID>"));
+    QTest::newRow("e-Arşiv") << archive << int(ReceivedKind::Invoice)
+                             << "e-Arşiv Fatura|ARS1|2009-01-05|AAA Anonim Şirketi|"
+                                "29.755,47 TRY";
+    QTest::newRow("despatch") << despatchDocument(QStringLiteral("IRS2024000000001"))
+                              << int(ReceivedKind::DespatchAdvice)
+                              << "e-İrsaliye|IRS2024000000001|2016-08-14|AAA Anonim Şirketi|";
+    QTest::newRow("receipt advice")
+        << receiptAdviceDocument(QStringLiteral("YNT1")) << int(ReceivedKind::ReceiptAdvice)
+        << "İrsaliye Yanıtı|YNT1|2024-03-05|BBB Limited Şirketi|";
+}
+
+void TestReceivedDocuments::summary()
+{
+    QFETCH(QString, text);
+    QFETCH(int, kind);
+    QFETCH(QString, line);
+    const auto document = readText(text);
+    QVERIFY(document);
+    const DocumentSummary& s = document->summary();
+    QCOMPARE(int(s.kind), kind);
+    QCOMPARE(QStringList({s.kindTitle, s.number, s.issueDate, s.senderName, s.displayAmount()})
+                 .join(QLatin1Char('|')),
+             line);
+}
+
+void TestReceivedDocuments::displayAmount_data()
+{
+    QTest::addColumn<QString>("amount");
+    QTest::addColumn<QString>("currency");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("small") << "5.5"
+                           << "TRY"
+                           << "5,5 TRY";
+    QTest::newRow("thousands") << "1234567.00"
+                               << "USD"
+                               << "1.234.567,00 USD";
+    QTest::newRow("three digits") << "999.99"
+                                  << ""
+                                  << "999,99";
+    QTest::newRow("negative") << "-1000"
+                              << "TRY"
+                              << "-1.000 TRY";
+    QTest::newRow("not a number") << "yok"
+                                  << "TRY"
+                                  << "yok TRY";
+    QTest::newRow("none") << ""
+                          << "TRY"
+                          << "";
+}
+
+void TestReceivedDocuments::displayAmount()
+{
+    QFETCH(QString, amount);
+    QFETCH(QString, currency);
+    QFETCH(QString, shown);
+    DocumentSummary s;
+    s.payableAmount = amount;
+    s.currency = currency;
+    QCOMPARE(s.displayAmount(), shown);
+}
+
+void TestReceivedDocuments::embeddedByName()
+{
+    const QByteArray sheet = markerStylesheet(QStringLiteral("GONDEREN"));
+    const auto document = readText(withEmbeddedAttachment(invoiceDocument(QStringLiteral("E1")),
+                                                          sheet, QStringLiteral("E1.xslt")));
+    QVERIFY(document);
+    const ChosenStylesheet chosen = choose(*document, StylesheetMode::Auto);
+    QCOMPARE(chosen.source, Source::Embedded);
+    QCOMPARE(chosen.stylesheet, sheet);
+    QCOMPARE(chosen.label, QStringLiteral("Gönderenin tasarımı (E1.xslt)"));
+    QCOMPARE(choose(*document, StylesheetMode::Embedded).stylesheet, sheet);
+}
+
+void TestReceivedDocuments::embeddedByContent()
+{
+    const QByteArray sheet = markerStylesheet(QStringLiteral("ICERIK"));
+    const auto document = readText(withEmbeddedAttachment(invoiceDocument(QStringLiteral("E2")),
+                                                          sheet, QStringLiteral("gorunum.dat")));
+    QVERIFY(document);
+    const ChosenStylesheet chosen = choose(*document, StylesheetMode::Auto);
+    QCOMPARE(chosen.source, Source::Embedded);
+    QCOMPARE(chosen.stylesheet, sheet);
+}
+
+void TestReceivedDocuments::attachmentsThatAreNoStylesheet()
+{
+    const QByteArray sheet = markerStylesheet(QStringLiteral("IKINCI"));
+    QString text = invoiceDocument(QStringLiteral("E3"));
+    // In document order: the stylesheet, then (inserted before it) a PDF, an XML that is no
+    // stylesheet, and broken base64 named like a stylesheet.
+    text = withEmbeddedAttachment(text, sheet, QStringLiteral("b.xslt"));
+    text = withEmbeddedAttachment(text, "<fatura/>", QStringLiteral("veri.xml"));
+    text = withEmbeddedAttachment(text, "%PDF-1.4", QStringLiteral("E3.pdf"),
+                                  QStringLiteral("application/pdf"));
+    const QString broken = QStringLiteral("filename=\"bozuk.xslt\" mimeCode=\"application/xml\">");
+    text = withEmbeddedAttachment(text, "x", QStringLiteral("bozuk.xslt"));
+    text.replace(broken + QStringLiteral("eA==\n"), broken + QStringLiteral("e!A=*\n"));
+    const auto document = readText(text);
+    QVERIFY(document);
+    EmbeddedStylesheet found;
+    QVERIFY(findEmbeddedStylesheet(document->tree(), &found));
+    QCOMPARE(found.fileName, QStringLiteral("b.xslt"));
+    QCOMPARE(found.bytes, sheet);
+}
+
+void TestReceivedDocuments::embeddedOverTheCap()
+{
+    const QByteArray sheet = markerStylesheet(QStringLiteral("BUYUK"));
+    const auto document = readText(withEmbeddedAttachment(invoiceDocument(QStringLiteral("E4")),
+                                                          sheet, QStringLiteral("a.xslt")));
+    QVERIFY(document);
+    EmbeddedStylesheet found;
+    QVERIFY(!findEmbeddedStylesheet(document->tree(), &found, sheet.size() - 1));
+    QVERIFY(findEmbeddedStylesheet(document->tree(), &found, sheet.size()));
+}
+
+void TestReceivedDocuments::builtinWhenAsked()
+{
+    const auto document = readText(withEmbeddedAttachment(invoiceDocument(QStringLiteral("E5")),
+                                                          markerStylesheet(QStringLiteral("M")),
+                                                          QStringLiteral("a.xslt")));
+    QVERIFY(document);
+    const ChosenStylesheet chosen = choose(*document, StylesheetMode::Builtin);
+    QCOMPARE(chosen.source, Source::Builtin);
+    QString error;
+    QCOMPARE(chosen.stylesheet, defaultDesignedStylesheet(DocumentKind::Invoice, &error));
+    QCOMPARE(chosen.label, QStringLiteral("Standart tasarım"));
+}
+
+void TestReceivedDocuments::builtinWhenNothingElse_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("kind");
+    QTest::newRow("invoice") << invoiceDocument(QStringLiteral("B1")) << int(DocumentKind::Invoice);
+    QTest::newRow("despatch") << despatchDocument(QStringLiteral("B2"))
+                              << int(DocumentKind::Despatch);
+    // An instruction of an archive member has no file to be resolved against.
+    QTest::newRow("instruction without a file")
+        << QStringLiteral("<?xml-stylesheet type=\"text/xsl\" href=\"yok.xslt\"?>\n") +
+               invoiceDocument(QStringLiteral("B3"))
+        << int(DocumentKind::Invoice);
+}
+
+void TestReceivedDocuments::builtinWhenNothingElse()
+{
+    QFETCH(QString, text);
+    QFETCH(int, kind);
+    const auto document = readText(text);
+    QVERIFY(document);
+    const ChosenStylesheet chosen = choose(*document, StylesheetMode::Auto);
+    QCOMPARE(chosen.source, Source::Builtin);
+    QString error;
+    const QByteArray designed = defaultDesignedStylesheet(DocumentKind(kind), &error);
+    QVERIFY2(!designed.isEmpty(), qPrintable(error));
+    QCOMPARE(chosen.stylesheet, designed);
+    // Designed, not the bare built-in one: the QR code and customer blocks are filled in.
+    QVERIFY(designed.contains("<div id=\"qrcode\""));
+    QVERIFY(!builtinStylesheet(DocumentKind(kind)).contains("<div id=\"qrcode\""));
+}
+
+void TestReceivedDocuments::instructionOfADocumentOnDisk()
+{
+    const QString sheetPath = m_dir.filePath(QStringLiteral("bagli.xslt"));
+    QVERIFY(writeFile(sheetPath, markerStylesheet(QStringLiteral("BAGLI"))));
+    const QString docPath = m_dir.filePath(QStringLiteral("bagli.xml"));
+    const QString text =
+        QStringLiteral("<?xml-stylesheet type=\"text/xsl\" href=\"bagli.xslt\"?>\n") +
+        invoiceDocument(QStringLiteral("T1"));
+    const auto document = readText(text, docPath);
+    QVERIFY(document);
+    const ChosenStylesheet chosen = choose(*document, StylesheetMode::Auto);
+    QCOMPARE(chosen.source, Source::Instruction);
+    QCOMPARE(chosen.stylesheetPath, sheetPath);
+    QCOMPARE(chosen.label, QStringLiteral("Belgenin bağlı olduğu tasarım (bagli.xslt)"));
+
+    // A missing stylesheet leads to the built-in one, and the line says so.
+    const auto missing = readText(
+        QString(text).replace(QStringLiteral("bagli.xslt"), QStringLiteral("yok.xslt")), docPath);
+    const ChosenStylesheet fallback = choose(*missing, StylesheetMode::Auto);
+    QCOMPARE(fallback.source, Source::Builtin);
+    QVERIFY(fallback.label.contains(QStringLiteral("yok.xslt okunamadı")));
+}
+
+void TestReceivedDocuments::embeddedOnlyFailsWithoutOne()
+{
+    const auto document = readText(invoiceDocument(QStringLiteral("N1")));
+    QVERIFY(document);
+    ChosenStylesheet chosen;
+    QString error;
+    StylesheetRequest request;
+    request.mode = StylesheetMode::Embedded;
+    QVERIFY(!chooseStylesheet(*document, request, &chosen, &error));
+    QVERIFY(error.contains(QStringLiteral("no stylesheet of its own")));
+}
+
+void TestReceivedDocuments::fileChosenByTheUser()
+{
+    const QString sheetPath = m_dir.filePath(QStringLiteral("benim.xslt"));
+    QVERIFY(writeFile(sheetPath, markerStylesheet(QStringLiteral("BENIM"))));
+    const auto document = readText(withEmbeddedAttachment(
+        invoiceDocument(QStringLiteral("F1")), markerStylesheet(QStringLiteral("GONDEREN")),
+        QStringLiteral("a.xslt")));
+    QVERIFY(document);
+    const ChosenStylesheet chosen = choose(*document, StylesheetMode::File, sheetPath);
+    QCOMPARE(chosen.source, Source::File);
+    QCOMPARE(chosen.stylesheetPath, sheetPath);
+    QCOMPARE(chosen.label, QStringLiteral("Seçilen tasarım (benim.xslt)"));
+    QVERIFY(chosen.stylesheet.contains("BENIM"));
+
+    ChosenStylesheet none;
+    QString error;
+    StylesheetRequest request{StylesheetMode::File, m_dir.filePath(QStringLiteral("yok.xslt")), {}};
+    QVERIFY(!chooseStylesheet(*document, request, &none, &error));
+    QVERIFY(!error.isEmpty());
+}
+
+void TestReceivedDocuments::kindsWithoutBuiltin_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::newRow("auto") << int(StylesheetMode::Auto);
+    QTest::newRow("builtin") << int(StylesheetMode::Builtin);
+}
+
+void TestReceivedDocuments::kindsWithoutBuiltin()
+{
+    QFETCH(int, mode);
+    const auto document = readText(receiptAdviceDocument(QStringLiteral("Y1")));
+    QVERIFY(document);
+    const ChosenStylesheet chosen = choose(*document, StylesheetMode(mode));
+    QCOMPARE(chosen.source, Source::ReadablePage);
+    QVERIFY(chosen.stylesheet.isEmpty());
+    QCOMPARE(chosen.label,
+             QStringLiteral("Sade görünüm (İrsaliye Yanıtı için standart tasarım yok)"));
+}
+
+void TestReceivedDocuments::embeddedStylesheetRenders()
+{
+    const auto document = readText(withEmbeddedAttachment(
+        invoiceDocument(QStringLiteral("GIB2024000000042")),
+        markerStylesheet(QStringLiteral("GONDEREN")), QStringLiteral("x.xslt")));
+    QVERIFY(document);
+    const RenderResult page =
+        renderReceivedDocument(*document, choose(*document, StylesheetMode::Auto));
+    QVERIFY2(page.ok, qPrintable(page.error));
+    const MarkupDocument html(page.html);
+    QCOMPARE(html.text(QStringLiteral("//p[@id='marker']")), QStringLiteral("GONDEREN"));
+    QCOMPARE(html.text(QStringLiteral("//p[@id='number']")), QStringLiteral("GIB2024000000042"));
+}
+
+void TestReceivedDocuments::builtinDesignedPageHasQrAndCustomer()
+{
+    const auto document = readText(withEmbeddedAttachment(
+        invoiceDocument(QStringLiteral("GIB2024000000043")),
+        markerStylesheet(QStringLiteral("GONDEREN")), QStringLiteral("x.xslt")));
+    QVERIFY(document);
+    const RenderResult page =
+        renderReceivedDocument(*document, choose(*document, StylesheetMode::Builtin));
+    QVERIFY2(page.ok, qPrintable(page.error));
+    const MarkupDocument html(page.html);
+    QCOMPARE(html.count(QStringLiteral("//p[@id='marker']")), 0);
+    QCOMPARE(html.count(QStringLiteral("//div[@id='qrcode']")), 1);
+    QCOMPARE(html.count(QStringLiteral("//table[@id='customerPartyTable']")), 1);
+    QVERIFY(page.html.contains("GIB2024000000043"));
+}
+
+void TestReceivedDocuments::hostileStylesheetLeaksNothing()
+{
+    const auto document = readText(withEmbeddedAttachment(
+        invoiceDocument(QStringLiteral("KOTU1")), passwdStylesheet(), QStringLiteral("kotu.xslt")));
+    QVERIFY(document);
+    const ChosenStylesheet chosen = choose(*document, StylesheetMode::Auto);
+    QCOMPARE(chosen.source, Source::Embedded);
+    const RenderResult page = renderReceivedDocument(*document, chosen);
+    QVERIFY(!page.ok);
+    QVERIFY(!page.html.contains("root:"));
+    QVERIFY(!page.error.contains(QStringLiteral("root:")));
+    for (const QString& message : page.messages)
+        QVERIFY(!message.contains(QStringLiteral("root:")));
+    QVERIFY2(page.messages.join(QLatin1Char('\n')).contains(QStringLiteral("/etc/passwd")),
+             qPrintable(page.messages.join(QLatin1Char('\n'))));
+}
+
+void TestReceivedDocuments::readablePageOfAReceiptAdvice()
+{
+    const auto document = readText(receiptAdviceDocument(QStringLiteral("YNT2024000000007")));
+    QVERIFY(document);
+    const RenderResult page =
+        renderReceivedDocument(*document, choose(*document, StylesheetMode::Auto));
+    QVERIFY(page.ok);
+    QCOMPARE(page.kind, RenderKind::Transformed);
+    const MarkupDocument html(page.html);
+    QCOMPARE(html.text(QStringLiteral("//h1")), QStringLiteral("İrsaliye Yanıtı"));
+    QCOMPARE(html.text(QStringLiteral("//tr[td[1]='ID'][1]/td[2]")),
+             QStringLiteral("YNT2024000000007"));
+    QCOMPARE(html.text(QStringLiteral("//tr[td[1]='ReceivedQuantity']/td[2]")),
+             QStringLiteral("10 (unitCode: C62)"));
+    QCOMPARE(html.text(QStringLiteral("//tr[td[1]='Name'][last()]/td[2]")),
+             QStringLiteral("Çelik vida 8 mm"));
+    // Nested fields are indented deeper than their group.
+    QVERIFY(html.text(QStringLiteral("//tr[td[1]='Item']/td[1]/@style")) !=
+            html.text(QStringLiteral("//tr[td[1]='Name'][last()]/td[1]/@style")));
+    // Not the raw tree: no element markup shows as text.
+    QVERIFY(!page.html.contains("&lt;cbc:"));
+    QVERIFY(!html.evaluate(QStringLiteral("string(//body)")).contains(QStringLiteral("<cbc:")));
+}
+
+void TestReceivedDocuments::prepareDocument_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("label");
+    using Status = PreparedDocument::Status;
+    QTest::newRow("embedded") << withEmbeddedAttachment(invoiceDocument(QStringLiteral("P1")),
+                                                        markerStylesheet(QStringLiteral("M")),
+                                                        QStringLiteral("p.xslt"))
+                                     .toUtf8()
+                              << int(Status::Ready) << "Gönderenin tasarımı (p.xslt)";
+    QTest::newRow("receipt advice")
+        << receiptAdviceDocument(QStringLiteral("P2")).toUtf8() << int(Status::Ready)
+        << "Sade görünüm (İrsaliye Yanıtı için standart tasarım yok)";
+    QTest::newRow("hostile") << withEmbeddedAttachment(invoiceDocument(QStringLiteral("P3")),
+                                                       passwdStylesheet(), QStringLiteral("k.xslt"))
+                                    .toUtf8()
+                             << int(Status::Failed) << "Gönderenin tasarımı (k.xslt)";
+    QTest::newRow("not UBL") << QByteArrayLiteral("<a/>") << int(Status::Skipped) << "";
+    QTest::newRow("broken") << QByteArrayLiteral("<a>") << int(Status::Failed) << "";
+}
+
+void TestReceivedDocuments::prepareDocument()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, status);
+    QFETCH(QString, label);
+    InputDocument input;
+    input.displayName = QStringLiteral("bellek.xml");
+    input.stem = QStringLiteral("bellek");
+    input.bytes = bytes;
+    const PreparedDocument prepared = brisolt::prepareDocument(input, StylesheetRequest());
+    QCOMPARE(int(prepared.status), status);
+    QCOMPARE(prepared.stylesheetLabel, label);
+    QCOMPARE(prepared.reason.isEmpty(), status == int(PreparedDocument::Status::Ready));
+    QCOMPARE(prepared.page.ok, status == int(PreparedDocument::Status::Ready));
+}
+
+QTEST_GUILESS_MAIN(TestReceivedDocuments)
+#include "TestReceivedDocuments.moc"
