@@ -3,6 +3,7 @@
 #include "engine/TemplateBuffer.h"
 #include "preview/web/PagePrinting.h"
 #include "preview/web/PreviewWebView.h"
+#include "preview/web/WebEngineStartup.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -21,10 +22,6 @@
 #include <cmath>
 #include <functional>
 #include <memory>
-
-#ifdef Q_OS_UNIX
-#include <unistd.h>
-#endif
 
 namespace brisolt::cli {
 
@@ -290,12 +287,9 @@ void prepareWebEngineEnvironment()
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-#ifdef Q_OS_UNIX
-    if (::geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
-        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-#endif
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    PreviewWebView::registerScheme();
+    // Standard error carries the tool's own messages only, so running without the sandbox as
+    // root goes unsaid here.
+    prepareWebEngineStartup();
 }
 
 bool PageExport::run(const RenderRequest& request, const RenderResult& page, PageOutputs* outputs,

@@ -6,13 +6,31 @@ target_compile_definitions(brisolt_common INTERFACE
   QT_NO_URL_CAST_FROM_STRING
   QT_NO_NARROWING_CONVERSIONS_IN_CONNECT
   QT_FORCE_ASSERTS)
-target_compile_options(brisolt_common INTERFACE -Wall -Wextra)
-if(BRISOLT_WERROR)
-  target_compile_options(brisolt_common INTERFACE -Werror)
+if(MSVC)
+  # UTF-8 sources (Turkish texts) and the standard's conforming preprocessor.
+  target_compile_options(brisolt_common INTERFACE /W4 /utf-8 /permissive- /Zc:__cplusplus)
+  if(BRISOLT_WERROR)
+    target_compile_options(brisolt_common INTERFACE /WX)
+  endif()
+else()
+  target_compile_options(brisolt_common INTERFACE -Wall -Wextra)
+  if(BRISOLT_WERROR)
+    target_compile_options(brisolt_common INTERFACE -Werror)
+  endif()
 endif()
 if(BRISOLT_SANITIZE)
   target_compile_options(brisolt_common INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer
     -fno-sanitize-recover=undefined)
+  target_link_options(brisolt_common INTERFACE -fsanitize=address,undefined)
+endif()
+if(BRISOLT_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    message(FATAL_ERROR "BRISOLT_FUZZ needs clang (libFuzzer): -DCMAKE_CXX_COMPILER=clang++-14")
+  endif()
+  # Coverage feedback for libFuzzer in every object of ours; the fuzz targets link the fuzzer
+  # itself (fuzz/CMakeLists.txt).
+  target_compile_options(brisolt_common INTERFACE -fsanitize=fuzzer-no-link,address,undefined
+    -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   target_link_options(brisolt_common INTERFACE -fsanitize=address,undefined)
 endif()
 

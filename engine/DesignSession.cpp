@@ -39,4 +39,14 @@ void DesignSession::setBuiltinCopy(DocumentKind kind, const QString& base64)
     (kind == DocumentKind::Invoice ? m_invoiceCopy : m_despatchCopy) = base64;
 }
 
+const QString& DesignSession::ownDocumentSource(DocumentKind kind) const
+{
+    return kind == DocumentKind::Invoice ? m_invoiceOwnSource : m_despatchOwnSource;
+}
+
+void DesignSession::setOwnDocumentSource(DocumentKind kind, const QString& path)
+{
+    (kind == DocumentKind::Invoice ? m_invoiceOwnSource : m_despatchOwnSource) = path;
+}
+
 } // namespace brisolt

@@ -40,6 +40,12 @@ public:
     const QString& builtinCopy(DocumentKind kind) const;
     void setBuiltinCopy(DocumentKind kind, const QString& base64);
 
+    // The user's file that the kind's sample document file was copied from by the own-file
+    // command of this run; empty when the sample document is not known to be such a copy.
+    // Messages about a document that cannot be read name this file rather than the copy.
+    const QString& ownDocumentSource(DocumentKind kind) const;
+    void setOwnDocumentSource(DocumentKind kind, const QString& path);
+
     DesignSettings settings;
     Choice cbxlst_secim{choices::styles(), QStringLiteral("std")};
     SaveTargets invoiceTargets;
@@ -57,6 +63,8 @@ private:
     TemplateBuffer m_despatchBuffer;
     QString m_invoiceCopy;
     QString m_despatchCopy;
+    QString m_invoiceOwnSource;
+    QString m_despatchOwnSource;
 };
 
 } // namespace brisolt

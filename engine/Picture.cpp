@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QImageWriter>
+#include <QTransform>
 
 #include <algorithm>
 #include <cstdlib>
@@ -170,12 +171,16 @@ bool bmpIsComplete(const QByteArray& d)
     if (width <= 0 || height == 0 || bitCount <= 0)
         return false;
     const qint64 start = std::max<qint64>(dataOffset, 14 + qint64(headerSize));
-    // Uncompressed rows (BI_RGB, BI_BITFIELDS) have a size known from the header; compressed data
-    // is checked against the size the header gives for it.
-    const qint64 needed = (compression == 0 || compression == 3)
-                              ? (width * bitCount + 31) / 32 * 4 * std::abs(height)
-                              : imageSize;
-    return start + needed <= n;
+    if (start > n)
+        return false;
+    // Compressed data is checked against the size the header gives for it.
+    if (compression != 0 && compression != 3)
+        return imageSize <= n - start;
+    // Uncompressed rows (BI_RGB, BI_BITFIELDS) have a size known from the header. A header's
+    // width, height and bit count can multiply beyond 64 bits, so the rows are compared by
+    // division instead.
+    const qint64 rowBytes = (width * bitCount + 31) / 32 * 4;
+    return rowBytes <= (n - start) / std::abs(height);
 }
 
 bool isComplete(PictureFormat format, const QByteArray& bytes)
@@ -247,6 +252,19 @@ QImage toOpaqueRgb(QImage image)
     return out;
 }
 
+// Applies a picture's orientation tag the way viewers do: the mirroring first, then a quarter turn
+// clockwise.
+QImage turnedUpright(QImage image, QImageIOHandler::Transformations orientation)
+{
+    const bool horizontal = orientation.testFlag(QImageIOHandler::TransformationMirror);
+    const bool vertical = orientation.testFlag(QImageIOHandler::TransformationFlip);
+    if (horizontal || vertical)
+        image = std::move(image).mirrored(horizontal, vertical);
+    if (orientation.testFlag(QImageIOHandler::TransformationRotate90))
+        image = image.transformed(QTransform().rotate(90));
+    return image;
+}
+
 } // namespace
 
 void resizeBitmap(QImage& image, int width, int height)
@@ -298,25 +316,33 @@ bool pictureToJpegBase64(const QString& path, MessageBoxes& messages, QString* b
     QImageReader reader(&device, decoderName(format));
     // The extension alone chooses the decoder; content of another kind is an error.
     reader.setAutoDetectImageFormat(false);
+    // The picture is decoded and reduced as stored and turned upright at the end (a phone
+    // stores a portrait photo lying on its side with an orientation tag), so the JPEG decoder's
+    // reduced-size decoding works in the stored directions. The height cap applies upright.
     reader.setAutoTransform(false);
+    const QImageIOHandler::Transformations orientation = reader.transformation();
+    const bool turnsSideways = orientation.testFlag(QImageIOHandler::TransformationRotate90);
     const QSize full = reader.size();
     if (!full.isValid() || full.isEmpty()) {
         *error = decodeError(path, reader);
         return false;
     }
 
-    QSize target = full;
-    if (full.height() > kHeightCap)
-        target = QSize(int(qint64(full.width()) * kHeightCap / full.height()), kHeightCap);
-    if (target.width() == 0) {
+    const QSize upright = turnsSideways ? full.transposed() : full;
+    QSize uprightTarget = upright;
+    if (upright.height() > kHeightCap)
+        uprightTarget =
+            QSize(int(qint64(upright.width()) * kHeightCap / upright.height()), kHeightCap);
+    if (uprightTarget.width() == 0) {
         *error =
             QStringLiteral("Resim çok dar (%1 × %2 piksel): yüksekliği genişliğinin 150 katını "
                            "aşıyor: %3")
-                .arg(full.width())
-                .arg(full.height())
+                .arg(upright.width())
+                .arg(upright.height())
                 .arg(nativePath(path));
         return false;
     }
+    const QSize target = turnsSideways ? uprightTarget.transposed() : uprightTarget;
 
     QSize decodeSize = full;
     if (format == PictureFormat::Jpeg && target != full) {
@@ -340,6 +366,7 @@ bool pictureToJpegBase64(const QString& path, MessageBoxes& messages, QString* b
     image.convertTo(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
                                             : QImage::Format_RGB32);
     resizeBitmap(image, target.width(), target.height());
+    image = turnedUpright(std::move(image), orientation);
     image = toOpaqueRgb(std::move(image));
 
     QByteArray jpeg;

@@ -8,6 +8,7 @@
 #include "engine/TemplateBuffer.h"
 #include "preview/SafeXml.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -40,6 +41,23 @@ QByteArray instructionData(const QString& stylesheetPath)
     return QByteArrayLiteral("type=\"text/xsl\" href=\"") + path.toUtf8() + '"';
 }
 
+// The message for a document file that cannot be read as XML: what the user sees first is which
+// of their files it is and how to get the sample back; the library's text follows as detail.
+QString unreadableDocumentMessage(const QString& samplePath, const QString& ownSource,
+                                  const QString& detail)
+{
+    const QString first = ownSource.isEmpty() ? QStringLiteral("Önizlenecek belge okunamadı: %1")
+                                                    .arg(QDir::toNativeSeparators(samplePath))
+                                              : QStringLiteral("Kendi XML dosyanız okunamadı: %1")
+                                                    .arg(QDir::toNativeSeparators(ownSource));
+    return first + u'\n' +
+           QStringLiteral("Düzgün bir XML dosyası seçilene ya da örnek belgeye dönülene kadar her "
+                          "önizleme bu hatayı verir. Örnek belgeye dönmek için şu kopyayı silin: "
+                          "%1")
+               .arg(QDir::toNativeSeparators(samplePath)) +
+           u'\n' + u'\n' + QStringLiteral("Ayrıntı: ") + detail;
+}
+
 // Loads the kind's document: the sample document file when there is one, else the built-in
 // sample (which the despatch preview also writes to the sample document file).
 XmlDoc loadDocument(DesignSession& session, DocumentKind kind, QString* error)
@@ -51,9 +69,18 @@ XmlDoc loadDocument(DesignSession& session, DocumentKind kind, QString* error)
         QByteArray bytes;
         if (!readWholeFile(samplePath, &bytes, error))
             return XmlDoc();
-        return parseXmlSafely(bytes, fileUrlForLibxml(samplePath), options, error);
+        // The library's messages name the user's file the copy came from, where known.
+        const QString ownSource = session.ownDocumentSource(kind);
+        QString detail;
+        XmlDoc doc =
+            parseXmlSafely(bytes, fileUrlForLibxml(ownSource.isEmpty() ? samplePath : ownSource),
+                           options, &detail);
+        if (!doc && error)
+            *error = unreadableDocumentMessage(samplePath, ownSource, detail);
+        return doc;
     }
 
+    session.setOwnDocumentSource(kind, QString());
     const QString sample = builtinSample(kind);
     XmlDoc doc = parseXmlSafely(sample.toUtf8(), QString(), options, error);
     if (doc && kind == DocumentKind::Despatch) {
@@ -125,7 +152,7 @@ CommandResult runOwnFilePreview(DesignSession& session, DocumentKind kind, FileD
     // Failures of both steps pass in silence; the preview then shows what it finds.
     const QString samplePath = sampleDocumentPath(session.designFolders(), kind);
     QFile::remove(samplePath);
-    QFile::copy(chosen, samplePath);
+    session.setOwnDocumentSource(kind, QFile::copy(chosen, samplePath) ? chosen : QString());
 
     return runPreview(session, kind, messages, browser, error);
 }

@@ -9,13 +9,27 @@ namespace brisolt {
 
 namespace {
 
+// The ';' that ends a reference starting with the '&' at `ampersand`, or -1. A name holds no
+// '&', so the search stops at the next one: every character is looked at once, and a value full
+// of '&' costs linear time instead of a search to its end for each of them.
+qsizetype referenceEnd(const QString& value, qsizetype ampersand)
+{
+    for (qsizetype i = ampersand + 1; i < value.size(); ++i) {
+        if (value.at(i) == QLatin1Char(';'))
+            return i;
+        if (value.at(i) == QLatin1Char('&'))
+            return -1;
+    }
+    return -1;
+}
+
 QString decodeReferences(const QString& value)
 {
     QString out;
     out.reserve(value.size());
     for (qsizetype i = 0; i < value.size(); ++i) {
         const QChar c = value.at(i);
-        const qsizetype semicolon = c == QLatin1Char('&') ? value.indexOf(QLatin1Char(';'), i) : -1;
+        const qsizetype semicolon = c == QLatin1Char('&') ? referenceEnd(value, i) : -1;
         if (semicolon < 0) {
             out += c;
             continue;

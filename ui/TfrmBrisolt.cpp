@@ -15,6 +15,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QDir>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -41,6 +42,8 @@ constexpr int kSavePanelHeight = 258;
 
 const char* const kWindowCaption = "Velkora Brisolt V.1.3.45";
 const char* const kWebAddress = "www.velkora.example";
+// Shown in each empty preview browser until its first preview.
+const char* const kPreviewHint = "Tasarımı görmek için ÖNİZLEME düğmesine basın.";
 
 // Colours and fonts of the window, shared by its strips and buttons.
 const char* const kStyleSheet = R"(
@@ -137,9 +140,19 @@ TfrmBrisolt::TfrmBrisolt(const QString& programFolder, const QString& backupFold
     buildWindow();
     // Each preview browser's context menu ("PDF olarak kaydet...", "Yazdır...") and Ctrl+P, which
     // reaches the browser of the preview tab on display.
-    for (DocumentKind kind : kAllKinds)
-        new PreviewPageActions(browser(kind), *m_dialogs, *m_messages);
+    for (DocumentKind kind : kAllKinds) {
+        auto* actions = new PreviewPageActions(browser(kind), *m_dialogs, *m_messages);
+        connect(actions, &PreviewPageActions::pdfSaved, this, [this](const QString& path) {
+            if (m_session)
+                m_session->mmInfo.append(QStringLiteral("PDF kaydedildi: ") +
+                                         QDir::toNativeSeparators(path));
+        });
+        browser(kind)->setPlaceholderText(text(kPreviewHint));
+    }
     FormCreate(programFolder, backupFolder);
+    // Maximised before the window is first shown, so that the window manager places it
+    // maximised from the start (the state set while showing comes too late for some of them).
+    setWindowState(windowState() | Qt::WindowMaximized);
 }
 
 TfrmBrisolt::~TfrmBrisolt()
@@ -171,7 +184,6 @@ void TfrmBrisolt::FormShow()
     // The session brings the two template buffers into being, empty.
     m_session = std::make_unique<DesignSession>(m_folders, designFolders);
     bindSession();
-    setWindowState(windowState() | Qt::WindowMaximized);
     m_cxPageControl1->setCurrentWidget(m_tab_main);
     m_cxPageControl2->setCurrentWidget(m_tab_efaturaOnizleme);
     WriteBrowserEmulation();

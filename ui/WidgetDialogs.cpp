@@ -1,5 +1,7 @@
 #include "ui/WidgetDialogs.h"
 
+#include "ui/PictureOpenDialog.h"
+
 #include <QFileDialog>
 #include <QMessageBox>
 
@@ -37,10 +39,9 @@ QString WidgetFileDialogs::toQtFilter(const QString& filter)
 
 QString WidgetFileDialogs::openPicture()
 {
-    return QFileDialog::getOpenFileName(
-        m_parent, QString(), QString(),
-        QStringLiteral("Resimler (*.bmp *.png *.jpg *.jpeg *.BMP *.PNG *.JPG *.JPEG);;"
-                       "Tüm dosyalar (*)"));
+    PictureOpenDialog dialog(m_parent);
+    dialog.exec();
+    return dialog.selectedFile();
 }
 
 QString WidgetFileDialogs::openFile(const QString& filter, const QString& defaultExtension)

@@ -2,6 +2,7 @@
 
 #include <QStyleOptionButton>
 #include <QStylePainter>
+#include <QTextLayout>
 
 #include <algorithm>
 
@@ -36,6 +37,23 @@ int WrappingCheckBox::heightForWidth(int width) const
     initStyleOption(&option);
     const int indicator = style()->pixelMetric(QStyle::PM_IndicatorHeight, &option, this);
     return std::max(text.height(), indicator) + 4;
+}
+
+int WrappingCheckBox::captionLineCount(int width) const
+{
+    QTextLayout layout(text(), font());
+    QTextOption option;
+    option.setWrapMode(QTextOption::WordWrap);
+    layout.setTextOption(option);
+    const qreal textWidth = std::max(1, width - indicatorSpace());
+    int lines = 0;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(textWidth);
+        ++lines;
+    }
+    layout.endLayout();
+    return lines;
 }
 
 QSize WrappingCheckBox::sizeHint() const

@@ -2,11 +2,12 @@
 
 #include "engine/Interaction.h"
 #include "engine/TemplateBuffer.h"
+#include "preview/DocumentNumber.h"
 #include "preview/web/PagePrinting.h"
 #include "preview/web/PreviewWebView.h"
 
 #include <QAction>
-#include <QFileInfo>
+#include <QFile>
 #include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -59,9 +60,13 @@ void PreviewPageActions::savePdf()
 {
     if (!canAct())
         return;
-    const QString document = QFileInfo(m_browser->documentPath()).completeBaseName();
+    // Named after the document's number (its cbc:ID), as invoices and despatch advices are filed.
+    QString number;
+    QFile document(m_browser->documentPath());
+    if (!m_browser->documentPath().isEmpty() && document.open(QIODevice::ReadOnly))
+        number = documentNumber(document.readAll());
     const QString path = m_dialogs.saveFile(
-        document.isEmpty() ? QStringLiteral("sayfa.pdf") : document + QStringLiteral(".pdf"),
+        fileNameForNumber(number, QStringLiteral("sayfa"), QStringLiteral(".pdf")),
         QStringLiteral("PDF Dosyaları|*.pdf"), QStringLiteral("pdf"));
     if (path.isEmpty())
         return;

@@ -5,9 +5,10 @@
 #include <QBuffer>
 #include <QDesktopServices>
 #include <QFileInfo>
+#include <QLabel>
 #include <QPointer>
+#include <QStackedLayout>
 #include <QThread>
-#include <QVBoxLayout>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
@@ -231,9 +232,33 @@ PreviewWebView::PreviewWebView(QWidget* parent)
     m_view->setAcceptDrops(false);
     connect(m_page, &QWebEnginePage::loadFinished, this, &PreviewWebView::pageLoaded);
 
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_view);
+    m_placeholder = new QLabel(this);
+    m_placeholder->setObjectName(QStringLiteral("lblOnizlemeIpucu"));
+    m_placeholder->setAlignment(Qt::AlignCenter);
+    m_placeholder->setAutoFillBackground(true);
+    m_placeholder->setStyleSheet(QStringLiteral("background-color: white; color: #667382;"));
+    m_stack = new QStackedLayout(this);
+    m_stack->setContentsMargins(0, 0, 0, 0);
+    m_stack->addWidget(m_view);
+    m_stack->addWidget(m_placeholder);
+    m_stack->setCurrentWidget(m_view);
+}
+
+void PreviewWebView::setPlaceholderText(const QString& text)
+{
+    m_placeholder->setText(text);
+    if (m_generation == 0)
+        m_stack->setCurrentWidget(text.isEmpty() ? static_cast<QWidget*>(m_view) : m_placeholder);
+}
+
+bool PreviewWebView::isShowingPlaceholder() const
+{
+    return m_stack->currentWidget() == m_placeholder;
+}
+
+void PreviewWebView::showBrowser()
+{
+    m_stack->setCurrentWidget(m_view);
 }
 
 PreviewWebView::~PreviewWebView()
@@ -284,6 +309,7 @@ void PreviewWebView::navigate(const QString& url)
 {
     QString error;
     m_consoleMessages.clear();
+    showBrowser();
     m_documentPath = localPathOf(url, &error);
     m_navigationError = m_documentPath.isEmpty() ? error : QString();
 
@@ -297,6 +323,7 @@ void PreviewWebView::navigate(const QString& url)
 
 void PreviewWebView::showRendered(const RenderResult& page)
 {
+    showBrowser();
     m_consoleMessages.clear();
     m_documentPath.clear();
     m_navigationError.clear();

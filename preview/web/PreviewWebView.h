@@ -9,6 +9,8 @@
 
 #include <functional>
 
+class QLabel;
+class QStackedLayout;
 class QWebEngineProfile;
 class QWebEnginePage;
 class QWebEngineView;
@@ -42,6 +44,13 @@ public:
     // Shows a page the caller rendered already (the command-line tool renders a document with a
     // stylesheet of its choice), served through the preview's scheme like a navigated page.
     void showRendered(const RenderResult& page);
+
+    // A line shown in place of the empty browser until the first page is navigated to or shown
+    // (the window's hint on how to start a preview). Without one the empty browser shows.
+    void setPlaceholderText(const QString& text);
+    // The label of that line; it is on display while isShowingPlaceholder() holds.
+    QLabel* placeholder() const { return m_placeholder; }
+    bool isShowingPlaceholder() const;
 
     QWebEngineView* view() const { return m_view; }
     QWebEnginePage* page() const;
@@ -80,10 +89,13 @@ private:
     QByteArray pageFor(const QUrl& url, QByteArray* mimeType);
     void openExternally(const QUrl& url);
     void noteBlockedRequest(const QUrl& url);
+    void showBrowser();
 
     QWebEngineProfile* m_profile = nullptr;
     QWebEnginePage* m_page = nullptr;
     QWebEngineView* m_view = nullptr;
+    QLabel* m_placeholder = nullptr;
+    QStackedLayout* m_stack = nullptr;
     std::function<void(const QUrl&)> m_externalLinkHandler;
     QString m_documentPath;
     QString m_navigationError;

@@ -177,9 +177,12 @@ void TestPreviewPageActions::savePdfWritesTheShownPageWithItsQrCode()
     QVERIFY(saved.wait(kTimeout));
     QCOMPARE(saved.first().first().toString(), target);
     QCOMPARE(dialogs.saveCalls.size(), 1);
+    // The proposed name is the document's number, as invoices are filed.
+    const QString number = documentNumber(builtinSample(DocumentKind::Invoice));
+    QVERIFY(!number.isEmpty());
     QCOMPARE(dialogs.saveCalls.first(),
-             (QStringList{QStringLiteral("_tmp-file-eftr.pdf"),
-                          QStringLiteral("PDF Dosyaları|*.pdf"), QStringLiteral("pdf")}));
+             (QStringList{number + QStringLiteral(".pdf"), QStringLiteral("PDF Dosyaları|*.pdf"),
+                          QStringLiteral("pdf")}));
     QVERIFY(messages.errors.isEmpty());
     QFile pdf(target);
     QVERIFY(pdf.open(QIODevice::ReadOnly));
@@ -189,8 +192,6 @@ void TestPreviewPageActions::savePdfWritesTheShownPageWithItsQrCode()
     if (toolMissing("pdftotext") || toolMissing("pdftoppm") || toolMissing("zbarimg"))
         QSKIP("pdftotext, pdftoppm and zbarimg (poppler-utils, zbar-tools) are needed; "
               "scripts/setup installs them");
-    const QString number = documentNumber(builtinSample(DocumentKind::Invoice));
-    QVERIFY(!number.isEmpty());
     QVERIFY(run(QStringLiteral("pdftotext"), {target, QStringLiteral("-")}).contains(number));
     run(QStringLiteral("pdftoppm"),
         {QStringLiteral("-r"), QStringLiteral("300"), QStringLiteral("-png"), target,

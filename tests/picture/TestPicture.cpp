@@ -1,10 +1,12 @@
 #include "engine/Picture.h"
 #include "tests/common/FakeInteraction.h"
+#include "tests/common/PictureFixtures.h"
 
 #include <QBuffer>
 #include <QColorSpace>
 #include <QDir>
 #include <QFile>
+#include <QImageReader>
 #include <QImageWriter>
 #include <QTemporaryDir>
 #include <QTest>
@@ -204,6 +206,8 @@ private slots:
     void damagedFiles();
     void tooNarrowIsAnError_data();
     void tooNarrowIsAnError();
+    void turnedUprightByOrientationTag_data();
+    void turnedUprightByOrientationTag();
     void resizeAveragesWhenShrinking();
     void resizeToNothing();
     void fileByteSize_data();
@@ -481,6 +485,14 @@ void TestPicture::damagedFiles_data()
     putLittleEndian32(hugeBmp, 18, 50000);
     putLittleEndian32(hugeBmp, 22, 50000);
     QTest::newRow("bmp header of 50000 x 50000") << "huge.bmp" << hugeBmp << damaged;
+    // Width, height and bit count whose row total does not fit in 64 bits.
+    QByteArray overflowBmp = bmp.left(54);
+    putLittleEndian32(overflowBmp, 18, 0x7FFFFFFF);
+    putLittleEndian32(overflowBmp, 22, 0x7FFFFFFF);
+    overflowBmp[28] = char(0xFF); // bits per pixel: 65535
+    overflowBmp[29] = char(0xFF);
+    QTest::newRow("bmp header of 2^31 - 1 squared at 65535 bits")
+        << "overflow.bmp" << overflowBmp << damaged;
 
     // Well-formed headers announcing pictures beyond the allocation limit: refused before decoding.
     QByteArray hugePng = png;
@@ -541,6 +553,53 @@ void TestPicture::tooNarrowIsAnError()
     QVERIFY(text.isEmpty());
     QVERIFY2(error.contains(QStringLiteral("%1 × %2").arg(source.width()).arg(source.height())),
              qPrintable(error));
+}
+
+void TestPicture::turnedUprightByOrientationTag_data()
+{
+    // The stored picture is 320 x 160 in four quarters (red, green / blue, white); the tag says
+    // how to turn it for viewing, and the height cap applies to the upright picture.
+    QTest::addColumn<int>("orientation");
+    QTest::addColumn<QByteArray>("byteOrder");
+    QTest::addColumn<QSize>("expected");
+    QTest::addColumn<QString>("colours"); // upright quarters in reading order
+    QTest::newRow("1 as stored") << 1 << QByteArray("II") << QSize(300, 150) << "rgbw";
+    QTest::newRow("3 half turn") << 3 << QByteArray("II") << QSize(300, 150) << "wbgr";
+    QTest::newRow("6 quarter turn clockwise") << 6 << QByteArray("II") << QSize(75, 150) << "brwg";
+    QTest::newRow("6 big-endian") << 6 << QByteArray("MM") << QSize(75, 150) << "brwg";
+    QTest::newRow("8 quarter turn anticlockwise")
+        << 8 << QByteArray("MM") << QSize(75, 150) << "gwrb";
+}
+
+void TestPicture::turnedUprightByOrientationTag()
+{
+    QFETCH(int, orientation);
+    QFETCH(QByteArray, byteOrder);
+    QFETCH(QSize, expected);
+    QFETCH(QString, colours);
+    const QByteArray bytes =
+        withOrientationTag(encode(quarters(320, 160), "jpeg"), orientation, byteOrder);
+    const QString path = writeFile(m_dir, QStringLiteral("phone.jpg"), bytes);
+    // The fixture is as a phone writes it: stored lying on its side, the tag read by the decoder.
+    {
+        QImageReader stored(path);
+        stored.setAutoTransform(false);
+        QCOMPARE(stored.transformation() == QImageIOHandler::TransformationNone, orientation == 1);
+        const QImage image = stored.read();
+        QCOMPARE(image.size(), QSize(320, 160));
+        QCOMPARE(quarterColours(image), QStringLiteral("rgbw"));
+    }
+
+    RecordingMessageBoxes messages;
+    QString text;
+    QString error;
+    QVERIFY2(pictureToJpegBase64(path, messages, &text, &error), qPrintable(error));
+    const QByteArray jpeg = jpegOf(text);
+    // The orientation tag is not carried over, so no viewer turns the picture a second time.
+    QVERIFY(!jpeg.contains("Exif"));
+    const QImage result = QImage::fromData(jpeg, "JPEG");
+    QCOMPARE(result.size(), expected);
+    QCOMPARE(quarterColours(result), colours);
 }
 
 void TestPicture::resizeAveragesWhenShrinking()

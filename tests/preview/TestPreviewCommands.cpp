@@ -117,6 +117,7 @@ private slots:
     void ownFileCancelled();
     void ownFileMalformed_data();
     void ownFileMalformed();
+    void unreadableSampleOfAnEarlierRun();
     void userInstructionIsKeptAfterOurs();
     void ownSampleFileChosen_data();
     void ownSampleFileChosen();
@@ -263,9 +264,16 @@ void TestPreviewCommands::ownFileMalformed()
     QString error;
     QCOMPARE(ownFile(kind, fixture(u"malformed.xml"_s), &error), CommandResult::Failed);
     QCOMPARE(readBytes(sample(kind)), readBytes(fixture(u"malformed.xml"_s)));
-    // The library's text, naming the file and the line.
+    // In Turkish, naming the user's file (not the copy the preview reads) and how to go back to
+    // the sample; the library's text follows, with the user's file and the line.
+    const QString chosen = QDir::toNativeSeparators(fixture(u"malformed.xml"_s));
+    QVERIFY2(error.startsWith(u"Kendi XML dosyanız okunamadı: "_s + chosen + u'\n'),
+             qPrintable(error));
+    QVERIFY2(error.contains(u"Örnek belgeye dönmek için şu kopyayı silin: "_s +
+                            QDir::toNativeSeparators(sample(kind))),
+             qPrintable(error));
     QVERIFY2(error.contains(u"Opening and ending tag mismatch"_s), qPrintable(error));
-    QVERIFY2(error.contains(QDir::toNativeSeparators(sample(kind)) + u":3:"_s), qPrintable(error));
+    QVERIFY2(error.contains(u"Ayrıntı: "_s + chosen + u":3:"_s), qPrintable(error));
     // Ended at the load: no style message, nothing written, no navigation.
     QVERIFY(m_messages.messages.isEmpty());
     QCOMPARE(readBytes(temporaryDocument(kind)), previousDocument);
@@ -278,6 +286,26 @@ void TestPreviewCommands::ownFileMalformed()
     QCOMPARE(again, error);
     QVERIFY(QFileInfo::exists(temporaryStylesheet(kind)));
     QCOMPARE(m_browser.urls.size(), 1);
+
+    // Removing the copy, as the message says, brings the sample back.
+    QVERIFY(QFile::remove(sample(kind)));
+    QCOMPARE(preview(kind), CommandResult::Done);
+    QCOMPARE(m_browser.urls.size(), 2);
+}
+
+void TestPreviewCommands::unreadableSampleOfAnEarlierRun()
+{
+    // A sample document file left malformed by an earlier run: this run does not know where it
+    // came from, so the message names the file the preview reads.
+    writeBytes(sample(DocumentKind::Invoice), readBytes(fixture(u"malformed.xml"_s)));
+    QString error;
+    QCOMPARE(preview(DocumentKind::Invoice, &error), CommandResult::Failed);
+    const QString copy = QDir::toNativeSeparators(sample(DocumentKind::Invoice));
+    QVERIFY2(error.startsWith(u"Önizlenecek belge okunamadı: "_s + copy + u'\n'),
+             qPrintable(error));
+    QVERIFY2(error.contains(u"Örnek belgeye dönmek için şu kopyayı silin: "_s + copy),
+             qPrintable(error));
+    QVERIFY2(error.contains(u"Ayrıntı: "_s + copy + u":3:"_s), qPrintable(error));
 }
 
 void TestPreviewCommands::userInstructionIsKeptAfterOurs()

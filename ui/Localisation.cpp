@@ -1,0 +1,26 @@
+#include "ui/Localisation.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QLibraryInfo>
+#include <QTranslator>
+
+namespace brisolt {
+
+bool installTurkishTranslations(QCoreApplication& app)
+{
+    const QStringList folders = {
+        QLibraryInfo::path(QLibraryInfo::TranslationsPath),
+        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("translations"))};
+    for (const QString& folder : folders) {
+        // Owned by the application object, so it lives as long as texts are looked up.
+        auto* translator = new QTranslator(&app);
+        if (translator->load(QStringLiteral("qtbase_tr"), folder) &&
+            QCoreApplication::installTranslator(translator))
+            return true;
+        delete translator;
+    }
+    return false;
+}
+
+} // namespace brisolt
