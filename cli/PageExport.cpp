@@ -1,9 +1,10 @@
 #include "cli/PageExport.h"
 
-#include "engine/TemplateBuffer.h"
+#include "base/FileIo.h"
 #include "preview/web/PagePrinting.h"
 #include "preview/web/PreviewWebView.h"
 #include "preview/web/WebEngineStartup.h"
+#include "ui/WindowFonts.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -69,13 +70,6 @@ void pause(int ms)
     QEventLoop loop;
     QTimer::singleShot(ms, &loop, &QEventLoop::quit);
     loop.exec();
-}
-
-bool fail(QString* error, const QString& text)
-{
-    if (error)
-        *error = text;
-    return false;
 }
 
 QVariant evaluate(QWebEnginePage* page, const QString& script)
@@ -290,6 +284,8 @@ void prepareWebEngineEnvironment()
     // Standard error carries the tool's own messages only, so running without the sandbox as
     // root goes unsaid here.
     prepareWebEngineStartup();
+    // The pages' Tahoma, as the window's preview shows them.
+    addTahomaToFontconfig();
 }
 
 bool PageExport::run(const RenderRequest& request, const RenderResult& page, PageOutputs* outputs,

@@ -1,5 +1,6 @@
 #include "ui/TfrmBrisolt.h"
 
+#include "base/FileIo.h"
 #include "engine/DesignApplication.h"
 #include "engine/DesignSession.h"
 #include "engine/Picture.h"
@@ -8,6 +9,7 @@
 #include "save/SaveCommand.h"
 #include "ui/CaptionPanel.h"
 #include "ui/ChoiceCombo.h"
+#include "ui/MaximisedStart.h"
 #include "ui/PictureEdit.h"
 #include "ui/WholeNumberEdit.h"
 #include "ui/WidgetDialogs.h"
@@ -24,6 +26,8 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -151,8 +155,14 @@ TfrmBrisolt::TfrmBrisolt(const QString& programFolder, const QString& backupFold
     }
     FormCreate(programFolder, backupFolder);
     // Maximised before the window is first shown, so that the window manager places it
-    // maximised from the start (the state set while showing comes too late for some of them).
-    setWindowState(windowState() | Qt::WindowMaximized);
+    // maximised from the start. Its normal size, to which a window manager restores it and which
+    // shows where none maximises it, is the design size as far as the screen allows, so the
+    // information log and the bottom strip stay on the screen.
+    const QRect area = screen()->availableGeometry();
+    setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter,
+                                    QSize(kDesignWidth, kDesignHeight).boundedTo(area.size()),
+                                    area));
+    openMaximised(this);
 }
 
 TfrmBrisolt::~TfrmBrisolt()

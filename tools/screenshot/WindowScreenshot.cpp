@@ -1,17 +1,30 @@
 // Opens the design window on a throw-away program folder, runs the invoice preview of the
 // built-in sample, waits until the page (and its QR script) has been drawn and saves a picture of
-// the window. Message boxes are answered at once and echoed on stderr.
+// the window. Message boxes are answered at once and echoed on stderr. The window's state and
+// geometry are printed on stderr, so the maximised start can be checked under a window manager.
+// With --picture-dialog it takes a picture of the picture-open dialog instead, showing a logo it
+// draws in a throw-away folder. The program's start (Turkish texts, fonts) is done as in main().
 //
-//   xvfb-run -a -s "-screen 0 1366x900x24" build/tools/screenshot/brisolt_window_screenshot out.png
+//   xvfb-run -a -s "-screen 0 1366x768x24" build/tools/screenshot/brisolt_window_screenshot out.png
+//   xvfb-run -a -s "-screen 0 1366x768x24" build/tools/screenshot/brisolt_window_screenshot
+//       --picture-dialog out.png
 
 #include "engine/Interaction.h"
 #include "preview/web/PreviewWebView.h"
+#include "ui/Localisation.h"
+#include "ui/PictureOpenDialog.h"
 #include "ui/TfrmBrisolt.h"
+#include "ui/WindowFonts.h"
 
 #include <QApplication>
+#include <QFileDialog>
+#include <QLabel>
+#include <QListView>
+#include <QPainter>
 #include <QPushButton>
 #include <QScreen>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 
 #include <cstdio>
@@ -41,18 +54,102 @@ public:
     QString saveFile(const QString&, const QString&, const QString&) override { return {}; }
 };
 
+// A company logo of the kind users pick: a 1200 x 600 picture with a mark and a name.
+QImage sampleLogo()
+{
+    QImage image(1200, 600, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setBrush(QColor(0xA7, 0x40, 0x4E));
+    painter.setPen(Qt::NoPen);
+    painter.drawEllipse(QRect(80, 130, 340, 340));
+    painter.setBrush(Qt::white);
+    painter.drawEllipse(QRect(170, 220, 160, 160));
+    painter.setPen(QColor(0x66, 0x73, 0x82));
+    QFont font(QStringLiteral("Tahoma"), 1);
+    font.setPixelSize(130);
+    font.setBold(true);
+    painter.setFont(font);
+    painter.drawText(QRect(470, 150, 700, 300), Qt::AlignLeft | Qt::AlignVCenter,
+                     QStringLiteral("VELKORA"));
+    return image;
+}
+
+bool savePicture(QWidget& widget, const QString& output)
+{
+    const QRect frame = widget.frameGeometry();
+    const QPixmap picture =
+        widget.screen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height());
+    return picture.save(output, "PNG");
+}
+
+int pictureDialogScreenshot(QApplication& app, const QString& output)
+{
+    QTemporaryDir folder;
+    if (!folder.isValid())
+        return 1;
+    const QString logo = folder.filePath(QStringLiteral("firma-logosu.png"));
+    const QString other = folder.filePath(QStringLiteral("imza.jpg"));
+    QImage signature(900, 300, QImage::Format_RGB32);
+    signature.fill(Qt::white);
+    if (!sampleLogo().save(logo, "PNG") || !signature.save(other, "JPEG"))
+        return 1;
+
+    brisolt::PictureOpenDialog dialog;
+    dialog.fileDialog()->setDirectory(folder.path());
+    dialog.show();
+    auto* list = dialog.fileDialog()->findChild<QListView*>(QStringLiteral("listView"));
+    if (!list)
+        return 1;
+    int result = 1;
+    auto* poll = new QTimer(&dialog);
+    int waited = 0;
+    QObject::connect(poll, &QTimer::timeout, &dialog, [&] {
+        waited += 250;
+        const QModelIndex item = list->model()
+                                     ->match(list->model()->index(0, 0, list->rootIndex()),
+                                             Qt::DisplayRole, QStringLiteral("firma-logosu.png"))
+                                     .value(0);
+        if (!item.isValid()) {
+            if (waited > 10000)
+                app.exit(1);
+            return;
+        }
+        poll->stop();
+        // Clicked as a user does, so the preview follows the file list.
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(item).center());
+        std::fprintf(stderr, "preview: %s\n", qUtf8Printable(dialog.previewCaption()->text()));
+        QTimer::singleShot(500, &dialog, [&] {
+            result = savePicture(dialog, output) ? 0 : 1;
+            app.exit(result);
+        });
+    });
+    poll->start(250);
+    app.exec();
+    return result;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
 {
     brisolt::PreviewWebView::registerScheme();
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    brisolt::addTahomaToFontconfig();
     QApplication app(argc, argv);
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s OUTPUT.png\n", argv[0]);
+    brisolt::installTurkishTranslations(app);
+    brisolt::registerWindowFonts();
+    const QStringList arguments = app.arguments().mid(1);
+    const bool pictureDialog =
+        arguments.size() == 2 && arguments.first() == QStringLiteral("--picture-dialog");
+    if (arguments.size() != 1 && !pictureDialog) {
+        std::fprintf(stderr, "usage: %s [--picture-dialog] OUTPUT.png\n", argv[0]);
         return 2;
     }
-    const QString output = QString::fromLocal8Bit(argv[1]);
+    const QString output = arguments.constLast();
+    if (pictureDialog)
+        return pictureDialogScreenshot(app, output);
 
     QTemporaryDir folder;
     if (!folder.isValid())
@@ -90,9 +187,12 @@ int main(int argc, char* argv[])
         poll->stop();
         QTimer::singleShot(2000, &window, [&] {
             const QRect frame = window.frameGeometry();
-            const QPixmap picture =
-                window.screen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height());
-            result = picture.save(output, "PNG") ? 0 : 1;
+            const QRect available = window.screen()->availableGeometry();
+            std::fprintf(stderr, "window: %s, frame %dx%d+%d+%d, screen area %dx%d+%d+%d\n",
+                         window.isMaximized() ? "maximised" : "not maximised", frame.width(),
+                         frame.height(), frame.x(), frame.y(), available.width(),
+                         available.height(), available.x(), available.y());
+            result = savePicture(window, output) ? 0 : 1;
             app.exit(result);
         });
     });
