@@ -632,7 +632,7 @@ void TestCli::printedInvoices_data()
     const QString sample = builtinSample(DocumentKind::Invoice);
     QTest::newRow("six VAT rates")
         << withSixVatRates(sample) << 0
-        << QStringList{QStringLiteral("Hesaplanan Katma Değer Vergisi(%20)")};
+        << QStringList{QStringLiteral("(%20)"), QStringLiteral("1.357.824,69")};
     // The last of the 19 columns is printed too.
     QTest::newRow("export, 19 columns, long names")
         << exportInvoice(sample, 12) << 12
