@@ -1,28 +1,17 @@
 #include "cli/CliCommands.h"
 
-#include "app/FolderLayout.h"
-#include "engine/Base64Text.h"
+#include "base/FileIo.h"
 #include "engine/BuiltinResources.h"
-#include "engine/DesignApplication.h"
-#include "engine/DesignSession.h"
+#include "engine/StylesheetDesign.h"
 #include "engine/TemplateBuffer.h"
+#include "engine/TemplateSource.h"
 #include "preview/Renderer.h"
 
-#include <QDir>
-#include <QFile>
 #include <QFileInfo>
-#include <QTemporaryDir>
 
 namespace brisolt::cli {
 
 namespace {
-
-bool fail(QString* error, const QString& text)
-{
-    if (error)
-        *error = text;
-    return false;
-}
 
 // An input named on the command line must be a readable file; the core would report a missing
 // picture as "no picture" and a missing template as "use the built-in one".
@@ -30,16 +19,11 @@ bool checkInputFile(const QString& what, const QString& path, QString* error)
 {
     const QFileInfo info(path);
     if (!info.exists())
-        return fail(error,
-                    QStringLiteral("%1 not found: %2").arg(what, QDir::toNativeSeparators(path)));
+        return fail(error, QStringLiteral("%1 not found: %2").arg(what, nativePath(path)));
     if (!info.isFile())
-        return fail(
-            error,
-            QStringLiteral("%1 is not a file: %2").arg(what, QDir::toNativeSeparators(path)));
+        return fail(error, QStringLiteral("%1 is not a file: %2").arg(what, nativePath(path)));
     if (!info.isReadable())
-        return fail(
-            error,
-            QStringLiteral("%1 cannot be read: %2").arg(what, QDir::toNativeSeparators(path)));
+        return fail(error, QStringLiteral("%1 cannot be read: %2").arg(what, nativePath(path)));
     return true;
 }
 
@@ -64,34 +48,23 @@ bool runDesign(const DesignRequest& request, MessageBoxes& messages, QString* er
         !checkInputFile(QStringLiteral("template file"), request.templateFile, error))
         return false;
 
-    // A program folder of its own, so the design never reads or writes an installed tool's tree.
-    QTemporaryDir temporary;
-    if (!temporary.isValid())
-        return fail(
-            error,
-            QStringLiteral("cannot create a temporary folder: %1").arg(temporary.errorString()));
-    const std::unique_ptr<DesignSession> session =
-        DesignSession::start(temporary.filePath(QStringLiteral("program")),
-                             temporary.filePath(QStringLiteral("backup")));
-    const DesignFolders& folders = session->designFolders();
-
-    if (!request.templateFile.isEmpty()) {
-        const QString target = templateFilePath(folders, request.kind);
-        QFile source(request.templateFile);
-        if (!source.copy(target))
-            return fail(error,
-                        QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(request.templateFile),
-                                                     source.errorString()));
+    // The template is read the way the window reads its template file, built-in copy and all.
+    QString templateText;
+    if (request.templateFile.isEmpty()) {
+        templateText = builtinTemplateText(request.kind);
+    } else {
+        const Result<QByteArray> bytes = readFile(request.templateFile);
+        if (!bytes.report(error))
+            return false;
+        templateText = templateTextOfFile(request.kind, bytes.value());
     }
 
-    session->settings = request.settings;
-    if (!ApplyDesign(*session, request.kind, messages, error))
+    PictureFiles pictures(messages);
+    const Result<QString> designed = designStylesheet(templateText, customerFragment(request.kind),
+                                                      request.settings, request.kind, pictures);
+    if (!designed.report(error))
         return false;
-
-    QByteArray designed;
-    if (!readWholeFile(temporaryStylesheetPath(folders, request.kind), &designed, error))
-        return false;
-    return writeFileAtomically(request.out, designed, error);
+    return writeFileAtomically(request.out, textFileBytes(designed.value())).report(error);
 }
 
 bool runBuiltin(const BuiltinRequest& request, QString* error)
@@ -103,15 +76,14 @@ bool runBuiltin(const BuiltinRequest& request, QString* error)
     QList<Output> outputs;
     if (!request.stylesheet.isEmpty()) {
         // What the design starts from when there is no template file: the built-in copy, decoded.
-        outputs.append({request.stylesheet,
-                        base64ToText(builtinCopyFromBytes(builtinStylesheet(request.kind)))});
+        outputs.append({request.stylesheet, builtinTemplateText(request.kind)});
     }
     if (!request.sample.isEmpty())
         outputs.append({request.sample, builtinSample(request.kind)});
     if (!request.customerFragment.isEmpty())
         outputs.append({request.customerFragment, customerFragment(request.kind)});
     for (const Output& output : outputs) {
-        if (!writeFileAtomically(output.path, textFileBytes(output.text), error))
+        if (!writeFileAtomically(output.path, textFileBytes(output.text)).report(error))
             return false;
     }
     return true;

@@ -16,10 +16,10 @@ namespace brisolt::cli {
 // readable line when it fails; an output file is then not created (an existing one stays as it
 // was), because every output is written through an atomic save.
 
-// `design`: starts a design session in a temporary program folder, copies `templateFile` in as
-// the kind's template file when given, runs ApplyDesign with the request's settings (refused
-// pictures reported through `messages`, as the window does) and writes the bytes of the kind's
-// temporary stylesheet to `out`.
+// `design`: designs the built-in stylesheet, or `templateFile` read as the window reads its
+// template file, with the request's settings (designStylesheet; refused pictures reported through
+// `messages`, as the window does) and writes the bytes the window writes as the kind's temporary
+// stylesheet to `out`. Creates no folder.
 bool runDesign(const DesignRequest& request, MessageBoxes& messages, QString* error);
 
 // `builtin`: writes the decoded built-in copy of the kind's stylesheet, its built-in sample

@@ -1,6 +1,6 @@
 #include "cli/PageExport.h"
 
-#include "engine/TemplateBuffer.h"
+#include "base/FileIo.h"
 #include "preview/web/PagePrinting.h"
 #include "preview/web/PreviewWebView.h"
 #include "preview/web/WebEngineStartup.h"
@@ -68,13 +68,6 @@ void pause(int ms)
     QEventLoop loop;
     QTimer::singleShot(ms, &loop, &QEventLoop::quit);
     loop.exec();
-}
-
-bool fail(QString* error, const QString& text)
-{
-    if (error)
-        *error = text;
-    return false;
 }
 
 QVariant evaluate(QWebEnginePage* page, const QString& script)
@@ -236,9 +229,9 @@ bool PageExport::run(const RenderRequest& request, const RenderResult& page, QSt
     if (!request.png.isEmpty() && !screenshot(browser, &png, error))
         return false;
 
-    if (!request.pdf.isEmpty() && !writeFileAtomically(request.pdf, pdf, error))
+    if (!request.pdf.isEmpty() && !writeFileAtomically(request.pdf, pdf).report(error))
         return false;
-    if (!request.png.isEmpty() && !writeFileAtomically(request.png, png, error))
+    if (!request.png.isEmpty() && !writeFileAtomically(request.png, png).report(error))
         return false;
     return true;
 }

@@ -2,7 +2,7 @@
 
 #include "engine/Interaction.h"
 
-#include <QStringList>
+#include <QString>
 
 #include <cstdio>
 
@@ -17,12 +17,8 @@ public:
     void showMessage(const QString& text) override;
     void showError(const QString& text) override;
 
-    // Everything shown so far, in order.
-    const QStringList& shown() const { return m_shown; }
-
 private:
     FILE* m_stream;
-    QStringList m_shown;
 };
 
 // Writes `text` to `stream` as UTF-8 followed by a line feed, with the CR and CR LF line breaks a

@@ -1,8 +1,9 @@
+#include "base/FileIo.h"
 #include "cli/CliArguments.h"
 #include "cli/CliCommands.h"
 #include "cli/PageExport.h"
+#include "cli/StaleFolders.h"
 #include "cli/StderrMessageBoxes.h"
-#include "engine/TemplateBuffer.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -87,8 +88,7 @@ bool outputFoldersExist(const RenderRequest& request, QString* error)
             continue;
         const QDir folder = QFileInfo(out).absoluteDir();
         if (!folder.exists()) {
-            *error =
-                QStringLiteral("%1: the folder does not exist").arg(QDir::toNativeSeparators(out));
+            *error = QStringLiteral("%1: the folder does not exist").arg(nativePath(out));
             return false;
         }
     }
@@ -110,7 +110,7 @@ int runRender(const RenderRequest& request)
         if (!exporter.run(request, page, &error))
             return failWith(error);
     }
-    if (!request.html.isEmpty() && !writeFileAtomically(request.html, page.html, &error))
+    if (!request.html.isEmpty() && !writeFileAtomically(request.html, page.html).report(&error))
         return failWith(error);
     return kExitOk;
 }
@@ -130,6 +130,7 @@ int main(int argc, char* argv[])
         return kExitUsage;
     }
     const Arguments& a = parsed.arguments;
+    // Every command first removes what killed runs of the tool left in the temporary folder.
     switch (a.command) {
     case Command::Help:
         printTo(stdout, usageText());
@@ -139,12 +140,14 @@ int main(int argc, char* argv[])
         return kExitOk;
     case Command::Design: {
         QCoreApplication app(argc, argv);
+        removeOwnStaleTemporaryFolders();
         StderrMessageBoxes messages(g_messages);
         QString error;
         return runDesign(a.design, messages, &error) ? kExitOk : failWith(error);
     }
     case Command::Builtin: {
         QCoreApplication app(argc, argv);
+        removeOwnStaleTemporaryFolders();
         QString error;
         return runBuiltin(a.builtin, &error) ? kExitOk : failWith(error);
     }
@@ -156,6 +159,7 @@ int main(int argc, char* argv[])
         } else {
             app = std::make_unique<QCoreApplication>(argc, argv);
         }
+        removeOwnStaleTemporaryFolders();
         return runRender(a.render);
     }
     }

@@ -1,9 +1,9 @@
 #include "documents/StylesheetChoice.h"
 
+#include "base/FileIo.h"
 #include "documents/DefaultDesign.h"
 #include "documents/ReceivedDocument.h"
 #include "documents/UblTree.h"
-#include "engine/TemplateBuffer.h"
 #include "preview/SafeXml.h"
 #include "preview/StylesheetLink.h"
 
@@ -178,8 +178,10 @@ bool chooseStylesheet(const ReceivedDocument& document, const StylesheetRequest&
     *chosen = ChosenStylesheet();
     switch (request.mode) {
     case StylesheetMode::File: {
-        if (!readWholeFile(request.file, &chosen->stylesheet, error))
+        Result<QByteArray> bytes = readFile(request.file);
+        if (!bytes.report(error))
             return false;
+        chosen->stylesheet = std::move(bytes).value();
         chosen->source = ChosenStylesheet::Source::File;
         chosen->stylesheetPath = request.file;
         chosen->label =
@@ -215,10 +217,12 @@ bool chooseStylesheet(const ReceivedDocument& document, const StylesheetRequest&
     if (!href.isEmpty() && !document.filePath().isEmpty()) {
         QString reason;
         const QString stylesheetPath = resolveStylesheetHref(href, document.filePath(), &reason);
-        QByteArray bytes;
-        if (!stylesheetPath.isEmpty() && readWholeFile(stylesheetPath, &bytes, &reason)) {
+        const Result<QByteArray> bytes = stylesheetPath.isEmpty()
+                                             ? Result<QByteArray>(Failure(reason))
+                                             : readFile(stylesheetPath);
+        if (bytes) {
             chosen->source = ChosenStylesheet::Source::Instruction;
-            chosen->stylesheet = bytes;
+            chosen->stylesheet = bytes.value();
             chosen->stylesheetPath = stylesheetPath;
             chosen->label = QStringLiteral("Belgenin bağlı olduğu tasarım (%1)")
                                 .arg(QFileInfo(stylesheetPath).fileName());

@@ -1,6 +1,6 @@
 #include "engine/Base64Text.h"
 
-#include "engine/TemplateBuffer.h"
+#include "base/FileIo.h"
 
 #include <algorithm>
 
@@ -48,10 +48,10 @@ QString encodeBase64Lines(const QByteArray& bytes)
 
 bool fileToBase64(const QString& path, QString* base64, QString* error)
 {
-    QByteArray bytes;
-    if (!readWholeFile(path, &bytes, error))
+    const Result<QByteArray> bytes = readFile(path);
+    if (!bytes.report(error))
         return false;
-    *base64 = fileBytesToBase64(bytes);
+    *base64 = fileBytesToBase64(bytes.value());
     return true;
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "app/FolderLayout.h"
 #include "engine/TemplateBuffer.h"
 #include "settings/DesignSettings.h"
 #include "settings/DocumentKind.h"
+#include "settings/FolderLayout.h"
 #include "settings/InfoLog.h"
 
 #include <QString>

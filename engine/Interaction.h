@@ -7,6 +7,15 @@ namespace brisolt {
 // The small interfaces through which commands reach the user. The window answers them with real
 // dialogs; tests answer them with scripted fakes.
 
+// A message text with every line break (CR LF, lone CR) as a line feed. Messages break their lines
+// with a lone CR; a Qt label and a terminal break lines at LF.
+inline QString messageLines(QString text)
+{
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(u'\r', u'\n');
+    return text;
+}
+
 // Modal message boxes with a single OK button. Both calls return after the user closed the box.
 class MessageBoxes
 {

@@ -1,13 +1,11 @@
 #include "engine/Picture.h"
 
+#include "base/FileIo.h"
 #include "engine/Base64Text.h"
 #include "engine/Interaction.h"
-#include "engine/TemplateBuffer.h"
 
 #include <QBuffer>
 #include <QColorSpace>
-#include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QImageWriter>
@@ -214,11 +212,6 @@ QSize jpegDecodeSize(const QSize& full, const QSize& target)
     return full;
 }
 
-QString nativePath(const QString& path)
-{
-    return QDir::toNativeSeparators(path);
-}
-
 QString decodeError(const QString& path, const QImageReader& reader)
 {
     // The decoders say "Unknown error" when the content is not of their kind at all.
@@ -300,12 +293,12 @@ bool pictureToJpegBase64(const QString& path, MessageBoxes& messages, QString* b
                      .arg(nativePath(path));
         return false;
     }
-    QByteArray bytes;
-    QString readError;
-    if (!readWholeFile(path, &bytes, &readError)) {
-        *error = QStringLiteral("Resim dosyası okunamadı: ") + readError;
+    Result<QByteArray> read = readFile(path);
+    if (!read) {
+        *error = QStringLiteral("Resim dosyası okunamadı: ") + read.error();
         return false;
     }
+    QByteArray bytes = std::move(read).value();
     if (!isComplete(format, bytes)) {
         *error = QStringLiteral("Resim dosyası eksik ya da bozuk: ") + nativePath(path);
         return false;
@@ -383,17 +376,6 @@ bool pictureToJpegBase64(const QString& path, MessageBoxes& messages, QString* b
     }
     *base64 = encodeBase64Lines(jpeg);
     return true;
-}
-
-qint64 fileByteSize(const QString& path)
-{
-    // Only regular files: opening a pipe or a device could block or report no size.
-    if (!QFileInfo(path).isFile())
-        return -1;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return -1;
-    return file.size();
 }
 
 } // namespace brisolt

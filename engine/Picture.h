@@ -26,7 +26,4 @@ bool pictureToJpegBase64(const QString& path, MessageBoxes& messages, QString* b
 // leaves a null image.
 void resizeBitmap(QImage& image, int width, int height);
 
-// Byte size of a file, or -1 when it cannot be opened.
-qint64 fileByteSize(const QString& path);
-
 } // namespace brisolt

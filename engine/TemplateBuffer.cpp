@@ -1,9 +1,6 @@
 #include "engine/TemplateBuffer.h"
 
-#include <QDir>
-#include <QFile>
-#include <QSaveFile>
-#include <QStringDecoder>
+#include "base/FileIo.h"
 
 namespace brisolt {
 
@@ -49,44 +46,12 @@ void TemplateBuffer::setText(const QString& text)
     m_lines = splitLines(text);
 }
 
-bool readWholeFile(const QString& path, QByteArray* bytes, QString* error)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (error)
-            *error = QDir::toNativeSeparators(path) + QStringLiteral(": ") + file.errorString();
-        return false;
-    }
-    QByteArray data = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        if (error)
-            *error = QDir::toNativeSeparators(path) + QStringLiteral(": ") + file.errorString();
-        return false;
-    }
-    *bytes = std::move(data);
-    return true;
-}
-
-QString decodeUtf8(const QByteArray& bytes)
-{
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless |
-                                                     QStringDecoder::Flag::ConvertInitialBom);
-    return decoder.decode(bytes);
-}
-
-QString textFromFileBytes(const QByteArray& bytes)
-{
-    if (bytes.startsWith(kUtf8Bom))
-        return decodeUtf8(bytes.sliced(3));
-    return decodeUtf8(bytes);
-}
-
 bool TemplateBuffer::loadFromFile(const QString& path, QString* error)
 {
-    QByteArray bytes;
-    if (!readWholeFile(path, &bytes, error))
+    const Result<QByteArray> bytes = readFile(path);
+    if (!bytes.report(error))
         return false;
-    setText(textFromFileBytes(bytes));
+    setText(textFromFileBytes(bytes.value()));
     return true;
 }
 
@@ -95,40 +60,9 @@ QByteArray TemplateBuffer::fileBytes() const
     return QByteArray(kUtf8Bom) + text().toUtf8();
 }
 
-bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* error)
-{
-    QSaveFile file(path);
-    // Unbuffered: when buffered data fails to reach the disk at commit (a full disk, a file size
-    // limit), QSaveFile::commit() of Qt 6.4 still renames the cut-off temporary file over the old
-    // one and reports success. Written directly, every failure surfaces in write().
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        if (error)
-            *error = QDir::toNativeSeparators(path) + QStringLiteral(": ") + file.errorString();
-        return false;
-    }
-    qint64 written = 0;
-    while (written < bytes.size()) {
-        // A short write is followed by another one, whose failure carries the system's reason.
-        const qint64 n = file.write(bytes.constData() + written, bytes.size() - written);
-        if (n <= 0) {
-            if (error)
-                *error = QDir::toNativeSeparators(path) + QStringLiteral(": ") + file.errorString();
-            file.cancelWriting();
-            return false;
-        }
-        written += n;
-    }
-    if (!file.commit()) {
-        if (error)
-            *error = QDir::toNativeSeparators(path) + QStringLiteral(": ") + file.errorString();
-        return false;
-    }
-    return true;
-}
-
 bool TemplateBuffer::saveToFile(const QString& path, QString* error) const
 {
-    return writeFileAtomically(path, fileBytes(), error);
+    return writeFileAtomically(path, fileBytes()).report(error);
 }
 
 } // namespace brisolt

@@ -38,17 +38,4 @@ private:
 // Splits text into lines the way TemplateBuffer::setText does.
 QStringList splitLines(const QString& text);
 
-// Decodes UTF-8 without failing: malformed sequences become U+FFFD, and a U+FEFF at the very
-// start is kept as a character (QString::fromUtf8 would silently drop it).
-QString decodeUtf8(const QByteArray& bytes);
-// The text `loadFromFile` sets for a file's bytes: one leading UTF-8 byte-order mark skipped, the
-// rest decoded with decodeUtf8 (so a second mark right behind the first stays in the text).
-QString textFromFileBytes(const QByteArray& bytes);
-
-// Writes `bytes` to `path` through a temporary file and an atomic rename (QSaveFile). On failure
-// the previous file is untouched and `error` holds "<path>: <system reason>".
-bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* error);
-// Reads a whole file; on failure `error` holds "<path>: <system reason>".
-bool readWholeFile(const QString& path, QByteArray* bytes, QString* error);
-
 } // namespace brisolt

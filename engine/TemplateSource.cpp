@@ -1,11 +1,25 @@
 #include "engine/TemplateSource.h"
 
+#include "base/FileIo.h"
 #include "engine/Base64Text.h"
+#include "engine/BuiltinResources.h"
 #include "engine/DesignSession.h"
 
 #include <QFileInfo>
 
 namespace brisolt {
+
+QString builtinTemplateText(DocumentKind kind)
+{
+    return base64ToText(builtinCopyFromBytes(builtinStylesheet(kind)));
+}
+
+QString templateTextOfFile(DocumentKind kind, const QByteArray& bytes)
+{
+    if (kind == DocumentKind::Despatch)
+        return base64ToText(fileBytesToBase64(bytes));
+    return textFromFileBytes(bytes);
+}
 
 bool loadCurrentTemplate(DesignSession& session, DocumentKind kind, QString* error)
 {
@@ -17,15 +31,11 @@ bool loadCurrentTemplate(DesignSession& session, DocumentKind kind, QString* err
     if (info.exists() && info.isFile()) {
         // The file is read once, so the buffer and the new built-in copy come from the same bytes,
         // and a file that cannot be read leaves both as they were.
-        QByteArray bytes;
-        if (!readWholeFile(templateFile, &bytes, error))
+        const Result<QByteArray> bytes = readFile(templateFile);
+        if (!bytes.report(error))
             return false;
-        buffer.setText(textFromFileBytes(bytes));
-        session.setBuiltinCopy(kind, fileBytesToBase64(bytes));
-        // The despatch kind takes its text through the cleaned base64 form, which drops every
-        // U+FEFF that stands at a three-byte boundary of the file.
-        if (kind == DocumentKind::Despatch)
-            buffer.setText(base64ToText(session.builtinCopy(kind)));
+        buffer.setText(templateTextOfFile(kind, bytes.value()));
+        session.setBuiltinCopy(kind, fileBytesToBase64(bytes.value()));
         return true;
     }
     buffer.setText(base64ToText(session.builtinCopy(kind)));

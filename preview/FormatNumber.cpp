@@ -1,5 +1,7 @@
 #include "preview/FormatNumber.h"
 
+#include "base/Result.h"
+
 #include <charconv>
 #include <cmath>
 #include <string>
@@ -19,13 +21,6 @@ struct SubPattern {
     int multiplier = 1;
     int digitCount = 0;
 };
-
-bool fail(QString* error, const QString& text)
-{
-    if (error)
-        *error = text;
-    return false;
-}
 
 bool parseSubPattern(const std::u32string& text, const DecimalSymbols& s, SubPattern* out,
                      QString* error)

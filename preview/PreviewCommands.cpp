@@ -1,12 +1,13 @@
 #include "preview/PreviewCommands.h"
 
-#include "app/FolderLayout.h"
+#include "base/FileIo.h"
 #include "engine/BuiltinResources.h"
 #include "engine/DesignApplication.h"
 #include "engine/DesignSession.h"
 #include "engine/Interaction.h"
 #include "engine/TemplateBuffer.h"
 #include "preview/SafeXml.h"
+#include "settings/FolderLayout.h"
 
 #include <QDir>
 #include <QFile>
@@ -66,15 +67,15 @@ XmlDoc loadDocument(DesignSession& session, DocumentKind kind, QString* error)
     SafeParseOptions options; // the document is written back as it was read: CDATA and
                               // entity references stay
     if (fileExists(samplePath)) {
-        QByteArray bytes;
-        if (!readWholeFile(samplePath, &bytes, error))
+        const Result<QByteArray> bytes = readFile(samplePath);
+        if (!bytes.report(error))
             return XmlDoc();
         // The library's messages name the user's file the copy came from, where known.
         const QString ownSource = session.ownDocumentSource(kind);
         QString detail;
-        XmlDoc doc =
-            parseXmlSafely(bytes, fileUrlForLibxml(ownSource.isEmpty() ? samplePath : ownSource),
-                           options, &detail);
+        XmlDoc doc = parseXmlSafely(bytes.value(),
+                                    fileUrlForLibxml(ownSource.isEmpty() ? samplePath : ownSource),
+                                    options, &detail);
         if (!doc && error)
             *error = unreadableDocumentMessage(samplePath, ownSource, detail);
         return doc;
@@ -134,7 +135,7 @@ CommandResult runPreview(DesignSession& session, DocumentKind kind, MessageBoxes
     const QByteArray bytes(reinterpret_cast<const char*>(text), length);
     xmlFree(text);
     const QString documentPath = temporaryDocumentPath(session.designFolders(), kind);
-    if (!writeFileAtomically(documentPath, bytes, error))
+    if (!writeFileAtomically(documentPath, bytes).report(error))
         return CommandResult::Failed;
 
     browser.navigate(QStringLiteral("file://") + documentPath);

@@ -1,6 +1,6 @@
 #include "preview/Renderer.h"
 
-#include "engine/TemplateBuffer.h"
+#include "base/FileIo.h"
 #include "preview/FormatNumber.h"
 #include "preview/SafeXml.h"
 #include "preview/StylesheetLink.h"
@@ -37,11 +37,6 @@ const xmlChar* xml(const char* text)
 QString fromXml(const xmlChar* text)
 {
     return text ? QString::fromUtf8(reinterpret_cast<const char*>(text)) : QString();
-}
-
-QString nativePath(const QString& path)
-{
-    return QDir::toNativeSeparators(path);
 }
 
 QByteArray pageStart(const QString& title)
@@ -417,10 +412,10 @@ std::optional<QString> stylesheetHref(xmlDocPtr doc)
 
 bool loadDocument(const QString& xmlPath, XmlDoc* doc, QString* error)
 {
-    QByteArray bytes;
-    if (!readWholeFile(xmlPath, &bytes, error))
+    const Result<QByteArray> bytes = readFile(xmlPath);
+    if (!bytes.report(error))
         return false;
-    *doc = parseXmlSafely(bytes, fileUrlForLibxml(xmlPath), transformInputOptions(), error);
+    *doc = parseXmlSafely(bytes.value(), fileUrlForLibxml(xmlPath), transformInputOptions(), error);
     return bool(*doc);
 }
 
@@ -442,11 +437,13 @@ RenderResult renderDocumentFile(const QString& xmlPath)
     const QString stylesheetPath = resolveStylesheetHref(*href, xmlPath, &error);
     if (stylesheetPath.isEmpty())
         return failure(error, scope.messages());
-    QByteArray stylesheet;
-    if (!readWholeFile(stylesheetPath, &stylesheet, &error))
-        return failure(QStringLiteral("Belgenin bildirdiği stil dosyası okunamadı:\n%1").arg(error),
+    const Result<QByteArray> stylesheet = readFile(stylesheetPath);
+    if (!stylesheet)
+        return failure(QStringLiteral("Belgenin bildirdiği stil dosyası okunamadı:\n%1")
+                           .arg(stylesheet.error()),
                        scope.messages());
-    return transformParsed(std::move(doc), stylesheet, stylesheetPath, RenderLimits(), scope);
+    return transformParsed(std::move(doc), stylesheet.value(), stylesheetPath, RenderLimits(),
+                           scope);
 }
 
 RenderResult renderWithStylesheet(const QString& xmlPath, const QString& stylesheetPath)
@@ -457,10 +454,11 @@ RenderResult renderWithStylesheet(const QString& xmlPath, const QString& stylesh
     QString error;
     if (!loadDocument(xmlPath, &doc, &error))
         return failure(error, scope.messages());
-    QByteArray stylesheet;
-    if (!readWholeFile(stylesheetPath, &stylesheet, &error))
-        return failure(error, scope.messages());
-    return transformParsed(std::move(doc), stylesheet, stylesheetPath, RenderLimits(), scope);
+    const Result<QByteArray> stylesheet = readFile(stylesheetPath);
+    if (!stylesheet)
+        return failure(stylesheet.error(), scope.messages());
+    return transformParsed(std::move(doc), stylesheet.value(), stylesheetPath, RenderLimits(),
+                           scope);
 }
 
 RenderResult errorPageResult(const QString& reason, const QStringList& messages)

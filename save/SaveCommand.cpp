@@ -1,5 +1,6 @@
 #include "save/SaveCommand.h"
 
+#include "base/FileIo.h"
 #include "engine/DesignSession.h"
 #include "engine/Interaction.h"
 #include "save/XmlWellFormedness.h"
@@ -71,7 +72,7 @@ bool saveDesign(DesignSession& session, DocumentKind kind, FileDialogs& dialogs,
             // Logged before the write, so the line stands even when the write fails.
             session.mmInfo.append(QStringLiteral("KAYDETİLDİ :") +
                                   QDir::toNativeSeparators(chosen));
-            if (!writeFileAtomically(chosen, bytes, error))
+            if (!writeFileAtomically(chosen, bytes).report(error))
                 return false;
         }
     }
@@ -89,13 +90,15 @@ bool saveDesign(DesignSession& session, DocumentKind kind, FileDialogs& dialogs,
     }
 
     if (targets.preview) {
-        if (!writeFileAtomically(previewStylesheetPath(session.tfAktifDizin(), kind), bytes, error))
+        if (!writeFileAtomically(previewStylesheetPath(session.tfAktifDizin(), kind), bytes)
+                 .report(error))
             return false;
         session.mmInfo.append(QStringLiteral("Önizleme Tasarımı Kaydedildi "));
     }
 
     if (targets.program) {
-        if (!writeFileAtomically(sendingStylesheetPath(session.tfAktifDizin(), kind), bytes, error))
+        if (!writeFileAtomically(sendingStylesheetPath(session.tfAktifDizin(), kind), bytes)
+                 .report(error))
             return false;
         session.mmInfo.append(QStringLiteral("Gönderim Tasarımı Kaydedildi "));
     }

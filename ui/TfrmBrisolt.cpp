@@ -1,5 +1,6 @@
 #include "ui/TfrmBrisolt.h"
 
+#include "base/FileIo.h"
 #include "engine/DesignApplication.h"
 #include "engine/DesignSession.h"
 #include "engine/Picture.h"

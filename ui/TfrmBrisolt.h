@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/FolderLayout.h"
 #include "preview/PreviewCommands.h"
 #include "settings/DocumentKind.h"
+#include "settings/FolderLayout.h"
 
 #include <QMainWindow>
 

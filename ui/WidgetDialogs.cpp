@@ -11,10 +11,7 @@ QString WidgetMessageBoxes::displayText(const QString& text)
 {
     // Messages break lines with a lone CR (the closing message of an invoice save, the picture
     // refusal); a Qt label only breaks plain text at LF.
-    QString shown = text;
-    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    shown.replace(u'\r', u'\n');
-    return shown;
+    return messageLines(text);
 }
 
 void WidgetMessageBoxes::showMessage(const QString& text)

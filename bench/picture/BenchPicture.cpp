@@ -3,6 +3,7 @@
 //
 //   bench_picture [runs]
 
+#include "base/FileIo.h"
 #include "engine/Interaction.h"
 #include "engine/Picture.h"
 

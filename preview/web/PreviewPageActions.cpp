@@ -1,7 +1,7 @@
 #include "preview/web/PreviewPageActions.h"
 
+#include "base/FileIo.h"
 #include "engine/Interaction.h"
-#include "engine/TemplateBuffer.h"
 #include "preview/DocumentNumber.h"
 #include "preview/web/PagePrinting.h"
 #include "preview/web/PreviewWebView.h"
@@ -99,8 +99,7 @@ void PreviewPageActions::savePdfTo(const QString& path, std::function<void(const
                 finish(QStringLiteral("Sayfa PDF olarak yazdırılamadı."));
                 return;
             }
-            QString error;
-            finish(writeFileAtomically(path, pdf, &error) ? QString() : error);
+            finish(writeFileAtomically(path, pdf).error());
         });
     });
 }

@@ -1,13 +1,13 @@
 // Runs the built brisolt-cli executable and compares what it writes with what the window's code
 // path (a design session, ApplyDesign, the renderer) gives for the same inputs.
 
-#include "app/FolderLayout.h"
 #include "engine/BuiltinResources.h"
 #include "engine/DesignApplication.h"
 #include "engine/DesignSession.h"
 #include "engine/TemplateBuffer.h"
 #include "engine/TemplateSource.h"
 #include "preview/Renderer.h"
+#include "settings/FolderLayout.h"
 #include "tests/common/FakeInteraction.h"
 
 #include <QDir>

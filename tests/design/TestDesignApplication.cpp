@@ -1,8 +1,10 @@
-#include "app/FolderLayout.h"
 #include "engine/BuiltinResources.h"
 #include "engine/DesignApplication.h"
 #include "engine/DesignSession.h"
 #include "engine/Picture.h"
+#include "engine/StylesheetDesign.h"
+#include "engine/TemplateSource.h"
+#include "settings/FolderLayout.h"
 #include "tests/common/FakeInteraction.h"
 
 #include <QDir>
@@ -48,10 +50,7 @@ void writeBytes(const QString& path, const QByteArray& bytes)
 // Every line break as CR LF.
 QString withCrLf(QString text)
 {
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    text.replace(u'\r', u'\n');
-    text.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
-    return text;
+    return messageLines(std::move(text)).replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
 }
 
 QImage testPicture(int width, int height)
@@ -146,6 +145,10 @@ class TestDesignApplication : public QObject
 private slots:
     void golden_data();
     void golden();
+    void applyDesignWritesTheGolden_data() { golden_data(); }
+    void applyDesignWritesTheGolden();
+    void builtinDesignedStylesheet_data();
+    void builtinDesignedStylesheet();
     void refusedPicturesAreReportedAndSkipped();
     void failingPictureStopsTheRun_data();
     void failingPictureStopsTheRun();
@@ -264,6 +267,48 @@ void TestDesignApplication::golden()
     QFETCH(bool, signature);
     QFETCH(Configure, configure);
 
+    // The design alone: template text in, designed text out; only the pictures are files.
+    QTemporaryDir pictureDir;
+    QVERIFY(pictureDir.isValid());
+    DesignSettings settings;
+    QString logoPath;
+    QString signaturePath;
+    if (logo) {
+        settings.edtLogoImage = logoPath = pictureDir.filePath(QStringLiteral("logo.png"));
+        QVERIFY(testPicture(300, 200).save(logoPath));
+    }
+    if (signature) {
+        settings.edtImzaImage = signaturePath = pictureDir.filePath(QStringLiteral("imza.bmp"));
+        QVERIFY(testPicture(160, 90).save(signaturePath));
+    }
+    configure(settings, pictureDir.path());
+
+    const QString templateText =
+        templateTextOfFile(kind, readBytes(templateFixture(caseName, kind)));
+    RecordingMessageBoxes messages;
+    PictureFiles pictures(messages);
+    const Result<QString> designed =
+        designStylesheet(templateText, customerFragment(kind), settings, kind, pictures);
+    QVERIFY2(designed.ok(), qPrintable(designed.error()));
+    QVERIFY(messages.messages.isEmpty());
+    const QByteArray expected = expectedStylesheet(caseName, kind, logoPath, signaturePath);
+    compareStylesheets(kBom + designed.value().toUtf8(), expected);
+
+    // Same inputs, same text.
+    const Result<QString> again =
+        designStylesheet(templateText, customerFragment(kind), settings, kind, pictures);
+    QVERIFY2(again.ok(), qPrintable(again.error()));
+    QCOMPARE(again.value(), designed.value());
+}
+
+void TestDesignApplication::applyDesignWritesTheGolden()
+{
+    QFETCH(QString, caseName);
+    QFETCH(DocumentKind, kind);
+    QFETCH(bool, logo);
+    QFETCH(bool, signature);
+    QFETCH(Configure, configure);
+
     Scratch scratch(templateFixture(caseName, kind), kind);
     DesignSettings& settings = scratch.session->settings;
     QString logoPath;
@@ -292,6 +337,27 @@ void TestDesignApplication::golden()
     // Same inputs, same bytes.
     QVERIFY2(ApplyDesign(*scratch.session, kind, messages, &error), qPrintable(error));
     QCOMPARE(readBytes(scratch.temporaryStylesheet(kind)), first);
+}
+
+void TestDesignApplication::builtinDesignedStylesheet_data()
+{
+    QTest::addColumn<DocumentKind>("kind");
+    QTest::newRow("invoice") << DocumentKind::Invoice;
+    QTest::newRow("despatch") << DocumentKind::Despatch;
+}
+
+void TestDesignApplication::builtinDesignedStylesheet()
+{
+    QFETCH(DocumentKind, kind);
+    // What a fresh run without a template file writes as its temporary stylesheet.
+    Scratch scratch;
+    RecordingMessageBoxes messages;
+    QString error;
+    QVERIFY2(ApplyDesign(*scratch.session, kind, messages, &error), qPrintable(error));
+    const QByteArray designed = brisolt::builtinDesignedStylesheet(kind);
+    QCOMPARE(designed, readBytes(scratch.temporaryStylesheet(kind)));
+    QVERIFY(designed.startsWith(kBom));
+    QVERIFY(designed.contains("<pnlKareKod_sag><div id=\"qrcode\""));
 }
 
 void TestDesignApplication::refusedPicturesAreReportedAndSkipped()

@@ -1,5 +1,5 @@
-#include "app/FolderLayout.h"
 #include "engine/DesignSession.h"
+#include "settings/FolderLayout.h"
 
 #include <QDir>
 #include <QDirIterator>

@@ -1,3 +1,4 @@
+#include "base/FileIo.h"
 #include "engine/Picture.h"
 #include "tests/common/FakeInteraction.h"
 #include "tests/common/PictureFixtures.h"

@@ -1,10 +1,10 @@
-#include "app/FolderLayout.h"
 #include "engine/BuiltinResources.h"
 #include "engine/DesignSession.h"
 #include "engine/TemplateBuffer.h"
 #include "preview/PreviewCommands.h"
 #include "preview/Renderer.h"
 #include "preview/SafeXml.h"
+#include "settings/FolderLayout.h"
 #include "tests/common/FakeInteraction.h"
 
 #include <QDir>

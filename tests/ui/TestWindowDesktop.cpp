@@ -1,6 +1,6 @@
-#include "app/FolderLayout.h"
 #include "engine/DesignSession.h"
 #include "preview/web/PreviewWebView.h"
+#include "settings/FolderLayout.h"
 #include "tests/common/FakeInteraction.h"
 #include "tests/common/PictureFixtures.h"
 #include "ui/CaptionPanel.h"

@@ -1,4 +1,4 @@
-#include "app/FolderLayout.h"
+#include "settings/FolderLayout.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,0 +1,87 @@
+#include "base/FileIo.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStringDecoder>
+
+namespace brisolt {
+
+namespace {
+
+const char kUtf8Bom[] = "\xEF\xBB\xBF";
+
+Failure fileFailure(const QString& path, const QFileDevice& file)
+{
+    return Failure(nativePath(path) + QStringLiteral(": ") + file.errorString());
+}
+
+} // namespace
+
+QString nativePath(const QString& path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+Result<QByteArray> readFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return fileFailure(path, file);
+    QByteArray data = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return fileFailure(path, file);
+    return data;
+}
+
+Status writeFileAtomically(const QString& path, const QByteArray& bytes)
+{
+    QSaveFile file(path);
+    // Unbuffered: when buffered data fails to reach the disk at commit (a full disk, a file size
+    // limit), QSaveFile::commit() of Qt 6.4 still renames the cut-off temporary file over the old
+    // one and reports success. Written directly, every failure surfaces in write().
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return fileFailure(path, file);
+    qint64 written = 0;
+    while (written < bytes.size()) {
+        // A short write is followed by another one, whose failure carries the system's reason.
+        const qint64 n = file.write(bytes.constData() + written, bytes.size() - written);
+        if (n <= 0) {
+            Failure failure = fileFailure(path, file);
+            file.cancelWriting();
+            return failure;
+        }
+        written += n;
+    }
+    if (!file.commit())
+        return fileFailure(path, file);
+    return {};
+}
+
+qint64 fileByteSize(const QString& path)
+{
+    // Only regular files: opening a pipe or a device could block or report no size.
+    if (!QFileInfo(path).isFile())
+        return -1;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    return file.size();
+}
+
+QString decodeUtf8(const QByteArray& bytes)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless |
+                                                     QStringDecoder::Flag::ConvertInitialBom);
+    return decoder.decode(bytes);
+}
+
+QString textFromFileBytes(const QByteArray& bytes)
+{
+    if (bytes.startsWith(kUtf8Bom))
+        return decodeUtf8(bytes.sliced(3));
+    return decodeUtf8(bytes);
+}
+
+} // namespace brisolt

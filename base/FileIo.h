@@ -1,0 +1,33 @@
+#pragma once
+
+#include "base/Result.h"
+
+#include <QByteArray>
+#include <QString>
+
+namespace brisolt {
+
+// Reading and writing whole files. Every failure text starts with the file's path in the
+// platform's form, then ": " and the system's reason.
+
+// `path` with the platform's separators, as messages name files.
+QString nativePath(const QString& path);
+
+// The whole content of a file.
+Result<QByteArray> readFile(const QString& path);
+
+// Writes `bytes` to `path` through a temporary file and an atomic rename (QSaveFile). On failure
+// the previous file is untouched.
+Status writeFileAtomically(const QString& path, const QByteArray& bytes);
+
+// Byte size of a file, or -1 when it cannot be opened.
+qint64 fileByteSize(const QString& path);
+
+// Decodes UTF-8 without failing: malformed sequences become U+FFFD, and a U+FEFF at the very
+// start is kept as a character (QString::fromUtf8 would silently drop it).
+QString decodeUtf8(const QByteArray& bytes);
+// The text of a text file's bytes: one leading UTF-8 byte-order mark skipped, the rest decoded
+// with decodeUtf8 (so a second mark right behind the first stays in the text).
+QString textFromFileBytes(const QByteArray& bytes);
+
+} // namespace brisolt
