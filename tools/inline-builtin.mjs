@@ -143,8 +143,9 @@ async function main() {
     text = replaceToken(text, '/*@QRCODEJS@*/', library, args.in);
     text = replaceToken(text, '@EMBLEM_BASE64@', emblem.toString('base64'), args.in);
     mkdirSync(dirname(args.out), { recursive: true });
-    // Write next to the target and rename, so an interrupted build never leaves half a stylesheet.
-    const temporary = `${args.out}.tmp`;
+    // Write next to the target and rename, so an interrupted build never leaves half a stylesheet;
+    // the temporary file is this run's own.
+    const temporary = `${args.out}.${process.pid}.tmp`;
     writeFileSync(temporary, text, 'utf8');
     renameSync(temporary, args.out);
 }

@@ -32,6 +32,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <array>
 #include <type_traits>
 
 namespace brisolt {
@@ -90,9 +91,9 @@ QPushButton* flatButton(const char* caption, const char* name, QWidget* parent)
     QFont font(QStringLiteral("Arial"), 12);
     font.setBold(true);
     button->setFont(font);
-    // A click takes the focus, so a field being edited applies its focus-out rule before the
-    // command reads it.
     button->setCursor(Qt::PointingHandCursor);
+    // The button keeps its default focus policy: a click takes the focus, so a field being edited
+    // applies its focus-out rule before the command reads it.
     return button;
 }
 
@@ -355,86 +356,74 @@ QWidget* TfrmBrisolt::buildPreviewPages()
     mainLayout->setContentsMargins(0, 0, 0, 0);
     mainLayout->addWidget(m_cxPageControl2);
 
-    // Invoice page
-    m_tab_efaturaOnizleme = named(new QWidget, "tab_efaturaOnizleme");
-    {
-        auto* toolbar = strip("pnlToolbar_FTR", 57, m_tab_efaturaOnizleme);
-        auto* previewButton = flatButton(" ÖNİZLEME ", "btnOnizleme_FTR", toolbar);
-        m_btnKaydet_FTR = flatButton(" KAYDET ", "btnKaydet_FTR", toolbar);
-        auto* moreButton = flatButton(" DİĞER ", "cxButton3", toolbar);
-        auto* closeButton = flatButton(" KAPAT", "btnKapat", toolbar);
-        m_cbxlst_secim = named(new ChoiceCombo(toolbar), "cbxlst_secim");
-        // Pressed only from code: the invoice design application on its own.
-        auto* updateButton = named(new QPushButton(toolbar), "btnUpdateTasarim");
-        updateButton->hide();
-
-        auto* menu = named(new QMenu(moreButton), "popEFtrDiger");
-        auto* ownFile =
-            named(menu->addAction(text("Kendi XML dosyanda Dene")), "KendiXMLdosyandaDene1");
-        moreButton->setMenu(menu);
-
-        auto* bar = new QHBoxLayout(toolbar);
-        bar->setContentsMargins(8, 8, 8, 8);
-        for (QWidget* w :
-             {static_cast<QWidget*>(previewButton), static_cast<QWidget*>(m_btnKaydet_FTR),
-              static_cast<QWidget*>(moreButton), static_cast<QWidget*>(closeButton)})
-            bar->addWidget(w);
-        bar->addSpacing(12);
-        bar->addWidget(m_cbxlst_secim);
-        bar->addStretch(1);
-
-        connect(previewButton, &QPushButton::clicked, this, &TfrmBrisolt::btnOnizleme_FTRClick);
-        connect(m_btnKaydet_FTR, &QPushButton::clicked, this, &TfrmBrisolt::btnKaydet_FTRClick);
-        connect(closeButton, &QPushButton::clicked, this, &TfrmBrisolt::btnKapatClick);
-        connect(updateButton, &QPushButton::clicked, this, &TfrmBrisolt::btnUpdateTasarimClick);
-        connect(ownFile, &QAction::triggered, this, &TfrmBrisolt::KendiXMLdosyandaDene1Click);
-
-        m_WBrow_EFAtura = named(new PreviewWebView(m_tab_efaturaOnizleme), "WBrow_EFAtura");
-        auto* page = new QVBoxLayout(m_tab_efaturaOnizleme);
-        page->setContentsMargins(0, 0, 0, 0);
-        page->setSpacing(0);
-        page->addWidget(toolbar);
-        page->addWidget(m_WBrow_EFAtura, 1);
-    }
+    m_tab_efaturaOnizleme = buildPreviewPage(DocumentKind::Invoice);
     m_cxPageControl2->addTab(m_tab_efaturaOnizleme, text("e-Fatura/e-Arşiv Önizleme"));
-
-    // Despatch page
-    m_tab_eIrsaliyeOnizleme = named(new QWidget, "tab_eIrsaliyeOnizleme");
-    {
-        auto* toolbar = strip("pnlToolbar_IRS", 56, m_tab_eIrsaliyeOnizleme);
-        auto* previewButton = flatButton(" ÖNİZLEME ", "btnOnizleme_IRS", toolbar);
-        m_btnKaydet_IRS = flatButton(" KAYDET ", "btnKaydet_IRS", toolbar);
-        auto* moreButton = flatButton(" DİĞER ", "cxButton5", toolbar);
-        auto* closeButton = flatButton(" KAPAT", "cxButton1", toolbar);
-
-        auto* menu = named(new QMenu(moreButton), "popEIrsDiger");
-        auto* ownFile =
-            named(menu->addAction(text("Kendi XML dosyanda Dene")), "KendiXMLIrsaliyedeDene");
-        moreButton->setMenu(menu);
-
-        auto* bar = new QHBoxLayout(toolbar);
-        bar->setContentsMargins(8, 8, 8, 8);
-        for (QWidget* w :
-             {static_cast<QWidget*>(previewButton), static_cast<QWidget*>(m_btnKaydet_IRS),
-              static_cast<QWidget*>(moreButton), static_cast<QWidget*>(closeButton)})
-            bar->addWidget(w);
-        bar->addStretch(1);
-
-        connect(previewButton, &QPushButton::clicked, this, &TfrmBrisolt::btnOnizleme_IRSClick);
-        connect(m_btnKaydet_IRS, &QPushButton::clicked, this, &TfrmBrisolt::btnKaydet_IRSClick);
-        connect(closeButton, &QPushButton::clicked, this, &TfrmBrisolt::btnKapatClick);
-        connect(ownFile, &QAction::triggered, this, &TfrmBrisolt::KendiXMLIrsaliyedeDeneClick);
-
-        m_WBrow_EIrsaliye = named(new PreviewWebView(m_tab_eIrsaliyeOnizleme), "WBrow_EIrsaliye");
-        auto* page = new QVBoxLayout(m_tab_eIrsaliyeOnizleme);
-        page->setContentsMargins(0, 0, 0, 0);
-        page->setSpacing(0);
-        page->addWidget(toolbar);
-        page->addWidget(m_WBrow_EIrsaliye, 1);
-    }
+    m_tab_eIrsaliyeOnizleme = buildPreviewPage(DocumentKind::Despatch);
     m_cxPageControl2->addTab(m_tab_eIrsaliyeOnizleme, text("e-İrsaliye Önizleme"));
 
     return m_cxPageControl1;
+}
+
+QWidget* TfrmBrisolt::buildPreviewPage(DocumentKind kind)
+{
+    const bool invoice = kind == DocumentKind::Invoice;
+    auto* tab = named(new QWidget, invoice ? "tab_efaturaOnizleme" : "tab_eIrsaliyeOnizleme");
+    auto* toolbar = strip(invoice ? "pnlToolbar_FTR" : "pnlToolbar_IRS", invoice ? 57 : 56, tab);
+    auto* previewButton =
+        flatButton(" ÖNİZLEME ", invoice ? "btnOnizleme_FTR" : "btnOnizleme_IRS", toolbar);
+    auto* saveButton = flatButton(" KAYDET ", invoice ? "btnKaydet_FTR" : "btnKaydet_IRS", toolbar);
+    auto* moreButton = flatButton(" DİĞER ", invoice ? "cxButton3" : "cxButton5", toolbar);
+    auto* closeButton = flatButton(" KAPAT", invoice ? "btnKapat" : "cxButton1", toolbar);
+    QPushButton* updateButton = nullptr;
+    if (invoice) {
+        // The invoice toolbar also carries the style choice, and a button pressed only from code:
+        // the invoice design application on its own.
+        m_cbxlst_secim = named(new ChoiceCombo(toolbar), "cbxlst_secim");
+        updateButton = named(new QPushButton(toolbar), "btnUpdateTasarim");
+        updateButton->hide();
+    }
+
+    auto* menu = named(new QMenu(moreButton), invoice ? "popEFtrDiger" : "popEIrsDiger");
+    auto* ownFile = named(menu->addAction(text("Kendi XML dosyanda Dene")),
+                          invoice ? "KendiXMLdosyandaDene1" : "KendiXMLIrsaliyedeDene");
+    moreButton->setMenu(menu);
+
+    auto* bar = new QHBoxLayout(toolbar);
+    bar->setContentsMargins(8, 8, 8, 8);
+    bar->addWidget(previewButton);
+    bar->addWidget(saveButton);
+    bar->addWidget(moreButton);
+    bar->addWidget(closeButton);
+    if (invoice) {
+        bar->addSpacing(12);
+        bar->addWidget(m_cbxlst_secim);
+    }
+    bar->addStretch(1);
+
+    auto* browser = named(new PreviewWebView(tab), invoice ? "WBrow_EFAtura" : "WBrow_EIrsaliye");
+    auto* page = new QVBoxLayout(tab);
+    page->setContentsMargins(0, 0, 0, 0);
+    page->setSpacing(0);
+    page->addWidget(toolbar);
+    page->addWidget(browser, 1);
+
+    // Both " KAPAT" buttons close the window.
+    connect(closeButton, &QPushButton::clicked, this, &TfrmBrisolt::btnKapatClick);
+    if (invoice) {
+        m_btnKaydet_FTR = saveButton;
+        m_WBrow_EFAtura = browser;
+        connect(previewButton, &QPushButton::clicked, this, &TfrmBrisolt::btnOnizleme_FTRClick);
+        connect(saveButton, &QPushButton::clicked, this, &TfrmBrisolt::btnKaydet_FTRClick);
+        connect(updateButton, &QPushButton::clicked, this, &TfrmBrisolt::btnUpdateTasarimClick);
+        connect(ownFile, &QAction::triggered, this, &TfrmBrisolt::KendiXMLdosyandaDene1Click);
+    } else {
+        m_btnKaydet_IRS = saveButton;
+        m_WBrow_EIrsaliye = browser;
+        connect(previewButton, &QPushButton::clicked, this, &TfrmBrisolt::btnOnizleme_IRSClick);
+        connect(saveButton, &QPushButton::clicked, this, &TfrmBrisolt::btnKaydet_IRSClick);
+        connect(ownFile, &QAction::triggered, this, &TfrmBrisolt::KendiXMLIrsaliyedeDeneClick);
+    }
+    return tab;
 }
 
 QWidget* TfrmBrisolt::buildBottomStrip()
@@ -475,8 +464,8 @@ CaptionPanel* TfrmBrisolt::buildSavePanel(DocumentKind kind)
               invoice ? "cbProgramOnizlemeKaydet_ftr" : "cbProgramOnizlemeKaydet_irs");
     auto* programBox = named(new WrappingCheckBox(saveTargetProgramCaption(), body),
                              invoice ? "cbProgramaKAydet_ftr" : "cbProgramaKAydet_irs");
-    for (QCheckBox* box : {static_cast<QCheckBox*>(fileBox), static_cast<QCheckBox*>(previewBox),
-                           static_cast<QCheckBox*>(programBox)})
+    const std::array<QCheckBox*, 3> boxes{fileBox, previewBox, programBox};
+    for (QCheckBox* box : boxes)
         box->setFont(tahoma(9));
 
     auto* bottom = strip(invoice ? "pnlKaydetAlt_FTR" : "pnlKaydetAlt_IRS", 56, body);
@@ -487,12 +476,16 @@ CaptionPanel* TfrmBrisolt::buildSavePanel(DocumentKind kind)
     bar->addStretch(1);
     bar->addWidget(saveButton);
     bar->addWidget(closeButton);
+    if (invoice) {
+        bar->addSpacing(12);
+        bar->addWidget(m_cbxlst_secim);
+    }
+    bar->addStretch(1);
 
     auto* layout = new QVBoxLayout(body);
     layout->setContentsMargins(0, 6, 0, 0);
     layout->setSpacing(4);
-    for (QCheckBox* box : {static_cast<QCheckBox*>(fileBox), static_cast<QCheckBox*>(previewBox),
-                           static_cast<QCheckBox*>(programBox)}) {
+    for (QCheckBox* box : boxes) {
         box->setContentsMargins(0, 0, 0, 0);
         auto* row = new QHBoxLayout;
         row->setContentsMargins(10, 0, 10, 0);

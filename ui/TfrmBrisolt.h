@@ -78,6 +78,8 @@ private:
     void buildWindow();
     QWidget* buildSettingsPanel();
     QWidget* buildPreviewPages();
+    // The preview page of a kind: its toolbar and its browser.
+    QWidget* buildPreviewPage(DocumentKind kind);
     QWidget* buildBottomStrip();
     CaptionPanel* buildSavePanel(DocumentKind kind);
     void bindSession();
