@@ -326,7 +326,7 @@ RenderResult transformParsed(XmlDoc source, const QByteArray& stylesheetBytes,
     if (!style) // the document stays ours when the stylesheet could not be built
         return failure(QStringLiteral("%1 is not a usable XSLT stylesheet.").arg(styleName),
                        scope.messages());
-    styleDoc.release(); // owned by the stylesheet now
+    static_cast<void>(styleDoc.release()); // owned by the stylesheet now
     if (style->errors > 0)
         return failure(QStringLiteral("%1 has errors.").arg(styleName), scope.messages());
 
