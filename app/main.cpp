@@ -1,12 +1,18 @@
+#include "app/StartupEnvironment.h"
 #include "preview/web/PreviewWebView.h"
+#include "settings/FolderLayout.h"
 #include "ui/Localisation.h"
 #include "ui/TfrmBrisolt.h"
 #include "ui/WindowFonts.h"
 
 #include <QApplication>
+#include <QCommandLineParser>
 
 int main(int argc, char* argv[])
 {
+    // A missing display, the application's identity and running as root are settled first.
+    if (!brisolt::prepareWindowProcess())
+        return 1;
     // The preview's URL scheme must be known before the application object exists.
     brisolt::PreviewWebView::registerScheme();
     // The web views share one GL context set up before the application object exists.
@@ -16,8 +22,14 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     brisolt::installTurkishTranslations(app);
     brisolt::registerWindowFonts();
+    QCommandLineParser parser;
+    parser.addHelpOption();
+    brisolt::addWindowOptions(parser);
+    parser.process(app);
+    const brisolt::ProgramFolderChoice folder = brisolt::programFolderFor(parser);
     // The design window is the main window: closing it ends the loop and the program.
-    brisolt::TfrmBrisolt window;
+    brisolt::TfrmBrisolt window(folder.folder, brisolt::defaultBackupFolder(), nullptr, nullptr);
     window.show();
+    brisolt::logProgramFolder(window, folder);
     return app.exec();
 }

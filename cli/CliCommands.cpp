@@ -6,6 +6,8 @@
 #include "engine/TemplateBuffer.h"
 #include "engine/TemplateSource.h"
 #include "preview/Renderer.h"
+#include "settings/FolderLayout.h"
+#include "settings/ProgramFolder.h"
 
 #include <QFileInfo>
 
@@ -27,6 +29,26 @@ bool checkInputFile(const QString& what, const QString& path, QString* error)
     return true;
 }
 
+// The template file the design starts from: the one named with --template; otherwise the one in
+// the design folder of the program folder the window would use, when it exists there, as the
+// window's design starts from it. Creates nothing.
+bool templateFileFor(const DesignRequest& request, QString* templateFile, QString* error)
+{
+    if (!request.templateFile.isEmpty()) {
+        *templateFile = request.templateFile;
+        return true;
+    }
+    if (!request.programFolder.isEmpty() && !QFileInfo(request.programFolder).isDir())
+        return fail(
+            error,
+            QStringLiteral("program folder not found: %1").arg(nativePath(request.programFolder)));
+    const ProgramFolderChoice folder = programFolderInUse(request.programFolder);
+    const QString own = templateFilePath(
+        designFolderPaths(activeFolderPaths(folder.folder, defaultBackupFolder())), request.kind);
+    *templateFile = QFileInfo::exists(own) ? own : QString();
+    return true;
+}
+
 } // namespace
 
 QByteArray textFileBytes(const QString& text)
@@ -44,16 +66,19 @@ bool runDesign(const DesignRequest& request, MessageBoxes& messages, QString* er
     if (!request.settings.edtImzaImage.isEmpty() &&
         !checkInputFile(QStringLiteral("signature picture"), request.settings.edtImzaImage, error))
         return false;
-    if (!request.templateFile.isEmpty() &&
-        !checkInputFile(QStringLiteral("template file"), request.templateFile, error))
+    QString templateFile;
+    if (!templateFileFor(request, &templateFile, error))
+        return false;
+    if (!templateFile.isEmpty() &&
+        !checkInputFile(QStringLiteral("template file"), templateFile, error))
         return false;
 
     // The template is read the way the window reads its template file, built-in copy and all.
     QString templateText;
-    if (request.templateFile.isEmpty()) {
+    if (templateFile.isEmpty()) {
         templateText = builtinTemplateText(request.kind);
     } else {
-        const Result<QByteArray> bytes = readFile(request.templateFile);
+        const Result<QByteArray> bytes = readFile(templateFile);
         if (!bytes.report(error))
             return false;
         templateText = templateTextOfFile(request.kind, bytes.value());

@@ -4,6 +4,7 @@
 #include "cli/PageExport.h"
 #include "cli/StaleFolders.h"
 #include "cli/StderrMessageBoxes.h"
+#include "settings/ProgramFolder.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -141,6 +142,8 @@ int main(int argc, char* argv[])
     case Command::Design: {
         QCoreApplication app(argc, argv);
         removeOwnStaleTemporaryFolders();
+        // The design may start from the template file of the window's program folder.
+        setApplicationIdentity();
         StderrMessageBoxes messages(g_messages);
         QString error;
         return runDesign(a.design, messages, &error) ? kExitOk : failWith(error);

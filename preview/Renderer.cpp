@@ -313,28 +313,31 @@ RenderResult transformParsed(XmlDoc source, const QByteArray& stylesheetBytes,
         ~Restore() { t_guard = previous; }
     } restore{outerGuard};
 
+    // The reasons below are shown to the user (the window's error page), so they are Turkish;
+    // the libraries' own messages follow them as detail.
     const QString styleName =
-        stylesheetPath.isEmpty() ? QStringLiteral("the stylesheet") : nativePath(stylesheetPath);
+        stylesheetPath.isEmpty() ? QStringLiteral("(dosya adı yok)") : nativePath(stylesheetPath);
     QString error;
     XmlDoc styleDoc = parseXmlSafely(stylesheetBytes, styleUrl, transformInputOptions(), &error);
     if (!styleDoc)
         return failure(
-            QStringLiteral("The stylesheet %1 is not well-formed XML:\n%2").arg(styleName, error),
+            QStringLiteral("Stil dosyası XML olarak okunamadı: %1\n%2").arg(styleName, error),
             scope.messages());
 
     std::unique_ptr<xsltStylesheet, StylesheetFree> style(xsltParseStylesheetDoc(styleDoc.get()));
     if (!style) // the document stays ours when the stylesheet could not be built
-        return failure(QStringLiteral("%1 is not a usable XSLT stylesheet.").arg(styleName),
+        return failure(QStringLiteral("Stil dosyası XSLT olarak kullanılamıyor: %1").arg(styleName),
                        scope.messages());
     static_cast<void>(styleDoc.release()); // owned by the stylesheet now
     if (style->errors > 0)
-        return failure(QStringLiteral("%1 has errors.").arg(styleName), scope.messages());
+        return failure(QStringLiteral("Stil dosyasında hatalar var: %1").arg(styleName),
+                       scope.messages());
 
     std::unique_ptr<xsltTransformContext, ContextFree> ctxt(
         xsltNewTransformContext(style.get(), source.get()));
     std::unique_ptr<xsltSecurityPrefs, PrefsFree> prefs(xsltNewSecurityPrefs());
     if (!ctxt || !prefs)
-        return failure(QStringLiteral("Out of memory."), scope.messages());
+        return failure(QStringLiteral("Bellek yetersiz."), scope.messages());
     xsltSetSecurityPrefs(prefs.get(), XSLT_SECPREF_READ_FILE, &allowOwnStylesheetOnly);
     xsltSetSecurityPrefs(prefs.get(), XSLT_SECPREF_WRITE_FILE, &refuseAndStop);
     xsltSetSecurityPrefs(prefs.get(), XSLT_SECPREF_CREATE_DIRECTORY, &refuseAndStop);
@@ -358,14 +361,15 @@ RenderResult transformParsed(XmlDoc source, const QByteArray& stylesheetBytes,
     std::unique_ptr<xmlDoc, DocFree> result(rawResult);
 
     if (!guard.refusedWrites.isEmpty())
-        return failure(QStringLiteral("The stylesheet tries to write %1; a preview writes no "
-                                      "files, so the page is not shown.")
+        return failure(QStringLiteral("Stil dosyası şu dosyalara yazmak istiyor: %1. Önizleme "
+                                      "dosya yazmadığı için sayfa gösterilmedi.")
                            .arg(guard.refusedWrites.join(QStringLiteral(", "))),
                        scope.messages());
     // libxslt gives no result after any runtime error (a refused document() included).
     if (!result || ctxt->state != XSLT_STATE_OK)
-        return failure(QStringLiteral("The transformation with %1 failed.").arg(styleName),
-                       scope.messages());
+        return failure(
+            QStringLiteral("Belge şu stil dosyasıyla dönüştürülemedi: %1").arg(styleName),
+            scope.messages());
 
     // The page is served as UTF-8 whatever encoding xsl:output asks for.
     xmlFree(style->encoding);
@@ -374,8 +378,7 @@ RenderResult transformParsed(XmlDoc source, const QByteArray& stylesheetBytes,
     int length = 0;
     if (xsltSaveResultToString(&text, &length, result.get(), style.get()) != 0) {
         xmlFree(text);
-        return failure(QStringLiteral("The transformation result could not be written out."),
-                       scope.messages());
+        return failure(QStringLiteral("Dönüşümün sonucu yazılamadı."), scope.messages());
     }
     RenderResult r;
     r.ok = true;
@@ -436,7 +439,7 @@ RenderResult renderDocumentFile(const QString& xmlPath)
         return failure(error, scope.messages());
     const Result<QByteArray> stylesheet = readFile(stylesheetPath);
     if (!stylesheet)
-        return failure(QStringLiteral("The stylesheet named by the document cannot be read:\n%1")
+        return failure(QStringLiteral("Belgenin bildirdiği stil dosyası okunamadı:\n%1")
                            .arg(stylesheet.error()),
                        scope.messages());
     return transformParsed(std::move(doc), stylesheet.value(), stylesheetPath, RenderLimits(),

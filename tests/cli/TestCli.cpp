@@ -181,6 +181,8 @@ private slots:
     void designOptions_data();
     void designOptions();
     void designRefusedPictureGoesOn();
+    void designStartsFromProgramFolderTemplate_data();
+    void designStartsFromProgramFolderTemplate();
 
     void builtinOutputs_data();
     void builtinOutputs();
@@ -400,6 +402,52 @@ void TestCli::designOptions()
         QVERIFY2(!text.contains(absent), qPrintable(absent));
 }
 
+void TestCli::designStartsFromProgramFolderTemplate_data()
+{
+    QTest::addColumn<DocumentKind>("kind");
+    QTest::addColumn<bool>("withTemplateOption");
+    QTest::newRow("invoice") << DocumentKind::Invoice << false;
+    QTest::newRow("despatch") << DocumentKind::Despatch << false;
+    QTest::newRow("--template comes first") << DocumentKind::Invoice << true;
+}
+
+void TestCli::designStartsFromProgramFolderTemplate()
+{
+    QFETCH(DocumentKind, kind);
+    QFETCH(bool, withTemplateOption);
+    // The host application's folder keeps a template file where the window looks for it.
+    QTemporaryDir host;
+    QVERIFY(host.isValid());
+    const QString own = kDataDir + QStringLiteral("own-template.xslt");
+    const QString placed = templateFilePath(
+        designFolderPaths(activeFolderPaths(host.path(), path(QStringLiteral("backup")))), kind);
+    QVERIFY(QDir().mkpath(QFileInfo(placed).path()));
+    QVERIFY(QFile::copy(own, placed));
+    const QStringList before = QDir(host.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+
+    QStringList arguments{QStringLiteral("design"), QStringLiteral("--kind"), kindName(kind),
+                          QStringLiteral("--program-folder"), host.path()};
+    // A template named on the command line is used instead of the program folder's.
+    QTemporaryDir builtin;
+    QVERIFY(builtin.isValid());
+    const QString other = builtin.filePath(QStringLiteral("builtin.xslt"));
+    if (withTemplateOption) {
+        QCOMPARE(runCli({QStringLiteral("builtin"), QStringLiteral("--kind"), kindName(kind),
+                         QStringLiteral("--stylesheet"), other})
+                     .exitCode,
+                 0);
+        arguments += QStringList{QStringLiteral("--template"), other};
+    }
+    const QString out = path(QStringLiteral("program-folder.xslt"));
+    QFile::remove(out);
+    const Run run = runCli(arguments + QStringList{QStringLiteral("--out"), out});
+    QVERIFY2(run.exitCode == 0, run.err.constData());
+    QCOMPARE(readAll(out), windowStylesheet(kind, nullptr, withTemplateOption ? other : own));
+    QCOMPARE(readAll(out).contains("<!-- Kendi şablonum"), !withTemplateOption);
+    // Reading the template creates nothing in the host application's folder.
+    QCOMPARE(QDir(host.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
+}
+
 void TestCli::designRefusedPictureGoesOn()
 {
     const QString gif = path(QStringLiteral("logo.gif"));
@@ -607,6 +655,10 @@ void TestCli::failures_data()
     QTest::newRow("missing template") << words("design --kind despatch --template") +
                                              QStringList{missing, QStringLiteral("--out"), out}
                                       << 1 << missing;
+    QTest::newRow("missing program folder")
+        << words("design --kind invoice --program-folder") +
+               QStringList{path(QStringLiteral("no-such-folder")), QStringLiteral("--out"), out}
+        << 1 << QStringLiteral("program folder not found");
     QTest::newRow("damaged picture") << words("design --kind invoice --signature") +
                                             QStringList{broken, QStringLiteral("--out"), out}
                                      << 1 << QStringLiteral("broken.png");
