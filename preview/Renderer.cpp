@@ -328,7 +328,7 @@ RenderResult transformParsed(XmlDoc source, const QByteArray& stylesheetBytes,
     if (!style) // the document stays ours when the stylesheet could not be built
         return failure(QStringLiteral("Stil dosyası XSLT olarak kullanılamıyor: %1").arg(styleName),
                        scope.messages());
-    styleDoc.release(); // owned by the stylesheet now
+    static_cast<void>(styleDoc.release()); // owned by the stylesheet now
     if (style->errors > 0)
         return failure(QStringLiteral("Stil dosyasında hatalar var: %1").arg(styleName),
                        scope.messages());
