@@ -104,16 +104,21 @@ int runRender(const RenderRequest& request)
     RenderResult page;
     if (!renderPage(request, &page, &error))
         return failWith(error);
-    // The web outputs come first: they are the ones that can still fail, and a failed run should
-    // not leave some of its outputs behind.
+    // Every output is made first and written only when all could be made, all of them or none.
+    PageOutputs web;
     if (request.needsWebEngine()) {
         PageExport exporter;
-        if (!exporter.run(request, page, &error))
+        if (!exporter.run(request, page, &web, &error))
             return failWith(error);
     }
-    if (!request.html.isEmpty() && !writeFileAtomically(request.html, page.html).report(&error))
-        return failWith(error);
-    return kExitOk;
+    QList<OutputFile> outputs;
+    if (!request.html.isEmpty())
+        outputs.append({request.html, page.html});
+    if (!request.pdf.isEmpty())
+        outputs.append({request.pdf, web.pdf});
+    if (!request.png.isEmpty())
+        outputs.append({request.png, web.png});
+    return writeAllOrNone(outputs, &error) ? kExitOk : failWith(error);
 }
 
 } // namespace

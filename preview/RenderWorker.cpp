@@ -147,7 +147,7 @@ RenderResult runJob(const RenderProtocol::JobMessage& m)
     case RenderJob::Kind::Bytes:
         return transformBytes(m.job.xml, m.job.stylesheet, m.job.stylesheetPath, m.job.limits);
     }
-    return errorPageResult(QStringLiteral("Unknown render job."));
+    return errorPageResult(QStringLiteral("Bilinmeyen dönüştürme işi."));
 }
 
 } // namespace

@@ -79,8 +79,7 @@ QByteArray errorPage(const QString& reason, const QStringList& messages)
 
 QString budgetMessage()
 {
-    return QStringLiteral("The transformation needs more memory than its limit of %1 MiB and was "
-                          "stopped.")
+    return QStringLiteral("Dönüştürme %1 MiB bellek sınırını aştığı için durduruldu.")
         .arg(xmlMemoryBudget() / (1024 * 1024));
 }
 
@@ -308,7 +307,7 @@ QString explanation(const XmlMessageScope& scope)
         return QString();
     QStringList shown = messages.mid(0, kShown);
     if (messages.size() > kShown)
-        shown << QStringLiteral("(%1 more messages)").arg(messages.size() - kShown);
+        shown << QStringLiteral("(%1 ileti daha)").arg(messages.size() - kShown);
     return QLatin1Char('\n') + shown.join(QLatin1Char('\n'));
 }
 
@@ -318,16 +317,16 @@ QString explanation(const XmlMessageScope& scope)
 // opened file itself, so swapping the path for a FIFO after the check does not help.
 bool readInputFile(const QString& path, qint64 maxBytes, QByteArray* bytes, QString* error)
 {
-    const QString name = QDir::toNativeSeparators(path);
+    const QString name = nativePath(path);
     auto fail = [&](const QString& text) {
         *error = QStringLiteral("%1: %2").arg(name, text);
         return false;
     };
     const QFileInfo info(path);
     if (!info.exists())
-        return fail(QStringLiteral("the file does not exist"));
+        return fail(QStringLiteral("dosya yok"));
     if (!info.isFile())
-        return fail(QStringLiteral("not a regular file (a device, pipe or folder is not read)"));
+        return fail(QStringLiteral("normal bir dosya değil (aygıt, boru ya da klasör okunmaz)"));
 #ifdef Q_OS_WIN
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -335,7 +334,7 @@ bool readInputFile(const QString& path, qint64 maxBytes, QByteArray* bytes, QStr
     // A console, pipe or other device that passed for a file by name (CON, NUL, COM1, ...).
     const HANDLE handle = reinterpret_cast<HANDLE>(::_get_osfhandle(file.handle()));
     if (handle == INVALID_HANDLE_VALUE || ::GetFileType(handle) != FILE_TYPE_DISK)
-        return fail(QStringLiteral("not a regular file (a device, pipe or folder is not read)"));
+        return fail(QStringLiteral("normal bir dosya değil (aygıt, boru ya da klasör okunmaz)"));
 #else
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
@@ -344,7 +343,7 @@ bool readInputFile(const QString& path, qint64 maxBytes, QByteArray* bytes, QStr
     };
     if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
         ::close(fd);
-        return fail(QStringLiteral("not a regular file (a device, pipe or folder is not read)"));
+        return fail(QStringLiteral("normal bir dosya değil (aygıt, boru ya da klasör okunmaz)"));
     }
     QFile file;
     if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
@@ -353,14 +352,14 @@ bool readInputFile(const QString& path, qint64 maxBytes, QByteArray* bytes, QStr
     }
 #endif
     if (file.size() > maxBytes)
-        return fail(QStringLiteral("the file is larger than %1 MiB; it is not read")
+        return fail(QStringLiteral("dosya %1 MiB'tan büyük; okunmadı")
                         .arg(maxBytes / (1024 * 1024)));
     // Read no more than the cap even if the file grows meanwhile.
     *bytes = file.read(maxBytes + 1);
     if (file.error() != QFileDevice::NoError)
         return fail(file.errorString());
     if (bytes->size() > maxBytes)
-        return fail(QStringLiteral("the file is larger than %1 MiB; it is not read")
+        return fail(QStringLiteral("dosya %1 MiB'tan büyük; okunmadı")
                         .arg(maxBytes / (1024 * 1024)));
     return true;
 }
@@ -404,30 +403,33 @@ RenderResult transformParsed(XmlDoc source, const QByteArray& stylesheetBytes,
         ~Restore() { t_guard = previous; }
     } restore{outerGuard};
 
-    const QString styleName = stylesheetPath.isEmpty() ? QStringLiteral("the stylesheet")
-                                                       : QDir::toNativeSeparators(stylesheetPath);
+    // The reasons below are shown to the user (the window's error page), so they are Turkish;
+    // the libraries' own messages follow them as detail.
+    const QString styleName =
+        stylesheetPath.isEmpty() ? QStringLiteral("(dosya adı yok)") : nativePath(stylesheetPath);
     QString error;
     XmlDoc styleDoc = parseXmlSafely(stylesheetBytes, styleUrl, transformInputOptions(), &error);
     if (!styleDoc)
         return failure(
-            QStringLiteral("The stylesheet %1 is not well-formed XML:\n%2").arg(styleName, error),
+            QStringLiteral("Stil dosyası XML olarak okunamadı: %1\n%2").arg(styleName, error),
             scope.messages(), RenderFailure::Stylesheet);
 
     std::unique_ptr<xsltStylesheet, StylesheetFree> style(xsltParseStylesheetDoc(styleDoc.get()));
     if (!style) // the document stays ours when the stylesheet could not be built
-        return failure(QStringLiteral("%1 is not a usable XSLT stylesheet.%2")
+        return failure(QStringLiteral("Stil dosyası XSLT olarak kullanılamıyor: %1%2")
                            .arg(styleName, explanation(scope)),
                        scope.messages(), RenderFailure::Stylesheet);
-    styleDoc.release(); // owned by the stylesheet now
+    static_cast<void>(styleDoc.release()); // owned by the stylesheet now
     if (style->errors > 0)
-        return failure(QStringLiteral("%1 has errors.%2").arg(styleName, explanation(scope)),
+        return failure(QStringLiteral("Stil dosyasında hatalar var: %1%2")
+                           .arg(styleName, explanation(scope)),
                        scope.messages(), RenderFailure::Stylesheet);
 
     std::unique_ptr<xsltTransformContext, ContextFree> ctxt(
         xsltNewTransformContext(style.get(), source.get()));
     std::unique_ptr<xsltSecurityPrefs, PrefsFree> prefs(xsltNewSecurityPrefs());
     if (!ctxt || !prefs)
-        return failure(QStringLiteral("Out of memory."), scope.messages());
+        return failure(QStringLiteral("Bellek yetersiz."), scope.messages());
     xsltSetSecurityPrefs(prefs.get(), XSLT_SECPREF_READ_FILE, &allowOwnStylesheetOnly);
     xsltSetSecurityPrefs(prefs.get(), XSLT_SECPREF_WRITE_FILE, &refuseAndStop);
     xsltSetSecurityPrefs(prefs.get(), XSLT_SECPREF_CREATE_DIRECTORY, &refuseAndStop);
@@ -451,13 +453,13 @@ RenderResult transformParsed(XmlDoc source, const QByteArray& stylesheetBytes,
     std::unique_ptr<xmlDoc, DocFree> result(rawResult);
 
     if (!guard.refusedWrites.isEmpty())
-        return failure(QStringLiteral("The stylesheet tries to write %1; a preview writes no "
-                                      "files, so the page is not shown.")
+        return failure(QStringLiteral("Stil dosyası şu dosyalara yazmak istiyor: %1. Önizleme "
+                                      "dosya yazmadığı için sayfa gösterilmedi.")
                            .arg(guard.refusedWrites.join(QStringLiteral(", "))),
                        scope.messages(), RenderFailure::Transformation);
     // libxslt gives no result after any runtime error (a refused document() included).
     if (!result || ctxt->state != XSLT_STATE_OK)
-        return failure(QStringLiteral("The transformation with %1 failed.%2")
+        return failure(QStringLiteral("Belge şu stil dosyasıyla dönüştürülemedi: %1%2")
                            .arg(styleName, explanation(scope)),
                        scope.messages(), RenderFailure::Transformation);
 
@@ -470,9 +472,7 @@ RenderResult transformParsed(XmlDoc source, const QByteArray& stylesheetBytes,
     // A transformation whose allocations failed may still end "successfully", with text missing.
     if (!saved || takeXmlMemoryBudgetExceeded()) {
         xmlFree(text);
-        return failure(saved
-                           ? budgetMessage()
-                           : QStringLiteral("The transformation result could not be written out."),
+        return failure(saved ? budgetMessage() : QStringLiteral("Dönüşümün sonucu yazılamadı."),
                        scope.messages(), RenderFailure::Transformation);
     }
     RenderResult r;
@@ -535,9 +535,8 @@ RenderResult renderDocumentFile(const QString& xmlPath)
         return failure(error, scope.messages());
     QByteArray stylesheet;
     if (!readInputFile(stylesheetPath, kMaxStylesheetFileBytes, &stylesheet, &error))
-        return failure(
-            QStringLiteral("The stylesheet named by the document cannot be read:\n%1").arg(error),
-            scope.messages(), RenderFailure::Stylesheet);
+        return failure(QStringLiteral("Belgenin bildirdiği stil dosyası okunamadı:\n%1").arg(error),
+                       scope.messages(), RenderFailure::Stylesheet);
     return transformParsed(std::move(doc), stylesheet, stylesheetPath, RenderLimits(), scope);
 }
 

@@ -322,18 +322,18 @@ void TestRenderWorker::hostileInputs_data()
 {
     QTest::addColumn<QString>("href");     // of the document's xml-stylesheet instruction
     QTest::addColumn<QString>("expected"); // part of the error
-    QTest::newRow("FIFO") << u"@DIR@/fifo.xslt"_s << u"not a regular file"_s;
-    QTest::newRow("/dev/zero") << u"/dev/zero"_s << u"not a regular file"_s;
-    QTest::newRow("/dev/urandom") << u"/dev/urandom"_s << u"not a regular file"_s;
-    QTest::newRow("link to /dev/zero") << u"zero-link.xslt"_s << u"not a regular file"_s;
-    QTest::newRow("folder") << u"."_s << u"not a regular file"_s;
-    QTest::newRow("over 16 MiB") << u"huge.xslt"_s << u"larger than 16 MiB"_s;
+    QTest::newRow("FIFO") << u"@DIR@/fifo.xslt"_s << u"normal bir dosya değil"_s;
+    QTest::newRow("/dev/zero") << u"/dev/zero"_s << u"normal bir dosya değil"_s;
+    QTest::newRow("/dev/urandom") << u"/dev/urandom"_s << u"normal bir dosya değil"_s;
+    QTest::newRow("link to /dev/zero") << u"zero-link.xslt"_s << u"normal bir dosya değil"_s;
+    QTest::newRow("folder") << u"."_s << u"normal bir dosya değil"_s;
+    QTest::newRow("over 16 MiB") << u"huge.xslt"_s << u"16 MiB'tan büyük"_s;
     QTest::newRow("//host/share") << u"//host/share/x.xsl"_s << u"network share"_s;
     QTest::newRow("\\\\host\\share") << u"\\\\host\\share\\x.xsl"_s << u"network share"_s;
     QTest::newRow("file://host/") << u"file://host/share/x.xsl"_s << u"network share"_s;
     QTest::newRow("file:////host/") << u"file:////host/share/x.xsl"_s << u"network share"_s;
     QTest::newRow("string doubled 27 times")
-        << u"@DATA@/string-doubling.xslt"_s << u"more memory than its limit of 1024 MiB"_s;
+        << u"@DATA@/string-doubling.xslt"_s << u"1024 MiB bellek sınırını aştığı"_s;
     // libxslt's own explanation is part of the error, not only "failed".
     QTest::newRow("transformation error: its message")
         << u"@DIR@/bad-call.xslt"_s << u"no-such-template"_s;
