@@ -1,5 +1,6 @@
 #include "preview/Renderer.h"
 
+#include "base/FileIo.h"
 #include "preview/FormatNumber.h"
 #include "preview/SafeXml.h"
 #include "preview/StylesheetLink.h"
@@ -352,15 +353,15 @@ bool readInputFile(const QString& path, qint64 maxBytes, QByteArray* bytes, QStr
     }
 #endif
     if (file.size() > maxBytes)
-        return fail(QStringLiteral("dosya %1 MiB'tan büyük; okunmadı")
-                        .arg(maxBytes / (1024 * 1024)));
+        return fail(
+            QStringLiteral("dosya %1 MiB'tan büyük; okunmadı").arg(maxBytes / (1024 * 1024)));
     // Read no more than the cap even if the file grows meanwhile.
     *bytes = file.read(maxBytes + 1);
     if (file.error() != QFileDevice::NoError)
         return fail(file.errorString());
     if (bytes->size() > maxBytes)
-        return fail(QStringLiteral("dosya %1 MiB'tan büyük; okunmadı")
-                        .arg(maxBytes / (1024 * 1024)));
+        return fail(
+            QStringLiteral("dosya %1 MiB'tan büyük; okunmadı").arg(maxBytes / (1024 * 1024)));
     return true;
 }
 
@@ -421,9 +422,9 @@ RenderResult transformParsed(XmlDoc source, const QByteArray& stylesheetBytes,
                        scope.messages(), RenderFailure::Stylesheet);
     static_cast<void>(styleDoc.release()); // owned by the stylesheet now
     if (style->errors > 0)
-        return failure(QStringLiteral("Stil dosyasında hatalar var: %1%2")
-                           .arg(styleName, explanation(scope)),
-                       scope.messages(), RenderFailure::Stylesheet);
+        return failure(
+            QStringLiteral("Stil dosyasında hatalar var: %1%2").arg(styleName, explanation(scope)),
+            scope.messages(), RenderFailure::Stylesheet);
 
     std::unique_ptr<xsltTransformContext, ContextFree> ctxt(
         xsltNewTransformContext(style.get(), source.get()));
