@@ -1,4 +1,6 @@
+#include "app/StartupEnvironment.h"
 #include "preview/web/PreviewWebView.h"
+#include "settings/FolderLayout.h"
 #include "ui/Localisation.h"
 #include "ui/TfrmBrisolt.h"
 #include "ui/WindowFonts.h"
@@ -8,6 +10,9 @@
 
 int main(int argc, char* argv[])
 {
+    // A missing display, the application's identity and running as root are settled first.
+    if (!brisolt::prepareWindowProcess())
+        return 1;
     // The preview's URL scheme must be known before the application object exists.
     brisolt::PreviewWebView::registerScheme();
     // The web views share one GL context set up before the application object exists.
@@ -17,18 +22,21 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     brisolt::installTurkishTranslations(app);
     brisolt::registerWindowFonts();
-    // `brisolt FILE...` opens received documents (XML files, folders, ZIP archives) on the
-    // "Belge Görüntüle" page.
     QCommandLineParser parser;
     parser.addHelpOption();
+    brisolt::addWindowOptions(parser);
+    // `brisolt FILE...` opens received documents (XML files, folders, ZIP archives) on the
+    // "Belge Görüntüle" page.
     parser.addPositionalArgument(QStringLiteral("belge"),
                                  QStringLiteral("Açılacak e-belgeler: XML dosyaları, klasörler, "
                                                 "ZIP arşivleri."),
                                  QStringLiteral("[belge...]"));
     parser.process(app);
+    const brisolt::ProgramFolderChoice folder = brisolt::programFolderFor(parser);
     // The design window is the main window: closing it ends the loop and the program.
-    brisolt::TfrmBrisolt window;
+    brisolt::TfrmBrisolt window(folder.folder, brisolt::defaultBackupFolder(), nullptr, nullptr);
     window.show();
+    brisolt::logProgramFolder(window, folder);
     if (!parser.positionalArguments().isEmpty())
         window.openDocuments(parser.positionalArguments());
     return app.exec();

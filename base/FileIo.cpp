@@ -6,6 +6,12 @@
 #include <QSaveFile>
 #include <QStringDecoder>
 
+#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
 namespace brisolt {
 
 namespace {
@@ -56,7 +62,29 @@ Status writeFileAtomically(const QString& path, const QByteArray& bytes)
     }
     if (!file.commit())
         return fileFailure(path, file);
+    // The new file is in place whatever the sync says; a failed sync (a file system that cannot
+    // sync folders) leaves it as durable as it was before, so it is no failure of the write.
+    syncFolder(QFileInfo(path).absolutePath());
     return {};
+}
+
+bool syncFolder(const QString& folder)
+{
+#ifdef Q_OS_UNIX
+    const int fd =
+        ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    int result;
+    do {
+        result = ::fsync(fd);
+    } while (result != 0 && errno == EINTR);
+    ::close(fd);
+    return result == 0;
+#else
+    Q_UNUSED(folder);
+    return true;
+#endif
 }
 
 qint64 fileByteSize(const QString& path)

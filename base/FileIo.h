@@ -16,9 +16,16 @@ QString nativePath(const QString& path);
 // The whole content of a file.
 Result<QByteArray> readFile(const QString& path);
 
-// Writes `bytes` to `path` through a temporary file and an atomic rename (QSaveFile). On failure
-// the previous file is untouched.
+// Writes `bytes` to `path` through a temporary file and an atomic rename (QSaveFile), then syncs
+// the folder so the rename itself survives a power loss. On failure the previous file is
+// untouched.
 Status writeFileAtomically(const QString& path, const QByteArray& bytes);
+
+// Syncs a folder's entries to the disk. A POSIX system writes a renamed file's data at the rename
+// but may keep the folder's new entry in its cache; until the folder is synced, a power loss can
+// bring back the old file. Returns false when the folder cannot be opened or synced. Windows
+// journals the rename itself; there this does nothing and returns true.
+bool syncFolder(const QString& folder);
 
 // Byte size of a file, or -1 when it cannot be opened.
 qint64 fileByteSize(const QString& path);

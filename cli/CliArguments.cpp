@@ -82,6 +82,12 @@ QList<Option> designOptions()
               pathOption([](Arguments& a) { return &a.design.templateFile; })});
     o.append(
         {QStringLiteral("--out"), pathOption([](Arguments& a) { return &a.design.out; }), true});
+    o.append({QStringLiteral("--program-folder"), [](Arguments& a, const QString& value) {
+                  if (value.isEmpty())
+                      return QStringLiteral("expects a folder");
+                  a.design.programFolder = value;
+                  return QString();
+              }});
     // A picture path is taken as given: an empty one means no picture, as an empty field does.
     o.append({QStringLiteral("--logo"), textOption(&DesignSettings::edtLogoImage)});
     o.append({QStringLiteral("--signature"), textOption(&DesignSettings::edtImzaImage)});
@@ -346,6 +352,8 @@ QString usageText()
         "  --qr-place sag|orta         [sag]\n"
         "  --customer sol|sag          customer block side [sol]\n"
         "  --template FILE             design this stylesheet instead of the built-in one\n"
+        "  --program-folder DIR        the program folder whose template file is used when\n"
+        "                              there is no --template [the window's program folder]\n"
         "A number that is not a whole number reads as 0.\n"
         "\n"
         "render transforms the document with its first xml-stylesheet instruction, or with\n"

@@ -21,7 +21,11 @@ struct DesignRequest {
     DocumentKind kind = DocumentKind::Invoice;
     // Starts as a fresh start of the window has it; each settings option changes one field.
     DesignSettings settings;
-    QString templateFile; // empty: the built-in stylesheet
+    QString templateFile; // empty: the program folder's template file, else the built-in one
+    // --program-folder: the folder whose template file the design starts from, as the window
+    // does. Empty: the program folder the window would use (the executable's folder when it is
+    // writable, otherwise the per-user data folder).
+    QString programFolder;
     QString out;
 };
 

@@ -4,6 +4,7 @@
 #include "preview/Renderer.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 
 namespace brisolt {
@@ -19,17 +20,32 @@ namespace brisolt::cli {
 // `design`: designs the built-in stylesheet, or `templateFile` read as the window reads its
 // template file, with the request's settings (designStylesheet; refused pictures reported through
 // `messages`, as the window does) and writes the bytes the window writes as the kind's temporary
-// stylesheet to `out`. Creates no folder.
+// stylesheet to `out`. Creates no
+// folder. Nothing is written when the designed stylesheet is not usable (checkDesignUsable: not
+// well-formed, not an XSLT stylesheet, or, designed from the built-in stylesheet, it fails on the
+// built-in sample in the render worker).
 bool runDesign(const DesignRequest& request, MessageBoxes& messages, QString* error);
 
 // `builtin`: writes the decoded built-in copy of the kind's stylesheet, its built-in sample
 // document and its customer-party fragment, each UTF-8 with byte-order mark and CR LF.
 bool runBuiltin(const BuiltinRequest& request, QString* error);
 
-// The page of `render`: the document transformed by the preview's renderer, through `xslt` when
+// The page of `render`: the document transformed by the preview's renderer in the render worker
+// (RenderService), through `xslt` when
 // given, else through the document's own xml-stylesheet instruction. Fails when the document or
 // the stylesheet cannot be read, parsed or transformed.
 bool renderPage(const RenderRequest& request, RenderResult* page, QString* error);
+
+// One file a command writes.
+struct OutputFile {
+    QString path;
+    QByteArray bytes;
+};
+
+// Writes every file or none of them. All are first written to temporary files beside their
+// targets; only when that worked for each are they renamed into place. Should a rename still
+// fail, the files already in place are taken back (removed, or given their previous bytes again).
+bool writeAllOrNone(const QList<OutputFile>& files, QString* error);
 
 // The file bytes the tool writes for a text of its own: UTF-8 with byte-order mark, every line
 // ended with CR LF.

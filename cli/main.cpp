@@ -5,6 +5,7 @@
 #include "cli/PageExport.h"
 #include "cli/StaleFolders.h"
 #include "cli/StderrMessageBoxes.h"
+#include "settings/ProgramFolder.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -104,14 +105,21 @@ int runRender(const RenderRequest& request)
     RenderResult page;
     if (!renderPage(request, &page, &error))
         return failWith(error);
-    // The web outputs come first: they are the ones that can still fail, and a failed run should
-    // not leave some of its outputs behind.
+    // Every output is made first and written only when all could be made, all of them or none.
+    PageOutputs web;
     if (request.needsWebEngine()) {
         PageExport exporter;
-        if (!exporter.run(request, page, &error))
+        if (!exporter.run(request, page, &web, &error))
             return failWith(error);
     }
-    if (!request.html.isEmpty() && !writeFileAtomically(request.html, page.html).report(&error))
+    QList<OutputFile> outputs;
+    if (!request.html.isEmpty())
+        outputs.append({request.html, page.html});
+    if (!request.pdf.isEmpty())
+        outputs.append({request.pdf, web.pdf});
+    if (!request.png.isEmpty())
+        outputs.append({request.png, web.png});
+    if (!writeAllOrNone(outputs, &error))
         return failWith(error);
     if (page.kind == RenderKind::XmlTree)
         printLines(g_messages,
@@ -147,6 +155,8 @@ int main(int argc, char* argv[])
     case Command::Design: {
         QCoreApplication app(argc, argv);
         removeOwnStaleTemporaryFolders();
+        // The design may start from the template file of the window's program folder.
+        setApplicationIdentity();
         StderrMessageBoxes messages(g_messages);
         QString error;
         return runDesign(a.design, messages, &error) ? kExitOk : failWith(error);

@@ -42,6 +42,8 @@ function(brisolt_add_test)
     return()
   endif()
   add_executable(${T_NAME} ${T_SOURCES})
+  # Rendering runs in the worker process.
+  add_dependencies(${T_NAME} brisolt-render-worker)
   target_link_libraries(${T_NAME} PRIVATE brisolt_common Qt6::Test ${T_LIBS})
   if(T_UI)
     target_link_libraries(${T_NAME} PRIVATE brisolt_ui)

@@ -4,16 +4,19 @@
 #include "documents/ReadablePage.h"
 #include "documents/ReceivedDocument.h"
 #include "documents/StylesheetChoice.h"
+#include "preview/RenderService.h"
 
 namespace brisolt {
 
 namespace {
 
-// Every stylesheet of a received document is untrusted; this is the one place it is applied.
+// Every stylesheet of a received document is untrusted; this is the one place it is applied: in
+// the render worker, under its memory and time caps, so that a hostile stylesheet can neither take
+// the program's memory nor crash or hang it.
 RenderResult hardenedTransform(const QByteArray& xml, const QByteArray& stylesheet,
                                const QString& stylesheetPath)
 {
-    return transformBytes(xml, stylesheet, stylesheetPath);
+    return RenderService::shared().render(RenderJob::bytes(xml, stylesheet, stylesheetPath));
 }
 
 } // namespace

@@ -12,6 +12,8 @@ namespace brisolt {
 // or the document transformed by the chosen stylesheet through the hardened renderer (no
 // network, no file reads but the stylesheet's own, no writes, operation limits). A stylesheet that
 // tries to read another file fails with an error page; nothing of that file reaches the result.
+// The transformation runs in the render worker (RenderService::shared()), so call this, and
+// prepareDocument() below, from the main thread.
 RenderResult renderReceivedDocument(const ReceivedDocument& document,
                                     const ChosenStylesheet& chosen);
 

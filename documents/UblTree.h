@@ -67,7 +67,7 @@ inline QString content(const xmlNode* n)
     if (!n)
         return QString();
     xmlChar* c = xmlNodeGetContent(n);
-    const QString s = text(c).trimmed();
+    QString s = text(c).trimmed();
     xmlFree(c);
     return s;
 }
@@ -77,7 +77,7 @@ inline QString attribute(const xmlNode* n, const char* name)
     if (!n)
         return QString();
     xmlChar* v = xmlGetProp(n, reinterpret_cast<const xmlChar*>(name));
-    const QString s = text(v);
+    QString s = text(v);
     xmlFree(v);
     return s;
 }

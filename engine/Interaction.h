@@ -26,6 +26,13 @@ public:
     virtual void showMessage(const QString& text) = 0;
     // The general error box: the text of an error that ended a command.
     virtual void showError(const QString& text) = 0;
+    // A question with "Evet" and "Hayır" buttons; true when the user answered yes. Where nobody
+    // can be asked (the command-line tool) the answer is no.
+    virtual bool askYesNo(const QString& question)
+    {
+        (void)question;
+        return false;
+    }
 };
 
 // File dialogs. Each returns the chosen full path, or an empty string when the user cancelled.

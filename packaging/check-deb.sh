@@ -13,7 +13,7 @@ deb=$(ls "$out"/brisolt_*.deb)
 echo "package: $(basename "$deb")"
 
 contents=$(dpkg-deb --contents "$deb")
-for path in ./usr/bin/brisolt ./usr/bin/brisolt-cli \
+for path in ./usr/bin/brisolt ./usr/bin/brisolt-cli ./usr/bin/brisolt-render-worker \
   ./usr/share/applications/tr.com.velkora.Brisolt.desktop \
   ./usr/share/metainfo/tr.com.velkora.Brisolt.metainfo.xml \
   ./usr/share/icons/hicolor/scalable/apps/tr.com.velkora.Brisolt.svg \

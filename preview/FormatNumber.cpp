@@ -164,7 +164,7 @@ void roundDigits(std::string* digits, int* pointPosition, int fractionDigits)
         digits->insert(0, std::size_t(1 - *pointPosition), '0');
         *pointPosition = 1;
     }
-    const std::size_t keep = std::size_t(*pointPosition + fractionDigits);
+    const std::size_t keep = std::size_t(*pointPosition) + std::size_t(fractionDigits);
     if (keep >= digits->size())
         return;
     const char first = (*digits)[keep];

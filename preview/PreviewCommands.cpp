@@ -71,7 +71,7 @@ XmlDoc loadDocument(DesignSession& session, DocumentKind kind, QString* error)
         if (!bytes.report(error))
             return XmlDoc();
         // The library's messages name the user's file the copy came from, where known.
-        const QString ownSource = session.ownDocumentSource(kind);
+        const QString& ownSource = session.ownDocumentSource(kind);
         QString detail;
         XmlDoc doc = parseXmlSafely(bytes.value(),
                                     fileUrlForLibxml(ownSource.isEmpty() ? samplePath : ownSource),

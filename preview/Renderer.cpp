@@ -4,8 +4,10 @@
 #include "preview/FormatNumber.h"
 #include "preview/SafeXml.h"
 #include "preview/StylesheetLink.h"
+#include "preview/XmlMemoryBudget.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 
@@ -22,8 +24,19 @@
 #include <libxslt/xsltInternals.h>
 #include <libxslt/xsltutils.h>
 
+#include <cerrno>
+#include <cstring>
 #include <memory>
 #include <optional>
+
+#ifdef Q_OS_WIN
+#include <io.h>
+#include <windows.h>
+#else
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace brisolt {
 
@@ -65,12 +78,23 @@ QByteArray errorPage(const QString& reason, const QStringList& messages)
     return page;
 }
 
-RenderResult failure(const QString& reason, const QStringList& messages)
+QString budgetMessage()
 {
+    return QStringLiteral("Dönüştürme %1 MiB bellek sınırını aştığı için durduruldu.")
+        .arg(xmlMemoryBudget() / (1024 * 1024));
+}
+
+RenderResult failure(const QString& reasonIn, const QStringList& messages,
+                     RenderFailure stage = RenderFailure::Input)
+{
+    // Whatever failed after the libraries ran out of their memory budget failed because of it.
+    const QString reason =
+        takeXmlMemoryBudgetExceeded() ? budgetMessage() + QLatin1Char('\n') + reasonIn : reasonIn;
     RenderResult r;
     r.ok = false;
     r.kind = RenderKind::Error;
     r.error = reason;
+    r.failure = stage;
     r.messages = messages;
     r.html = errorPage(reason, messages);
     return r;
@@ -274,6 +298,73 @@ struct PrefsFree {
     void operator()(xsltSecurityPrefsPtr p) const { xsltFreeSecurityPrefs(p); }
 };
 
+// The library messages that explain a failed transformation, for the error text itself (the
+// command-line tool prints only that): the first few, after a line break.
+QString explanation(const XmlMessageScope& scope)
+{
+    constexpr int kShown = 8;
+    const QStringList messages = scope.messages();
+    if (messages.isEmpty())
+        return QString();
+    QStringList shown = messages.mid(0, kShown);
+    if (messages.size() > kShown)
+        shown << QStringLiteral("(%1 ileti daha)").arg(messages.size() - kShown);
+    return QLatin1Char('\n') + shown.join(QLatin1Char('\n'));
+}
+
+// Reads a file the renderer was pointed at: a regular file of at most `maxBytes`. A device
+// (/dev/zero, /dev/urandom), a FIFO that would block until someone writes, a socket or a
+// directory is refused before anything is read. POSIX opens without blocking and checks the
+// opened file itself, so swapping the path for a FIFO after the check does not help.
+bool readInputFile(const QString& path, qint64 maxBytes, QByteArray* bytes, QString* error)
+{
+    const QString name = nativePath(path);
+    auto fail = [&](const QString& text) {
+        *error = QStringLiteral("%1: %2").arg(name, text);
+        return false;
+    };
+    const QFileInfo info(path);
+    if (!info.exists())
+        return fail(QStringLiteral("dosya yok"));
+    if (!info.isFile())
+        return fail(QStringLiteral("normal bir dosya değil (aygıt, boru ya da klasör okunmaz)"));
+#ifdef Q_OS_WIN
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return fail(file.errorString());
+    // A console, pipe or other device that passed for a file by name (CON, NUL, COM1, ...).
+    const HANDLE handle = reinterpret_cast<HANDLE>(::_get_osfhandle(file.handle()));
+    if (handle == INVALID_HANDLE_VALUE || ::GetFileType(handle) != FILE_TYPE_DISK)
+        return fail(QStringLiteral("normal bir dosya değil (aygıt, boru ya da klasör okunmaz)"));
+#else
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return fail(QString::fromLocal8Bit(std::strerror(errno)));
+    struct stat status {
+    };
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::close(fd);
+        return fail(QStringLiteral("normal bir dosya değil (aygıt, boru ya da klasör okunmaz)"));
+    }
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return fail(file.errorString());
+    }
+#endif
+    if (file.size() > maxBytes)
+        return fail(
+            QStringLiteral("dosya %1 MiB'tan büyük; okunmadı").arg(maxBytes / (1024 * 1024)));
+    // Read no more than the cap even if the file grows meanwhile.
+    *bytes = file.read(maxBytes + 1);
+    if (file.error() != QFileDevice::NoError)
+        return fail(file.errorString());
+    if (bytes->size() > maxBytes)
+        return fail(
+            QStringLiteral("dosya %1 MiB'tan büyük; okunmadı").arg(maxBytes / (1024 * 1024)));
+    return true;
+}
+
 SafeParseOptions transformInputOptions()
 {
     SafeParseOptions options;
@@ -313,28 +404,33 @@ RenderResult transformParsed(XmlDoc source, const QByteArray& stylesheetBytes,
         ~Restore() { t_guard = previous; }
     } restore{outerGuard};
 
+    // The reasons below are shown to the user (the window's error page), so they are Turkish;
+    // the libraries' own messages follow them as detail.
     const QString styleName =
-        stylesheetPath.isEmpty() ? QStringLiteral("the stylesheet") : nativePath(stylesheetPath);
+        stylesheetPath.isEmpty() ? QStringLiteral("(dosya adı yok)") : nativePath(stylesheetPath);
     QString error;
     XmlDoc styleDoc = parseXmlSafely(stylesheetBytes, styleUrl, transformInputOptions(), &error);
     if (!styleDoc)
         return failure(
-            QStringLiteral("The stylesheet %1 is not well-formed XML:\n%2").arg(styleName, error),
-            scope.messages());
+            QStringLiteral("Stil dosyası XML olarak okunamadı: %1\n%2").arg(styleName, error),
+            scope.messages(), RenderFailure::Stylesheet);
 
     std::unique_ptr<xsltStylesheet, StylesheetFree> style(xsltParseStylesheetDoc(styleDoc.get()));
     if (!style) // the document stays ours when the stylesheet could not be built
-        return failure(QStringLiteral("%1 is not a usable XSLT stylesheet.").arg(styleName),
-                       scope.messages());
-    styleDoc.release(); // owned by the stylesheet now
+        return failure(QStringLiteral("Stil dosyası XSLT olarak kullanılamıyor: %1%2")
+                           .arg(styleName, explanation(scope)),
+                       scope.messages(), RenderFailure::Stylesheet);
+    static_cast<void>(styleDoc.release()); // owned by the stylesheet now
     if (style->errors > 0)
-        return failure(QStringLiteral("%1 has errors.").arg(styleName), scope.messages());
+        return failure(
+            QStringLiteral("Stil dosyasında hatalar var: %1%2").arg(styleName, explanation(scope)),
+            scope.messages(), RenderFailure::Stylesheet);
 
     std::unique_ptr<xsltTransformContext, ContextFree> ctxt(
         xsltNewTransformContext(style.get(), source.get()));
     std::unique_ptr<xsltSecurityPrefs, PrefsFree> prefs(xsltNewSecurityPrefs());
     if (!ctxt || !prefs)
-        return failure(QStringLiteral("Out of memory."), scope.messages());
+        return failure(QStringLiteral("Bellek yetersiz."), scope.messages());
     xsltSetSecurityPrefs(prefs.get(), XSLT_SECPREF_READ_FILE, &allowOwnStylesheetOnly);
     xsltSetSecurityPrefs(prefs.get(), XSLT_SECPREF_WRITE_FILE, &refuseAndStop);
     xsltSetSecurityPrefs(prefs.get(), XSLT_SECPREF_CREATE_DIRECTORY, &refuseAndStop);
@@ -358,24 +454,27 @@ RenderResult transformParsed(XmlDoc source, const QByteArray& stylesheetBytes,
     std::unique_ptr<xmlDoc, DocFree> result(rawResult);
 
     if (!guard.refusedWrites.isEmpty())
-        return failure(QStringLiteral("The stylesheet tries to write %1; a preview writes no "
-                                      "files, so the page is not shown.")
+        return failure(QStringLiteral("Stil dosyası şu dosyalara yazmak istiyor: %1. Önizleme "
+                                      "dosya yazmadığı için sayfa gösterilmedi.")
                            .arg(guard.refusedWrites.join(QStringLiteral(", "))),
-                       scope.messages());
+                       scope.messages(), RenderFailure::Transformation);
     // libxslt gives no result after any runtime error (a refused document() included).
     if (!result || ctxt->state != XSLT_STATE_OK)
-        return failure(QStringLiteral("The transformation with %1 failed.").arg(styleName),
-                       scope.messages());
+        return failure(QStringLiteral("Belge şu stil dosyasıyla dönüştürülemedi: %1%2")
+                           .arg(styleName, explanation(scope)),
+                       scope.messages(), RenderFailure::Transformation);
 
     // The page is served as UTF-8 whatever encoding xsl:output asks for.
     xmlFree(style->encoding);
     style->encoding = xmlStrdup(xml("UTF-8"));
     xmlChar* text = nullptr;
     int length = 0;
-    if (xsltSaveResultToString(&text, &length, result.get(), style.get()) != 0) {
+    const bool saved = xsltSaveResultToString(&text, &length, result.get(), style.get()) == 0;
+    // A transformation whose allocations failed may still end "successfully", with text missing.
+    if (!saved || takeXmlMemoryBudgetExceeded()) {
         xmlFree(text);
-        return failure(QStringLiteral("The transformation result could not be written out."),
-                       scope.messages());
+        return failure(saved ? budgetMessage() : QStringLiteral("Dönüşümün sonucu yazılamadı."),
+                       scope.messages(), RenderFailure::Transformation);
     }
     RenderResult r;
     r.ok = true;
@@ -409,10 +508,10 @@ std::optional<QString> stylesheetHref(xmlDocPtr doc)
 
 bool loadDocument(const QString& xmlPath, XmlDoc* doc, QString* error)
 {
-    const Result<QByteArray> bytes = readFile(xmlPath);
-    if (!bytes.report(error))
+    QByteArray bytes;
+    if (!readInputFile(xmlPath, kMaxDocumentFileBytes, &bytes, error))
         return false;
-    *doc = parseXmlSafely(bytes.value(), fileUrlForLibxml(xmlPath), transformInputOptions(), error);
+    *doc = parseXmlSafely(bytes, fileUrlForLibxml(xmlPath), transformInputOptions(), error);
     return bool(*doc);
 }
 
@@ -420,6 +519,7 @@ bool loadDocument(const QString& xmlPath, XmlDoc* doc, QString* error)
 
 RenderResult renderDocumentFile(const QString& xmlPath)
 {
+    takeXmlMemoryBudgetExceeded();
     XmlMessageScope scope;
     XmlSandbox sandbox;
     XmlDoc doc;
@@ -434,28 +534,26 @@ RenderResult renderDocumentFile(const QString& xmlPath)
     const QString stylesheetPath = resolveStylesheetHref(*href, xmlPath, &error);
     if (stylesheetPath.isEmpty())
         return failure(error, scope.messages());
-    const Result<QByteArray> stylesheet = readFile(stylesheetPath);
-    if (!stylesheet)
-        return failure(QStringLiteral("The stylesheet named by the document cannot be read:\n%1")
-                           .arg(stylesheet.error()),
-                       scope.messages());
-    return transformParsed(std::move(doc), stylesheet.value(), stylesheetPath, RenderLimits(),
-                           scope);
+    QByteArray stylesheet;
+    if (!readInputFile(stylesheetPath, kMaxStylesheetFileBytes, &stylesheet, &error))
+        return failure(QStringLiteral("Belgenin bildirdiği stil dosyası okunamadı:\n%1").arg(error),
+                       scope.messages(), RenderFailure::Stylesheet);
+    return transformParsed(std::move(doc), stylesheet, stylesheetPath, RenderLimits(), scope);
 }
 
 RenderResult renderWithStylesheet(const QString& xmlPath, const QString& stylesheetPath)
 {
+    takeXmlMemoryBudgetExceeded();
     XmlMessageScope scope;
     XmlSandbox sandbox;
     XmlDoc doc;
     QString error;
     if (!loadDocument(xmlPath, &doc, &error))
         return failure(error, scope.messages());
-    const Result<QByteArray> stylesheet = readFile(stylesheetPath);
-    if (!stylesheet)
-        return failure(stylesheet.error(), scope.messages());
-    return transformParsed(std::move(doc), stylesheet.value(), stylesheetPath, RenderLimits(),
-                           scope);
+    QByteArray stylesheet;
+    if (!readInputFile(stylesheetPath, kMaxStylesheetFileBytes, &stylesheet, &error))
+        return failure(error, scope.messages(), RenderFailure::Stylesheet);
+    return transformParsed(std::move(doc), stylesheet, stylesheetPath, RenderLimits(), scope);
 }
 
 RenderResult errorPageResult(const QString& reason, const QStringList& messages)
@@ -466,6 +564,7 @@ RenderResult errorPageResult(const QString& reason, const QStringList& messages)
 RenderResult transformBytes(const QByteArray& xml, const QByteArray& stylesheet,
                             const QString& stylesheetPath, const RenderLimits& limits)
 {
+    takeXmlMemoryBudgetExceeded();
     XmlMessageScope scope;
     XmlSandbox sandbox;
     QString error;

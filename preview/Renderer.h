@@ -13,6 +13,15 @@ enum class RenderKind {
     Error,       // a readable error page
 };
 
+// Where a rendering failed.
+enum class RenderFailure {
+    None,           // it did not
+    Input,          // the document (or an address) could not be read or parsed
+    Stylesheet,     // the stylesheet could not be read, parsed or compiled
+    Transformation, // the transformation stopped with an error or at a limit
+    Worker,         // the render worker failed, was stopped or could not be started
+};
+
 // The result of rendering a document as the preview browser shows it.
 struct RenderResult {
     bool ok = false; // false: `html` holds a readable error page and `error` the reason
@@ -21,6 +30,10 @@ struct RenderResult {
     QByteArray mimeType = QByteArrayLiteral("text/html"); // of a transformed page: by its output
     QStringList messages; // warnings collected from the XML/XSLT libraries (never shown as errors)
     QString error;        // the failure text when !ok
+    RenderFailure failure = RenderFailure::None;
+    // The largest resident set of the render worker so far, in bytes (0 when rendered in this
+    // process).
+    qint64 peakMemoryBytes = 0;
 };
 
 // Bounds that end a runaway transformation with an error.
@@ -33,11 +46,21 @@ struct RenderLimits {
     unsigned long maxXPathOperations = 2'000'000'000;
 };
 
+// The largest files the renderer reads: a stylesheet, and a document. Only regular files are
+// read (no device, pipe or socket); a larger or other file is refused before it is read.
+constexpr qint64 kMaxStylesheetFileBytes = 16 * 1024 * 1024;
+constexpr qint64 kMaxDocumentFileBytes = 256 * 1024 * 1024;
+
 // Renders an XML file the way a browser does: follows the document's first xml-stylesheet
 // instruction of an XSL type, resolves its href against the document, transforms with libxslt and
 // returns the HTML. A document without such an instruction gives its XML as an escaped, indented
 // tree. Untrusted input: no network, no entity expansion, no external entities; the transform may
-// read only its own stylesheet file and may not write files.
+// read only its own stylesheet file and may not write files; the stylesheet must be a regular
+// local file (no network share) within kMaxStylesheetFileBytes.
+//
+// These functions run in the calling process. Programs render through RenderService, whose
+// worker process calls them under memory and CPU caps (with an XML memory budget installed, a
+// transformation over it fails with an error that names the budget).
 RenderResult renderDocumentFile(const QString& xmlPath);
 
 // Transforms the XML file with the given stylesheet file, ignoring its own instruction.

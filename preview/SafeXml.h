@@ -71,7 +71,7 @@ struct SafeParseOptions {
     // their references are dropped. Without this, references stay as reference nodes.
     bool expandInternalEntities = false;
     // Characters (and elements, counted as 32 each) that entity expansion may add.
-    qint64 expansionBudget = 16 * 1024 * 1024;
+    qint64 expansionBudget = qint64(16) * 1024 * 1024;
 };
 
 // Parses untrusted XML bytes: no network, no DTD loading, no default attributes from a DTD, no

@@ -87,6 +87,26 @@ QString absoluteLocalPath(QString path)
     return QString();
 }
 
+// A path that names another computer: "//host/share/x", "\\\\host\\share\\x" and the Windows
+// device and long-path forms ("\\\\?\\UNC\\...", "\\\\.\\pipe\\..."), whichever separators.
+// Windows would open them over the network (authenticating to the host); they are refused on
+// every platform, so a document behaves the same everywhere.
+bool isNetworkPath(const QString& path)
+{
+    const auto separator = [&](qsizetype i) {
+        return i < path.size() &&
+               (path.at(i) == QLatin1Char('/') || path.at(i) == QLatin1Char('\\'));
+    };
+    return separator(0) && separator(1);
+}
+
+QString networkShare(const QString& href)
+{
+    return QStringLiteral("The stylesheet address \"%1\" names a network share or another "
+                          "computer; only stylesheets on this computer are used.")
+        .arg(href);
+}
+
 } // namespace
 
 bool parsePseudoAttributes(const QString& data, QHash<QString, QString>* attributes)
@@ -136,11 +156,13 @@ QString resolveStylesheetHref(const QString& hrefIn, const QString& documentPath
             if (rest.startsWith(QLatin1String("localhost/"), Qt::CaseInsensitive))
                 rest = rest.mid(9);
             else if (!rest.startsWith(QLatin1Char('/')) && !hasDriveLetter(rest))
-                rest = QStringLiteral("//") + rest; // a host: a network share
+                return fail(networkShare(href)); // file://host/...
         }
         rest = QUrl::fromPercentEncoding(rest.toUtf8());
         if (rest.startsWith(QLatin1Char('/')) && hasDriveLetter(rest.mid(1)))
             rest = rest.mid(1);
+        if (isNetworkPath(rest))
+            return fail(networkShare(href)); // file:////host/share/...
         const QString path = absoluteLocalPath(rest);
         if (path.isEmpty())
             return fail(
@@ -154,6 +176,8 @@ QString resolveStylesheetHref(const QString& hrefIn, const QString& documentPath
                                    "local stylesheets are used.")
                         .arg(href));
 
+    if (isNetworkPath(href))
+        return fail(networkShare(href));
     const QString absolute = absoluteLocalPath(href);
     if (!absolute.isEmpty())
         return QDir::toNativeSeparators(absolute);
@@ -161,7 +185,11 @@ QString resolveStylesheetHref(const QString& hrefIn, const QString& documentPath
     QString relative = QUrl::fromPercentEncoding(href.toUtf8());
     relative.replace(QLatin1Char('\\'), QLatin1Char('/'));
     const QString folder = QFileInfo(documentPath).absolutePath();
-    return QDir::toNativeSeparators(QDir::cleanPath(folder + QLatin1Char('/') + relative));
+    const QString resolved = QDir::cleanPath(folder + QLatin1Char('/') + relative);
+    // A document that lies on a share itself does not make its neighbours local.
+    if (isNetworkPath(resolved))
+        return fail(networkShare(href));
+    return QDir::toNativeSeparators(resolved);
 }
 
 } // namespace brisolt

@@ -16,14 +16,16 @@ bool isXslStylesheetType(const QString& type);
 
 // Resolves an xml-stylesheet href to a local file path as a browser resolves it against the
 // document's file:
-// - a plain absolute path ("/srv/a.xslt", "D:\Apps\a.xslt", "\\server\share\a.xslt");
+// - a plain absolute path ("/srv/a.xslt", "D:\Apps\a.xslt");
 // - a "file:" URL ("file:///srv/a%20b.xslt", "file:///D:/a.xslt", "file://localhost/srv/a.xslt"
 //   and the "file://D:\Apps\a.xslt" form that Windows browsers accept);
 // - a relative reference ("a.xslt", "sub/a.xslt", "..\a.xslt"), resolved against the
 //   document's folder, percent escapes decoded.
 // Backslashes are path separators. Where paths have no drive letters, a Windows path's drive is
-// dropped, so "C:\srv\a.xslt" means "/srv/a.xslt" there. Other URL schemes (http:, data:, ...)
-// and same-document references ("#id") give an empty result and `error`.
+// dropped, so "C:\srv\a.xslt" means "/srv/a.xslt" there. Other URL schemes (http:, data:, ...),
+// same-document references ("#id") and anything on another computer ("//host/share/a.xslt",
+// "\\host\share\a.xslt", "file://host/share/a.xslt", "file:////host/share/a.xslt") give an empty
+// result and `error`, on every platform.
 QString resolveStylesheetHref(const QString& href, const QString& documentPath, QString* error);
 
 } // namespace brisolt

@@ -3,7 +3,7 @@
 #include "base/FileIo.h"
 #include "engine/DesignSession.h"
 #include "engine/Interaction.h"
-#include "save/XmlWellFormedness.h"
+#include "save/DesignCheck.h"
 
 #include <QDir>
 
@@ -31,16 +31,6 @@ QString closingMessage(DocumentKind kind)
                ? QStringLiteral("e-FATURA TASARIMI KAYDETME") + QChar(u'\r') +
                      QStringLiteral("İŞLEMİ BAŞARIYLA GERÇEKLEŞTİ")
                : QStringLiteral("KAYDETME İŞLEMİ BAŞARIYLA GERÇEKLEŞTİ");
-}
-
-QString malformedDesignMessage(const XmlProblem& problem)
-{
-    const QString where = problem.line > 0 ? QStringLiteral("Satır %1: ").arg(problem.line)
-                                           : QStringLiteral("Sorun: ");
-    return QStringLiteral("Tasarım programa kaydedilmedi: tasarım metni geçerli bir XML belgesi "
-                          "değil.\n") +
-           where + problem.description +
-           QStringLiteral("\nÖnizleme ve gönderim tasarımı dosyaları değiştirilmedi.");
 }
 
 } // namespace
@@ -79,12 +69,15 @@ bool saveDesign(DesignSession& session, DocumentKind kind, FileDialogs& dialogs,
 
     if (targets.preview || targets.program) {
         // The host application reads these two files: a design that the user's own text made
-        // malformed (a lone "&" in the notes) would break every document it shows, so neither is
-        // written. The user's own copy above is kept, to be mended and used later.
-        XmlProblem problem;
-        if (!checkXmlWellFormed(bytes, &problem)) {
+        // malformed (a lone "&" in the notes) or that does not render the sample would break
+        // every document it shows, so neither is written. The user's own copy above is kept, to
+        // be mended and used later.
+        QString problem;
+        if (!checkDesignUsable(bytes, kind, &problem)) {
             if (error)
-                *error = malformedDesignMessage(problem);
+                *error = QStringLiteral("Tasarım programa kaydedilmedi: ") + problem +
+                         QStringLiteral("\nÖnizleme ve gönderim tasarımı dosyaları "
+                                        "değiştirilmedi.");
             return false;
         }
     }

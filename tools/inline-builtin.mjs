@@ -8,6 +8,10 @@
 // encodes non-ASCII text wrongly (a stale byte after every ASCII character that follows a Turkish
 // letter, and "code length overflow" on longer texts), so it is never used.
 //
+// The library's canvas drawing is patched before minifying (sharperDrawing below): the code keeps the
+// size the page gives it, but its picture has whole pixels per module and several times the
+// designed resolution, so that it scans from a print and from a zoomed picture of the page.
+//
 // Usage: node tools/inline-builtin.mjs --qrcode <qrcode.js> --license <LICENSE> --emblem <jpg>
 //                                       --in <stylesheet> --out <stylesheet>
 import { readFileSync, writeFileSync, mkdirSync, renameSync } from 'node:fs';
@@ -43,8 +47,66 @@ function licenceComment(licenceText, source) {
     return `/*! ${notice} */`;
 }
 
+// Replaces `search`, which must occur exactly once in `text`.
+function replaceOnce(text, search, replacement, what) {
+    const parts = text.split(search);
+    if (parts.length !== 2)
+        throw new Error(`qrcode.js: ${what} found ${parts.length - 1} times instead of once`);
+    return parts[0] + replacement + parts[1];
+}
+
+// The package's canvas drawing makes a canvas of the designed size (150 x 150 on invoices) and
+// fills each module with fractional rectangles: about two blurred pixels per module, too few for
+// a reader once the page is printed or the text is long. The patched drawing gives the canvas
+// whole pixels per module and at least kResolution times the designed size, and shows the canvas
+// and the picture made of it at the designed size through their style. The modules, the version
+// and the error-correction level stay the library's own.
+const kResolution = 4;
+
+function sharperDrawing(source) {
+    let text = source.replace(/\r\n/g, '\n');
+    // The constructor: both elements keep the designed size on the page; the picture is scaled
+    // without smoothing where the browser supports that, so modules stay sharp edged.
+    text = replaceOnce(text,
+        '\t\t\tthis._elImage.style.display = "none";\n\t\t\tthis._el.appendChild(this._elImage);\n',
+        '\t\t\tthis._elImage.style.display = "none";\n' +
+        '\t\t\tthis._elCanvas.style.width = this._elImage.style.width = htOption.width + "px";\n' +
+        '\t\t\tthis._elCanvas.style.height = this._elImage.style.height = htOption.height + "px";\n' +
+        '\t\t\tthis._elImage.style.imageRendering = "pixelated";\n' +
+        '\t\t\tthis._el.appendChild(this._elImage);\n',
+        'the canvas drawing\'s picture element');
+    // The draw method of the canvas drawing, from its first statement to its last.
+    const start = '\t\tDrawing.prototype.draw = function (oQRCode) {\n            var _elImage = this._elImage;\n';
+    const end = '\t\t\tthis._bIsPainted = true;\n\t\t};\n';
+    const from = text.indexOf(start);
+    const to = from < 0 ? -1 : text.indexOf(end, from);
+    if (from < 0 || to < 0 || text.indexOf(start, from + 1) >= 0)
+        throw new Error('qrcode.js: the canvas draw method was not found once');
+    const draw = `\t\tDrawing.prototype.draw = function (oQRCode) {
+\t\t\tvar _elImage = this._elImage;
+\t\t\tvar _htOption = this._htOption;
+\t\t\tvar nCount = oQRCode.getModuleCount();
+\t\t\tvar nModuleWidth = Math.max(1, Math.ceil(_htOption.width * ${kResolution} / nCount));
+\t\t\tvar nModuleHeight = Math.max(1, Math.ceil(_htOption.height * ${kResolution} / nCount));
+\t\t\t_elImage.style.display = "none";
+\t\t\tthis._elCanvas.width = nCount * nModuleWidth;
+\t\t\tthis._elCanvas.height = nCount * nModuleHeight;
+\t\t\tthis.clear();
+\t\t\tvar _oContext = this._oContext;
+\t\t\tfor (var row = 0; row < nCount; row++) {
+\t\t\t\tfor (var col = 0; col < nCount; col++) {
+\t\t\t\t\t_oContext.fillStyle = oQRCode.isDark(row, col) ? _htOption.colorDark : _htOption.colorLight;
+\t\t\t\t\t_oContext.fillRect(col * nModuleWidth, row * nModuleHeight, nModuleWidth, nModuleHeight);
+\t\t\t\t}
+\t\t\t}
+\t\t\tthis._bIsPainted = true;
+\t\t};
+`;
+    return text.slice(0, from) + draw + text.slice(to + end.length);
+}
+
 async function minifiedLibrary(sourcePath, licencePath) {
-    const source = readFileSync(sourcePath, 'utf8');
+    const source = sharperDrawing(readFileSync(sourcePath, 'utf8'));
     const result = await minify(source, {
         compress: true,
         mangle: true,

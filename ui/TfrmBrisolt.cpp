@@ -452,6 +452,8 @@ QWidget* TfrmBrisolt::buildPreviewPage(DocumentKind kind)
     bar->addStretch(1);
 
     auto* browser = named(new PreviewWebView(tab), invoice ? "WBrow_EFAtura" : "WBrow_EIrsaliye");
+    // A link the user clicks in the page opens after a question.
+    browser->setLinkQuestions(m_messages);
     auto* page = new QVBoxLayout(tab);
     page->setContentsMargins(0, 0, 0, 0);
     page->setSpacing(0);

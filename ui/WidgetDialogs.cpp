@@ -4,6 +4,7 @@
 
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace brisolt {
 
@@ -22,6 +23,19 @@ void WidgetMessageBoxes::showMessage(const QString& text)
 void WidgetMessageBoxes::showError(const QString& text)
 {
     QMessageBox::critical(m_parent, QString(), displayText(text), QMessageBox::Ok);
+}
+
+bool WidgetMessageBoxes::askYesNo(const QString& question)
+{
+    QMessageBox box(QMessageBox::Question, QString(), displayText(question), QMessageBox::NoButton,
+                    m_parent);
+    QPushButton* yes = box.addButton(QStringLiteral("Evet"), QMessageBox::YesRole);
+    QPushButton* no = box.addButton(QStringLiteral("Hayır"), QMessageBox::NoRole);
+    // The safe answer is the default: Enter does not open anything.
+    box.setDefaultButton(no);
+    box.setEscapeButton(no);
+    box.exec();
+    return box.clickedButton() == yes;
 }
 
 QString WidgetFileDialogs::toQtFilter(const QString& filter)

@@ -13,6 +13,7 @@ public:
     explicit WidgetMessageBoxes(QWidget* parent) : m_parent(parent) {}
     void showMessage(const QString& text) override;
     void showError(const QString& text) override;
+    bool askYesNo(const QString& question) override;
 
     // The text as the box shows it: CR and CR LF line breaks become LF.
     static QString displayText(const QString& text);

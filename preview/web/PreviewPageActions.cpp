@@ -147,13 +147,21 @@ void PreviewPageActions::printTo(QPrinter* printer, std::function<void(bool)> do
             finish(false, false);
             return;
         }
-        auto connection = std::make_shared<QMetaObject::Connection>();
-        *connection = QObject::connect(view, &QWebEngineView::printFinished, self.data(),
-                                       [connection, finish](bool ok) {
-                                           QObject::disconnect(*connection);
-                                           finish(ok, true);
-                                       });
-        view->print(printer);
+        applyPrintRules(view->page(), [self, view, printer, finish](bool applied) {
+            if (!self)
+                return;
+            if (!applied) {
+                finish(false, true);
+                return;
+            }
+            auto connection = std::make_shared<QMetaObject::Connection>();
+            *connection = QObject::connect(view, &QWebEngineView::printFinished, self.data(),
+                                           [connection, finish](bool ok) {
+                                               QObject::disconnect(*connection);
+                                               finish(ok, true);
+                                           });
+            view->print(printer);
+        });
     });
 }
 

@@ -1,16 +1,23 @@
 #include "preview/web/PreviewWebView.h"
 
+#include "preview/RenderService.h"
 #include "preview/StylesheetLink.h"
+#include "preview/web/EngineSwitches.h"
 
 #include <QBuffer>
 #include <QDesktopServices>
+#include <QElapsedTimer>
+#include <QEvent>
 #include <QFileInfo>
 #include <QLabel>
 #include <QPointer>
 #include <QStackedLayout>
 #include <QThread>
+#include <QTimer>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
 #include <QWebEngineSettings>
 #include <QWebEngineUrlRequestInfo>
 #include <QWebEngineUrlRequestInterceptor>
@@ -26,6 +33,75 @@ namespace {
 const char kScheme[] = "brisolt-preview";
 // Page URLs kept for reloads of recent navigations.
 constexpr int kRememberedPages = 8;
+// A link navigation counts as the user's when it follows a mouse click or key press in the view
+// by at most this long; anything else is a script's (a.click(), a timer, location=).
+constexpr qint64 kUserGestureMs = 1000;
+
+// Runs in every frame of every page before the page's own scripts (main world, document
+// creation): removes WebRTC, the only way left for a page to open a connection of its own
+// (its requests all pass the request interceptor), and turns the page's print() into nothing.
+// The engine's switches (EngineSwitches) keep WebRTC and name lookups dead as well, should a
+// page find the API elsewhere.
+const char kPageLockScript[] = R"((function () {
+  'use strict';
+  var names = ['RTCPeerConnection', 'webkitRTCPeerConnection', 'RTCDataChannel',
+    'RTCSessionDescription', 'RTCIceCandidate', 'RTCRtpSender', 'RTCRtpReceiver',
+    'RTCRtpTransceiver', 'RTCDtlsTransport', 'RTCIceTransport', 'RTCSctpTransport',
+    'RTCCertificate', 'RTCDTMFSender', 'RTCPeerConnectionIceEvent', 'RTCDataChannelEvent',
+    'RTCTrackEvent', 'RTCError', 'RTCErrorEvent', 'RTCStatsReport', 'RTCEncodedAudioFrame',
+    'RTCEncodedVideoFrame', 'MediaStreamTrackProcessor', 'WebTransport'];
+  names.forEach(function (name) {
+    try {
+      Object.defineProperty(window, name,
+        { value: undefined, writable: false, configurable: false, enumerable: false });
+    } catch (e) { try { delete window[name]; } catch (e2) {} }
+  });
+  try {
+    if (navigator.mediaDevices)
+      Object.defineProperty(navigator, 'mediaDevices', { value: undefined, configurable: false });
+  } catch (e) {}
+  var quietPrint = function () { console.info('brisolt: print() ignored'); };
+  try {
+    Object.defineProperty(window, 'print',
+      { value: quietPrint, writable: false, configurable: false });
+  } catch (e) {}
+})();)";
+
+// The Content-Security-Policy of every HTML page of the preview: inline scripts and styles (the
+// stylesheets draw the QR code with an inline script) and data: pictures; nothing is fetched,
+// framed, submitted or connected to.
+const char kContentSecurityPolicy[] =
+    "default-src 'none'; script-src 'unsafe-inline'; style-src 'unsafe-inline'; img-src data:; "
+    "base-uri 'none'; form-action 'none'; frame-src 'none'; child-src 'none'; worker-src 'none'; "
+    "connect-src 'none'; object-src 'none'; media-src 'none'; font-src 'none'; "
+    "manifest-src 'none'";
+
+// The page with the policy as a <meta> element at its start. Qt 6.4 gives a scheme handler no
+// way to send response headers, so the policy goes into the markup: the HTML parser puts a
+// <meta> that comes before <html> into the head, ahead of anything of the page, and the policy
+// holds from there on. A document type declaration stays first (moving it would change the
+// rendering mode).
+QByteArray withPolicy(const QByteArray& page)
+{
+    const QByteArray meta =
+        QByteArrayLiteral("<meta http-equiv=\"Content-Security-Policy\" content=\"") +
+        kContentSecurityPolicy + QByteArrayLiteral("\">");
+    qsizetype at = 0;
+    if (page.startsWith("\xEF\xBB\xBF"))
+        at = 3;
+    while (at < page.size() && QChar::isSpace(uchar(page.at(at))))
+        ++at;
+    if (page.mid(at, 9).compare("<!doctype", Qt::CaseInsensitive) == 0) {
+        const qsizetype end = page.indexOf('>', at);
+        if (end > 0)
+            at = end + 1;
+    } else {
+        at = 0;
+    }
+    QByteArray out = page;
+    out.insert(at, meta);
+    return out;
+}
 
 QString schemeText()
 {
@@ -73,10 +149,34 @@ protected:
     bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override
     {
         if (type == NavigationTypeLinkClicked) {
-            m_owner->openExternally(url);
+            m_owner->linkRequested(url);
             return false;
         }
-        return isMainFrame && url.scheme() == schemeText();
+        if (isMainFrame && url.scheme() == schemeText())
+            return true;
+        // A script's own navigation (location=, a form, a frame): dropped.
+        m_owner->note(QStringLiteral("navigation dropped: %1").arg(url.toString()));
+        return false;
+    }
+
+    // The page's dialogs never block and are never shown: they are answered as if dismissed
+    // and noted with the console messages.
+    void javaScriptAlert(const QUrl&, const QString& message) override
+    {
+        m_owner->note(QStringLiteral("alert() answered silently: %1").arg(message));
+    }
+    bool javaScriptConfirm(const QUrl&, const QString& message) override
+    {
+        m_owner->note(QStringLiteral("confirm() answered silently: %1").arg(message));
+        return false;
+    }
+    bool javaScriptPrompt(const QUrl&, const QString& message, const QString&,
+                          QString* result) override
+    {
+        m_owner->note(QStringLiteral("prompt() answered silently: %1").arg(message));
+        if (result)
+            result->clear();
+        return false;
     }
 
     // A link with a target, or a script asking for a window: the address goes to the system
@@ -110,7 +210,7 @@ protected:
     bool acceptNavigationRequest(const QUrl& url, NavigationType, bool) override
     {
         if (m_owner)
-            m_owner->openExternally(url);
+            m_owner->linkRequested(url);
         deleteLater();
         return false;
     }
@@ -143,13 +243,19 @@ public:
             job->fail(QWebEngineUrlRequestJob::UrlNotFound);
             return;
         }
-        QByteArray mimeType;
-        auto* buffer = new QBuffer;
-        buffer->setData(m_owner->pageFor(job->requestUrl(), &mimeType));
-        buffer->open(QIODevice::ReadOnly);
-        // The engine reads the device until the job ends.
-        connect(job, &QObject::destroyed, buffer, &QObject::deleteLater);
-        job->reply(mimeType, buffer);
+        // The job may be cancelled (another navigation) before the worker is done.
+        QPointer<QWebEngineUrlRequestJob> pending(job);
+        m_owner->renderPageFor(
+            job->requestUrl(), [pending](const QByteArray& mimeType, const QByteArray& page) {
+                if (!pending)
+                    return;
+                auto* buffer = new QBuffer;
+                buffer->setData(mimeType.startsWith("text/html") ? withPolicy(page) : page);
+                buffer->open(QIODevice::ReadOnly);
+                // The engine reads the device until the job ends.
+                connect(pending.data(), &QObject::destroyed, buffer, &QObject::deleteLater);
+                pending->reply(mimeType, buffer);
+            });
     }
 
 private:
@@ -200,6 +306,14 @@ PreviewWebView::PreviewWebView(QWidget* parent)
     m_profile->setUrlRequestInterceptor(new PreviewRequestInterceptor(this));
     m_profile->installUrlSchemeHandler(kScheme, new PreviewSchemeHandler(this));
 
+    QWebEngineScript lock;
+    lock.setName(QStringLiteral("brisolt-page-lock"));
+    lock.setSourceCode(QString::fromLatin1(kPageLockScript));
+    lock.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    lock.setWorldId(QWebEngineScript::MainWorld);
+    lock.setRunsOnSubFrames(true);
+    m_profile->scripts()->insert(lock);
+
     QWebEngineSettings* s = m_profile->settings();
     s->setAttribute(QWebEngineSettings::JavascriptEnabled,
                     true);                                     // the QR code is drawn by a script
@@ -230,7 +344,15 @@ PreviewWebView::PreviewWebView(QWidget* parent)
     m_view->setPage(m_page);
     m_view->setContextMenuPolicy(Qt::NoContextMenu);
     m_view->setAcceptDrops(false);
+    m_view->installEventFilter(this);
+    for (QWidget* child : m_view->findChildren<QWidget*>())
+        child->installEventFilter(this);
     connect(m_page, &QWebEnginePage::loadFinished, this, &PreviewWebView::pageLoaded);
+    // window.print() of a frame the page script could not reach: noted, nothing printed.
+    connect(m_page, &QWebEnginePage::printRequested, this,
+            [this] { note(QStringLiteral("print() ignored")); });
+    // The first preview need not wait for the worker to start.
+    QTimer::singleShot(0, this, [this] { renderService().warmUp(); });
 
     m_placeholder = new QLabel(this);
     m_placeholder->setObjectName(QStringLiteral("lblOnizlemeIpucu"));
@@ -278,6 +400,7 @@ void PreviewWebView::registerScheme()
     if (registered)
         return;
     registered = true;
+    applyEngineSwitches();
     QWebEngineUrlScheme scheme(kScheme);
     scheme.setSyntax(QWebEngineUrlScheme::Syntax::Path);
     // A secure context with an opaque origin: no storage, no access to other origins.
@@ -339,29 +462,100 @@ void PreviewWebView::showRendered(const RenderResult& page, const QString& docum
     m_view->setUrl(QUrl(schemeText() + QLatin1Char(':') + pagePath));
 }
 
-QByteArray PreviewWebView::pageFor(const QUrl& url, QByteArray* mimeType)
+RenderService& PreviewWebView::renderService() const
 {
+    return m_renderService ? *m_renderService : RenderService::shared();
+}
+
+void PreviewWebView::renderPageFor(
+    const QUrl& url, std::function<void(const QByteArray& mimeType, const QByteArray& page)> reply)
+{
+    auto answer = [this, reply](const RenderResult& result) {
+        setLastRender(result);
+        // Scripts run only in HTML pages, which carry the content security policy; an XML or
+        // text result (which could hold XHTML script elements) is shown without them. Set before
+        // the reply, so the page's document is made with it.
+        const bool html = result.mimeType == QByteArrayLiteral("text/html");
+        m_page->settings()->setAttribute(QWebEngineSettings::JavascriptEnabled, html);
+        QByteArray mimeType = result.mimeType;
+        if (mimeType == QByteArrayLiteral("text/html"))
+            mimeType += QByteArrayLiteral(";charset=utf-8");
+        reply(mimeType, result.html);
+    };
     const QString path = m_pagePaths.value(url.path());
     const auto rendered = m_renderedPages.constFind(url.path());
     if (rendered != m_renderedPages.cend())
-        m_lastRender = *rendered;
+        answer(*rendered);
+    else if (path.isEmpty())
+        answer(errorPageResult(m_navigationError));
     else
-        m_lastRender =
-            path.isEmpty() ? errorPageResult(m_navigationError) : renderDocumentFile(path);
-    *mimeType = m_lastRender.mimeType;
-    if (*mimeType == QByteArrayLiteral("text/html"))
-        *mimeType += QByteArrayLiteral(";charset=utf-8");
-    return m_lastRender.html;
+        renderService().renderAsync(RenderJob::documentFile(path), this, answer);
 }
 
-void PreviewWebView::openExternally(const QUrl& url)
+void PreviewWebView::setLastRender(const RenderResult& result)
+{
+    m_lastRender = result;
+}
+
+void PreviewWebView::linkRequested(const QUrl& url)
 {
     // A relative link resolves into the preview's own scheme: there is nothing behind it.
     if (url.scheme() == schemeText() || !url.isValid())
         return;
-    if (m_externalLinkHandler)
-        m_externalLinkHandler(url);
-    emit externalLinkOpened(url);
+    // One link per click or key press of the user, within a second of it; a script's clicks
+    // and navigations on its own are dropped.
+    if (!m_userGesture.isValid() || m_userGesture.elapsed() > kUserGestureMs) {
+        note(QStringLiteral("script navigation dropped: %1").arg(url.toString()));
+        return;
+    }
+    m_userGesture.invalidate();
+    if (!m_linkQuestions) {
+        note(QStringLiteral("link not opened (nobody to ask): %1").arg(url.toString()));
+        return;
+    }
+    // Asked from the event loop, not from inside the engine's navigation callback.
+    QPointer<PreviewWebView> self(this);
+    QTimer::singleShot(0, this, [self, url] {
+        if (!self || !self->m_linkQuestions)
+            return;
+        const QString question =
+            QStringLiteral("Önizlemedeki bağlantı sistemin tarayıcısında açılsın mı?\n\n%1")
+                .arg(url.toDisplayString());
+        if (!self->m_linkQuestions->askYesNo(question)) {
+            self->note(QStringLiteral("link not opened (declined): %1").arg(url.toString()));
+            return;
+        }
+        if (self->m_externalLinkHandler)
+            self->m_externalLinkHandler(url);
+        emit self->externalLinkOpened(url);
+    });
+}
+
+void PreviewWebView::note(const QString& text)
+{
+    m_consoleMessages << QStringLiteral("note: %1").arg(text);
+    emit pageEventNoted(text);
+}
+
+bool PreviewWebView::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::MouseButtonRelease:
+    case QEvent::KeyPress:
+        // Events the window system delivers; a page's script cannot make them.
+        m_userGesture.start();
+        break;
+    case QEvent::ChildAdded:
+        // The engine puts its render widget into the view when a page is first shown.
+        if (watched == m_view) {
+            if (auto* child = qobject_cast<QWidget*>(static_cast<QChildEvent*>(event)->child()))
+                child->installEventFilter(this);
+        }
+        break;
+    default:
+        break;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void PreviewWebView::noteBlockedRequest(const QUrl& url)

@@ -3,6 +3,7 @@
 #include "engine/Interaction.h"
 #include "preview/Renderer.h"
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QUrl>
 #include <QWidget>
@@ -17,15 +18,24 @@ class QWebEngineView;
 
 namespace brisolt {
 
+class RenderService;
+
 // One embedded preview browser. navigate() takes the "file://" address of a document (a Windows
 // or POSIX path after the prefix, unencoded) and returns at once; when the page loads, the
-// document is rendered by the core renderer (its xml-stylesheet instruction applied with
-// libxslt) and the HTML is served to the web view through the preview's own URL scheme, so its
-// size is not limited and its scripts run.
+// document is rendered in the render worker (RenderService: its xml-stylesheet instruction
+// applied with libxslt, in a capped process of its own, while the window goes on) and the HTML
+// is served to the web view through the preview's own URL scheme, so its size is not limited and
+// its scripts run. A worker that fails or is stopped gives the error page.
 //
 // The page is untrusted: the view uses its own off-the-record profile, the page may load nothing
-// but its own page and data: URLs, cannot open windows, use the clipboard, local storage or
-// plugins, and a link it offers opens in the system browser instead of replacing the preview.
+// but its own page and data: URLs (every request passes an interceptor, and HTML pages carry a
+// Content-Security-Policy of inline scripts and styles and data: pictures), cannot open windows,
+// connections (WebRTC is removed before its scripts run; the engine's switches keep name lookups
+// and UDP dead, see EngineSwitches.h), use the clipboard, local storage or plugins. Its
+// alert(), confirm(), prompt() and print() are answered silently and noted with the console
+// messages. Its own navigations (location=, a script's a.click()) are dropped; a link the user
+// clicks opens in the system browser after a question through setLinkQuestions(), and without
+// one (the command-line tool) never.
 class PreviewWebView : public QWidget, public PreviewBrowser
 {
     Q_OBJECT
@@ -47,6 +57,11 @@ public:
     void showRendered(const RenderResult& page, const QString& documentNumber = QString());
     // The number given with the page on display by showRendered() (empty after navigate()).
     QString renderedDocumentNumber() const { return m_renderedNumber; }
+
+    // The service that renders navigated documents; RenderService::shared() unless set. It must
+    // outlive the view.
+    void setRenderService(RenderService* service) { m_renderService = service; }
+    RenderService& renderService() const;
 
     // A line shown in place of the empty browser until the first page is navigated to or shown
     // (the window's hint on how to start a preview). Without one the empty browser shows.
@@ -70,9 +85,13 @@ public:
     // page, refused resources), "level: message (line)" each.
     const QStringList& consoleMessages() const { return m_consoleMessages; }
 
-    // Where a clicked link goes; the default opens http, https and mailto links with
-    // QDesktopServices and ignores every other scheme.
+    // Where a clicked link goes once the user agreed; the default opens http, https and mailto
+    // links with QDesktopServices and ignores every other scheme.
     void setExternalLinkHandler(std::function<void(const QUrl&)> handler);
+    // Who is asked before a link the user clicked opens ("Önizlemedeki bağlantı sistemin
+    // tarayıcısında açılsın mı?" and the address). Without it no link opens. Must outlive the
+    // view.
+    void setLinkQuestions(MessageBoxes* questions) { m_linkQuestions = questions; }
 
 signals:
     // The view finished loading a page (ok is false when the engine could not show it).
@@ -81,6 +100,12 @@ signals:
     void requestBlocked(const QUrl& url);
     // A link was handed to the external link handler.
     void externalLinkOpened(const QUrl& url);
+    // Something the page did was refused or answered silently (a dialog, print(), a script
+    // navigation); the text is also added to consoleMessages() as "note: text".
+    void pageEventNoted(const QString& text);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     friend class PreviewPage;
@@ -88,12 +113,20 @@ private:
     friend class PreviewSchemeHandler;
     friend class PreviewRequestInterceptor;
 
-    // The page served for a URL of the scheme, rendered now from the document behind it.
-    QByteArray pageFor(const QUrl& url, QByteArray* mimeType);
-    void openExternally(const QUrl& url);
+    // Renders the page for a URL of the scheme from the document behind it and hands it to
+    // `reply` (at once for pages rendered already, else when the worker is done).
+    void
+    renderPageFor(const QUrl& url,
+                  std::function<void(const QByteArray& mimeType, const QByteArray& page)> reply);
+    void setLastRender(const RenderResult& result);
+    void linkRequested(const QUrl& url);
+    void note(const QString& text);
     void noteBlockedRequest(const QUrl& url);
     void showBrowser();
 
+    RenderService* m_renderService = nullptr;
+    MessageBoxes* m_linkQuestions = nullptr;
+    QElapsedTimer m_userGesture; // since the user's last click or key press in the view
     QWebEngineProfile* m_profile = nullptr;
     QWebEnginePage* m_page = nullptr;
     QWebEngineView* m_view = nullptr;

@@ -530,6 +530,8 @@ td.lineTableBudgetTd {
 						</tbody>
 					</table>
 				</xsl:for-each>
+				<!-- A non-zero charge total; without one the totals show as they always did. -->
+				<xsl:variable name="chargeTotal" select="(n1:Invoice/cac:LegalMonetaryTotal/cbc:ChargeTotalAmount[number(.) &gt; 0 or number(.) &lt; 0])[1]"/>
 				<table id="budgetContainerTable" width="800px">
 					<tbody>
 						<tr align="right">
@@ -561,7 +563,7 @@ td.lineTableBudgetTd {
 							<td class="lineTableBudgetTd" style="width:200px" align="right">
 								<span style="font-weight:bold; ">
 									<xsl:choose>
-										<xsl:when test="n1:Invoice/cac:AllowanceCharge/cbc:ChargeIndicator = 'true'">
+										<xsl:when test="not($chargeTotal) and n1:Invoice/cac:AllowanceCharge/cbc:ChargeIndicator = 'true'">
 											<xsl:text>Toplam Arttırım - </xsl:text>
 											<xsl:for-each select="n1:Invoice/cac:AllowanceCharge">
 												<xsl:value-of select="cbc:AllowanceChargeReason"/>
@@ -577,6 +579,18 @@ td.lineTableBudgetTd {
 								</xsl:for-each>
 							</td>
 						</tr>
+						<!-- A document-level charge total of its own, beside the allowance total. -->
+						<xsl:for-each select="$chargeTotal">
+							<tr align="right">
+								<td/>
+								<td class="lineTableBudgetTd" style="width:200px" align="right">
+									<span style="font-weight:bold; ">Toplam Arttırım</span>
+								</td>
+								<td class="lineTableBudgetTd" style="width:81px; " align="right">
+									<xsl:call-template name="Curr_Type"/>
+								</td>
+							</tr>
+						</xsl:for-each>
 						<xsl:for-each select="n1:Invoice/cac:TaxTotal/cac:TaxSubtotal">
 							<tr align="right">
 								<td/>
@@ -613,9 +627,13 @@ td.lineTableBudgetTd {
 									<span style="font-weight:bold; ">KDV Matrahı</span>
 								</td>
 								<td class="lineTableBudgetTd" style="width:81px; " align="right">
-									<xsl:value-of select="format-number(sum(/n1:Invoice/cac:TaxTotal/cac:TaxSubtotal[cac:TaxCategory/cac:TaxScheme/cbc:TaxTypeCode = 15]/cbc:TaxableAmount), '###.##0,00', 'european')"/>
+									<xsl:variable name="amount" select="format-number(sum(/n1:Invoice/cac:TaxTotal/cac:TaxSubtotal[cac:TaxCategory/cac:TaxScheme/cbc:TaxTypeCode = 15]/cbc:TaxableAmount), '###.##0,00', 'european')"/>
+									<xsl:value-of select="$amount"/>
 									<xsl:for-each select="/n1:Invoice/cac:LegalMonetaryTotal/cbc:TaxInclusiveAmount/@currencyID">
-										<xsl:text> </xsl:text>
+										<xsl:call-template name="Currency_Separator">
+											<xsl:with-param name="amount" select="$amount"/>
+											<xsl:with-param name="lira" select=". = 'TRL' or . = 'TRY'"/>
+										</xsl:call-template>
 										<xsl:choose>
 											<xsl:when test=". = 'TRL' or . = 'TRY'">TL</xsl:when>
 											<xsl:otherwise>
@@ -779,8 +797,13 @@ td.lineTableBudgetTd {
 										</span>
 									</td>
 									<td class="lineTableBudgetTd" style="width:81px; " align="right">
-										<xsl:value-of select="format-number(cbc:TaxAmount * $exchangeRate, '###.##0,00', 'european')"/>
-										<xsl:text> TL</xsl:text>
+										<xsl:variable name="amount" select="format-number(cbc:TaxAmount * $exchangeRate, '###.##0,00', 'european')"/>
+										<xsl:value-of select="$amount"/>
+										<xsl:call-template name="Currency_Separator">
+											<xsl:with-param name="amount" select="$amount"/>
+											<xsl:with-param name="lira" select="true()"/>
+										</xsl:call-template>
+										<xsl:text>TL</xsl:text>
 									</td>
 								</tr>
 							</xsl:for-each>
@@ -792,8 +815,13 @@ td.lineTableBudgetTd {
 									<span style="font-weight:bold; ">Mal Hizmet Toplam Tutarı(TL)</span>
 								</td>
 								<td class="lineTableBudgetTd" style="width:81px; " align="right">
-									<xsl:value-of select="format-number(n1:Invoice/cac:LegalMonetaryTotal/cbc:LineExtensionAmount * $exchangeRate, '###.##0,00', 'european')"/>
-									<xsl:text> TL</xsl:text>
+									<xsl:variable name="amount" select="format-number(n1:Invoice/cac:LegalMonetaryTotal/cbc:LineExtensionAmount * $exchangeRate, '###.##0,00', 'european')"/>
+									<xsl:value-of select="$amount"/>
+									<xsl:call-template name="Currency_Separator">
+										<xsl:with-param name="amount" select="$amount"/>
+										<xsl:with-param name="lira" select="true()"/>
+									</xsl:call-template>
+									<xsl:text>TL</xsl:text>
 								</td>
 							</tr>
 							<tr align="right">
@@ -802,8 +830,13 @@ td.lineTableBudgetTd {
 									<span style="font-weight:bold; ">Vergiler Dahil Toplam Tutar(TL)</span>
 								</td>
 								<td class="lineTableBudgetTd" style="width:82px; " align="right">
-									<xsl:value-of select="format-number(n1:Invoice/cac:LegalMonetaryTotal/cbc:TaxInclusiveAmount * $exchangeRate, '###.##0,00', 'european')"/>
-									<xsl:text> TL</xsl:text>
+									<xsl:variable name="amount" select="format-number(n1:Invoice/cac:LegalMonetaryTotal/cbc:TaxInclusiveAmount * $exchangeRate, '###.##0,00', 'european')"/>
+									<xsl:value-of select="$amount"/>
+									<xsl:call-template name="Currency_Separator">
+										<xsl:with-param name="amount" select="$amount"/>
+										<xsl:with-param name="lira" select="true()"/>
+									</xsl:call-template>
+									<xsl:text>TL</xsl:text>
 								</td>
 							</tr>
 							<tr align="right">
@@ -812,8 +845,13 @@ td.lineTableBudgetTd {
 									<span style="font-weight:bold; ">Ödenecek Tutar(TL)</span>
 								</td>
 								<td class="lineTableBudgetTd" style="width:82px; " align="right">
-									<xsl:value-of select="format-number(n1:Invoice/cac:LegalMonetaryTotal/cbc:PayableAmount * $exchangeRate, '###.##0,00', 'european')"/>
-									<xsl:text> TL</xsl:text>
+									<xsl:variable name="amount" select="format-number(n1:Invoice/cac:LegalMonetaryTotal/cbc:PayableAmount * $exchangeRate, '###.##0,00', 'european')"/>
+									<xsl:value-of select="$amount"/>
+									<xsl:call-template name="Currency_Separator">
+										<xsl:with-param name="amount" select="$amount"/>
+										<xsl:with-param name="lira" select="true()"/>
+									</xsl:call-template>
+									<xsl:text>TL</xsl:text>
 								</td>
 							</tr>
 						</xsl:if>
@@ -1236,9 +1274,13 @@ td.lineTableBudgetTd {
 	</xsl:template>
 	<!-- An amount in the context node, formatted, with its currency (TRL and TRY print as TL). -->
 	<xsl:template name="Curr_Type">
-		<xsl:value-of select="format-number(., '###.##0,00', 'european')"/>
+		<xsl:variable name="amount" select="format-number(., '###.##0,00', 'european')"/>
+		<xsl:value-of select="$amount"/>
 		<xsl:if test="@currencyID">
-			<xsl:text> </xsl:text>
+			<xsl:call-template name="Currency_Separator">
+				<xsl:with-param name="amount" select="$amount"/>
+				<xsl:with-param name="lira" select="@currencyID = 'TRL' or @currencyID = 'TRY'"/>
+			</xsl:call-template>
 			<xsl:choose>
 				<xsl:when test="@currencyID = 'TRL' or @currencyID = 'TRY'">TL</xsl:when>
 				<xsl:otherwise>
@@ -1246,6 +1288,19 @@ td.lineTableBudgetTd {
 				</xsl:otherwise>
 			</xsl:choose>
 		</xsl:if>
+	</xsl:template>
+	<!-- What stands between a formatted amount and its currency: a space, but from 1.000.000,00 TL
+	     and from 10.000,00 in another currency on, where amount and currency fill a totals cell, a
+	     no-break space that keeps the currency beside the amount (the cell grows instead). -->
+	<xsl:template name="Currency_Separator">
+		<xsl:param name="amount"/>
+		<xsl:param name="lira"/>
+		<xsl:choose>
+			<xsl:when test="string-length($amount) &gt;= 12 or (string-length($amount) &gt;= 9 and not($lira))">&#160;</xsl:when>
+			<xsl:otherwise>
+				<xsl:text> </xsl:text>
+			</xsl:otherwise>
+		</xsl:choose>
 	</xsl:template>
 	<!-- The three party templates serve the customer-party fragment; PartyType is TAXFREE, EXPORT
 	     or OTHER. -->

@@ -9,10 +9,12 @@
 #include "preview/Renderer.h"
 #include "settings/FolderLayout.h"
 #include "tests/common/FakeInteraction.h"
+#include "tests/common/InvoiceVariants.h"
 
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QImageReader>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -160,6 +162,36 @@ QStringList decodeQrCodes(const QStringList& pictures)
     return codes;
 }
 
+// The standard output of a tool, or an empty text when it did not finish well.
+QByteArray toolOutput(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(300000) || process.exitStatus() != QProcess::NormalExit ||
+        process.exitCode() != 0)
+        return QByteArray();
+    return process.readAllStandardOutput();
+}
+
+// The text of each page of a PDF file, as pdftotext gives it (pages end with a form feed).
+QStringList pdfPageTexts(const QString& pdf)
+{
+    QStringList pages =
+        QString::fromUtf8(
+            toolOutput(QStringLiteral("pdftotext"),
+                       {QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf, QStringLiteral("-")}))
+            .split(u'\f');
+    if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
+        pages.removeLast();
+    return pages;
+}
+
+// White space run together, so that a heading that wraps in its cell still reads as one text.
+QString simplified(const QString& text)
+{
+    return text.simplified();
+}
+
 bool toolMissing(const char* name)
 {
     return QStandardPaths::findExecutable(QString::fromLatin1(name)).isEmpty();
@@ -181,6 +213,8 @@ private slots:
     void designOptions_data();
     void designOptions();
     void designRefusedPictureGoesOn();
+    void designStartsFromProgramFolderTemplate_data();
+    void designStartsFromProgramFolderTemplate();
 
     void builtinOutputs_data();
     void builtinOutputs();
@@ -190,6 +224,8 @@ private slots:
     void renderPdfKeepsTextAndQrCode();
     void renderPngShowsThePageWithItsQrCode_data();
     void renderPngShowsThePageWithItsQrCode();
+    void printedInvoices_data();
+    void printedInvoices();
 
     void failures_data();
     void failures();
@@ -200,6 +236,8 @@ private:
     QString path(const QString& name) const { return m_dir.filePath(name); }
     // The kind's stylesheet designed with defaults and its built-in sample, written once.
     void prepareDesignedSample(DocumentKind kind);
+    // Writes `text` to a file of the test folder; returns its path.
+    QString writeText(const QString& name, const QString& text);
 
     QTemporaryDir m_dir;
     QString m_logo;
@@ -400,6 +438,52 @@ void TestCli::designOptions()
         QVERIFY2(!text.contains(absent), qPrintable(absent));
 }
 
+void TestCli::designStartsFromProgramFolderTemplate_data()
+{
+    QTest::addColumn<DocumentKind>("kind");
+    QTest::addColumn<bool>("withTemplateOption");
+    QTest::newRow("invoice") << DocumentKind::Invoice << false;
+    QTest::newRow("despatch") << DocumentKind::Despatch << false;
+    QTest::newRow("--template comes first") << DocumentKind::Invoice << true;
+}
+
+void TestCli::designStartsFromProgramFolderTemplate()
+{
+    QFETCH(DocumentKind, kind);
+    QFETCH(bool, withTemplateOption);
+    // The host application's folder keeps a template file where the window looks for it.
+    QTemporaryDir host;
+    QVERIFY(host.isValid());
+    const QString own = kDataDir + QStringLiteral("own-template.xslt");
+    const QString placed = templateFilePath(
+        designFolderPaths(activeFolderPaths(host.path(), path(QStringLiteral("backup")))), kind);
+    QVERIFY(QDir().mkpath(QFileInfo(placed).path()));
+    QVERIFY(QFile::copy(own, placed));
+    const QStringList before = QDir(host.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+
+    QStringList arguments{QStringLiteral("design"), QStringLiteral("--kind"), kindName(kind),
+                          QStringLiteral("--program-folder"), host.path()};
+    // A template named on the command line is used instead of the program folder's.
+    QTemporaryDir builtin;
+    QVERIFY(builtin.isValid());
+    const QString other = builtin.filePath(QStringLiteral("builtin.xslt"));
+    if (withTemplateOption) {
+        QCOMPARE(runCli({QStringLiteral("builtin"), QStringLiteral("--kind"), kindName(kind),
+                         QStringLiteral("--stylesheet"), other})
+                     .exitCode,
+                 0);
+        arguments += QStringList{QStringLiteral("--template"), other};
+    }
+    const QString out = path(QStringLiteral("program-folder.xslt"));
+    QFile::remove(out);
+    const Run run = runCli(arguments + QStringList{QStringLiteral("--out"), out});
+    QVERIFY2(run.exitCode == 0, run.err.constData());
+    QCOMPARE(readAll(out), windowStylesheet(kind, nullptr, withTemplateOption ? other : own));
+    QCOMPARE(readAll(out).contains("<!-- Kendi şablonum"), !withTemplateOption);
+    // Reading the template creates nothing in the host application's folder.
+    QCOMPARE(QDir(host.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
+}
+
 void TestCli::designRefusedPictureGoesOn()
 {
     const QString gif = path(QStringLiteral("logo.gif"));
@@ -578,6 +662,121 @@ void TestCli::renderPngShowsThePageWithItsQrCode()
     QCOMPARE(decodeQrCodes({png}), QStringList{expected});
 }
 
+QString TestCli::writeText(const QString& name, const QString& text)
+{
+    const QString file = path(name);
+    QFile out(file);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(text.toUtf8()) < 0)
+        qFatal("cannot write %s", qPrintable(file));
+    return file;
+}
+
+void TestCli::printedInvoices_data()
+{
+    QTest::addColumn<QString>("xml");
+    QTest::addColumn<int>("lines");           // numbered lines (lineName) the document has
+    QTest::addColumn<QStringList>("present"); // texts the PDF holds (white space run together)
+
+    const QString sample = builtinSample(DocumentKind::Invoice);
+    QTest::newRow("six VAT rates")
+        << withSixVatRates(sample) << 0
+        << QStringList{QStringLiteral("(%20)"), QStringLiteral("1.357.824,69")};
+    // The last of the 19 columns is printed too.
+    QTest::newRow("export, 19 columns, long names")
+        << exportInvoice(sample, 12) << 12
+        << QStringList{QStringLiteral("Byn. Edilen Kıymet Değeri"), QStringLiteral("GTİP"),
+                       QStringLiteral("1.250,00 TL")};
+    QTest::newRow("charge total") << withChargeTotal(sample) << 0
+                                  << QStringList{QStringLiteral("Toplam Arttırım"),
+                                                 QStringLiteral("220,00 TL"),
+                                                 QStringLiteral("Toplam İskonto"),
+                                                 QStringLiteral("786,90 TL")};
+    QTest::newRow("45 lines") << withNumberedLines(sample, 45) << 45
+                              << QStringList{QStringLiteral("Ödenecek Tutar")};
+    QTest::newRow("700 lines") << withNumberedLines(sample, 700) << 700
+                               << QStringList{QStringLiteral("Ödenecek Tutar")};
+}
+
+// Real documents rendered to PDF and PNG in one run: the QR code scans from the PDF printed at
+// 300 dpi and from the picture; every page with line rows carries the column headings, every
+// line's name is printed once, no page holds only the credit line, and nothing is cut off.
+void TestCli::printedInvoices()
+{
+    QFETCH(QString, xml);
+    QFETCH(int, lines);
+    QFETCH(QStringList, present);
+    QVERIFY2(!xml.startsWith(kFixtureError), qPrintable(xml));
+    if (toolMissing("pdftotext") || toolMissing("pdftoppm") || toolMissing("zbarimg"))
+        QSKIP("pdftotext, pdftoppm and zbarimg (poppler-utils, zbar-tools) are needed; "
+              "scripts/setup installs them");
+    prepareDesignedSample(DocumentKind::Invoice);
+    const QString document = writeText(QStringLiteral("printed.xml"), xml);
+    const QString html = path(QStringLiteral("printed.html"));
+    const QString pdf = path(QStringLiteral("printed.pdf"));
+    const QString png = path(QStringLiteral("printed.png"));
+    for (const QString& file : {html, pdf, png})
+        QFile::remove(file);
+    const Run run = runCli({QStringLiteral("render"), QStringLiteral("--xml"), document,
+                            QStringLiteral("--xslt"), m_designed, QStringLiteral("--html"), html,
+                            QStringLiteral("--pdf"), pdf, QStringLiteral("--png"), png});
+    QVERIFY2(run.exitCode == 0, run.err.constData());
+    QVERIFY2(run.err.isEmpty(), run.err.constData());
+    const QString expected = qrText(readAll(html));
+    QVERIFY(!expected.isEmpty());
+
+    // The QR code from the picture and from the PDF's first page at 300 dpi. zbarimg reads
+    // pictures through ImageMagick, whose default policy refuses one taller than 16,000 pixels;
+    // the code stands at the top of the page, so the top of a tall picture is read.
+    QImageReader reader(png);
+    reader.setAllocationLimit(1024); // megabytes: a tall picture is larger than Qt's default
+    const QImage picture = reader.read();
+    QVERIFY2(!picture.isNull(), qPrintable(reader.errorString()));
+    QVERIFY(picture.width() >= 1000);
+    // 700 lines make a picture taller than the view can be grabbed at once: it is joined.
+    if (lines >= 700)
+        QVERIFY(picture.height() > 16384);
+    QString readable = png;
+    if (picture.height() > 16000) {
+        readable = path(QStringLiteral("printed-top.png"));
+        QVERIFY(picture.copy(0, 0, picture.width(), 16000).save(readable));
+    }
+    QCOMPARE(decodeQrCodes({readable}), QStringList{expected});
+    const QString raster = path(QStringLiteral("printed-page"));
+    QFile::remove(raster + QStringLiteral(".png"));
+    toolOutput(QStringLiteral("pdftoppm"),
+               {QStringLiteral("-r"), QStringLiteral("300"), QStringLiteral("-f"),
+                QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"),
+                QStringLiteral("-singlefile"), QStringLiteral("-png"), pdf, raster});
+    QVERIFY(QFileInfo::exists(raster + QStringLiteral(".png")));
+    QCOMPARE(decodeQrCodes({raster + QStringLiteral(".png")}), QStringList{expected});
+
+    const QStringList pages = pdfPageTexts(pdf);
+    QVERIFY(!pages.isEmpty());
+    for (const QString& text : present)
+        QVERIFY2(simplified(pages.join(u' ')).contains(text), qPrintable(text));
+    const QString credit = QStringLiteral("Bu Fatura Velkora Yazılım Tarafından Tasarlanmıştır");
+    QVERIFY(simplified(pages.last()).contains(credit));
+    QString all;
+    for (qsizetype i = 0; i < pages.size(); ++i) {
+        const QString page = simplified(pages.at(i));
+        // No page is left with nothing but the credit line.
+        QVERIFY2(!page.isEmpty() && page != credit,
+                 qPrintable(QStringLiteral("page %1").arg(i + 1)));
+        // A page with line rows carries the line table's headings.
+        if (page.contains(QStringLiteral("KALEM"))) {
+            for (const char* heading : {"Sıra", "Miktar", "Birim", "Vergiler"})
+                QVERIFY2(page.contains(QString::fromUtf8(heading)),
+                         qPrintable(QStringLiteral("page %1 without %2")
+                                        .arg(i + 1)
+                                        .arg(QString::fromUtf8(heading))));
+        }
+        all += page + u' ';
+    }
+    for (int id = 1; id <= lines; ++id)
+        QVERIFY2(all.count(lineName(id)) == 1, qPrintable(lineName(id)));
+    QCOMPARE(all.count(QStringLiteral("KALEM")), lines);
+}
+
 void TestCli::failures_data()
 {
     QTest::addColumn<QStringList>("arguments");
@@ -607,9 +806,17 @@ void TestCli::failures_data()
     QTest::newRow("missing template") << words("design --kind despatch --template") +
                                              QStringList{missing, QStringLiteral("--out"), out}
                                       << 1 << missing;
+    QTest::newRow("missing program folder")
+        << words("design --kind invoice --program-folder") +
+               QStringList{path(QStringLiteral("no-such-folder")), QStringLiteral("--out"), out}
+        << 1 << QStringLiteral("program folder not found");
     QTest::newRow("damaged picture") << words("design --kind invoice --signature") +
                                             QStringList{broken, QStringLiteral("--out"), out}
                                      << 1 << QStringLiteral("broken.png");
+    QTest::newRow("design that is no usable stylesheet: a lone & in the notes")
+        << words("design --kind invoice --notes") +
+               QStringList{QStringLiteral("A & B"), QStringLiteral("--out"), out}
+        << 1 << QStringLiteral("not a usable stylesheet");
     QTest::newRow("unwritable design output")
         << words("design --kind invoice --out") + QStringList{unwritable} << 1
         << QStringLiteral("no-such-folder");
@@ -639,6 +846,40 @@ void TestCli::failures_data()
     QTest::newRow("unwritable pdf output")
         << words("render --xml") + QStringList{sample, QStringLiteral("--pdf"), unwritable} << 1
         << QStringLiteral("no-such-folder");
+
+    // Pages that cannot be made or written as asked: nothing is written, no output of several.
+    const QString designed = path(QStringLiteral("designed-invoice.xslt"));
+    const QString folder = path(QStringLiteral("a-folder"));
+    const QString other = path(QStringLiteral("other-output"));
+    QTest::newRow("picture wider than the cap")
+        << words("render --xml") + QStringList{path(QStringLiteral("wide-line.xml")),
+                                               QStringLiteral("--xslt"),
+                                               path(QStringLiteral("wide-line.xslt")),
+                                               QStringLiteral("--html"),
+                                               other,
+                                               QStringLiteral("--png"),
+                                               out}
+        << 1 << QStringLiteral("at most 16384 pixels wide");
+    QTest::newRow("QR text too long for the QR library")
+        << words("render --xml") + QStringList{path(QStringLiteral("long-qr.xml")),
+                                               QStringLiteral("--xslt"),
+                                               designed,
+                                               QStringLiteral("--html"),
+                                               other,
+                                               QStringLiteral("--pdf"),
+                                               out}
+        << 1 << QStringLiteral("QR kodu çizilemedi");
+    QTest::newRow("one of several outputs unwritable: png")
+        << words("render --xml") +
+               QStringList{sample, QStringLiteral("--xslt"), designed, QStringLiteral("--html"),
+                           out,    QStringLiteral("--pdf"),  other,    QStringLiteral("--png"),
+                           folder}
+        << 1 << QStringLiteral("a-folder");
+    QTest::newRow("one of several outputs unwritable: html")
+        << words("render --xml") +
+               QStringList{sample, QStringLiteral("--xslt"), designed, QStringLiteral("--html"),
+                           folder, QStringLiteral("--pdf"),  out}
+        << 1 << QStringLiteral("a-folder");
 }
 
 void TestCli::failures()
@@ -658,6 +899,23 @@ void TestCli::failures()
                          QStringLiteral("invoice"), QStringLiteral("--sample"), sample})
                      .exitCode,
                  0);
+    // The designed invoice stylesheet; an invoice whose QR text is longer than any QR version
+    // holds; a page with one unbroken line of 20,000 characters; a folder where a file should go.
+    prepareDesignedSample(DocumentKind::Invoice);
+    writeText(QStringLiteral("long-qr.xml"),
+              applyEdits(builtinSample(DocumentKind::Invoice),
+                         {{QStringLiteral("<cbc:ProfileID>TICARIFATURA</cbc:ProfileID>"),
+                           QStringLiteral("<cbc:ProfileID>TICARIFATURA%1</cbc:ProfileID>")
+                               .arg(QString(3000, u'X'))}}));
+    writeText(QStringLiteral("wide-line.xml"),
+              QStringLiteral("<Belge>%1</Belge>").arg(QString(20000, u'W')));
+    writeText(QStringLiteral("wide-line.xslt"),
+              QStringLiteral("<xsl:stylesheet version=\"1.0\" "
+                             "xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">"
+                             "<xsl:output method=\"html\"/><xsl:template match=\"/\"><html><body>"
+                             "<p><xsl:value-of select=\"Belge\"/></p></body></html>"
+                             "</xsl:template></xsl:stylesheet>"));
+    QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("a-folder")));
 
     const QString out = path(QStringLiteral("failure-output"));
     QFile::remove(out);

@@ -70,6 +70,14 @@ void TestCliArguments::usageErrors_data()
     QTest::newRow("empty out") << QStringList{QStringLiteral("design"), QStringLiteral("--kind"),
                                               QStringLiteral("invoice"), QStringLiteral("--out=")}
                                << QStringLiteral("file name");
+    QTest::newRow("empty program folder")
+        << QStringList{QStringLiteral("design"),  QStringLiteral("--kind"),
+                       QStringLiteral("invoice"), QStringLiteral("--out"),
+                       QStringLiteral("x"),       QStringLiteral("--program-folder=")}
+        << QStringLiteral("expects a folder");
+    QTest::newRow("program folder for render")
+        << words("render --xml a.xml --html b --program-folder c")
+        << QStringLiteral("--program-folder");
     QTest::newRow("stray argument")
         << words("render --xml a.xml b.html --html c") << QStringLiteral("b.html");
     QTest::newRow("render without output")
@@ -127,6 +135,7 @@ void TestCliArguments::helpAndVersion()
                              "--qr-place",
                              "--customer",
                              "--template",
+                             "--program-folder",
                              "--out",
                              "--xml",
                              "--xslt",
@@ -149,6 +158,7 @@ void TestCliArguments::designDefaultsAreAFreshStart()
     QCOMPARE(d.kind, DocumentKind::Despatch);
     QCOMPARE(d.out, QStringLiteral("d.xslt"));
     QVERIFY(d.templateFile.isEmpty());
+    QVERIFY(d.programFolder.isEmpty());
     const DesignSettings fresh;
     QCOMPARE(d.settings.edtLogoImage, fresh.edtLogoImage);
     QCOMPARE(d.settings.cbolcubirimkullan_logo, fresh.cbolcubirimkullan_logo);
@@ -230,12 +240,13 @@ void TestCliArguments::valueAfterEqualsSign()
     const ParseResult result =
         parseArguments({QStringLiteral("design"), QStringLiteral("--kind=despatch"),
                         QStringLiteral("--out=a=b.xslt"), QStringLiteral("--template=t.xslt"),
-                        QStringLiteral("--notes=x=y")});
+                        QStringLiteral("--notes=x=y"), QStringLiteral("--program-folder=/p q")});
     QVERIFY2(result.ok, qPrintable(result.error));
     QCOMPARE(result.arguments.design.kind, DocumentKind::Despatch);
     QCOMPARE(result.arguments.design.out, QStringLiteral("a=b.xslt"));
     QCOMPARE(result.arguments.design.templateFile, QStringLiteral("t.xslt"));
     QCOMPARE(result.arguments.design.settings.edtAltAciklama, QStringLiteral("x=y"));
+    QCOMPARE(result.arguments.design.programFolder, QStringLiteral("/p q"));
 }
 
 void TestCliArguments::notesKeepLineFeedsAndSpaces()

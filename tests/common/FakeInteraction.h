@@ -22,10 +22,18 @@ public:
         errors.append(text);
         shown.append(QStringLiteral("error: ") + text);
     }
+    bool askYesNo(const QString& question) override
+    {
+        questions.append(question);
+        shown.append(QStringLiteral("question: ") + question);
+        return !answers.isEmpty() && answers.takeFirst();
+    }
 
-    QStringList messages; // the texts of showMessage
-    QStringList errors;   // the texts of showError
-    QStringList shown;    // every call in order, as "message: text" or "error: text"
+    QStringList messages;  // the texts of showMessage
+    QStringList errors;    // the texts of showError
+    QStringList questions; // the texts of askYesNo
+    QStringList shown; // every call in order, as "message: text", "error: text" or "question: text"
+    QList<bool> answers; // the answers to askYesNo in call order; a missing one is no
 };
 
 // File dialogs with answers given in advance, one per call in call order. An answer that was not

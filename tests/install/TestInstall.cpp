@@ -87,7 +87,8 @@ QStringList snapshot(const QString& folder)
 void setFolderPermissions(const QString& root, QFile::Permissions permissions)
 {
     QFile::setPermissions(root, permissions);
-    QDirIterator it(root, QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    QDirIterator it(root, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
     while (it.hasNext())
         QFile::setPermissions(it.next(), permissions);
 }
@@ -105,12 +106,29 @@ private slots:
     void installedFiles();
     void desktopEntryNamesInstalledIcon();
     void iconSizesMatchTheirFolders();
+    void prepareOrdinaryUser();
     void designFromReadOnlyFolderAsOrdinaryUser();
+    void designStartsFromTemplateInUserDataFolder();
+    void windowWorksInUserDataFolder();
 
 private:
     QString installed(const QString& relative) const { return m_prefix + u'/' + relative; }
+    QStringList userCommand(const QStringList& command) const;
+    Run runAsUser(const QStringList& command) const;
+    QString userDataFolder() const;
+    void checkNothingWrittenOutsideHome();
+    static QStringList designArguments(const QString& out);
+
     QString m_prefix;
     QTemporaryDir m_dir;
+    QStringList m_asUser; // the command prefix that runs a program as the ordinary user
+    bool m_userReady = false;
+    const char* m_noUser = nullptr; // why there is no ordinary user to run the programs as
+    QString m_home;
+    QString m_out;
+    QString m_work;
+    QStringList m_installedBefore;
+    QStringList m_workBefore;
 };
 
 void TestInstall::initTestCase()
@@ -137,6 +155,7 @@ void TestInstall::installedFiles_data()
     QTest::addColumn<bool>("executable");
     QTest::newRow("window") << u"bin/brisolt"_s << true;
     QTest::newRow("cli") << u"bin/brisolt-cli"_s << true;
+    QTest::newRow("render worker") << u"bin/brisolt-render-worker"_s << true;
     QTest::newRow("desktop entry") << u"share/applications/%1.desktop"_s.arg(kAppId) << false;
     QTest::newRow("appstream") << u"share/metainfo/%1.metainfo.xml"_s.arg(kAppId) << false;
     QTest::newRow("scalable icon")
@@ -192,68 +211,160 @@ void TestInstall::iconSizesMatchTheirFolders()
     QVERIFY(pictures >= 4);
 }
 
-void TestInstall::designFromReadOnlyFolderAsOrdinaryUser()
+void TestInstall::prepareOrdinaryUser()
 {
-    // As root the run goes through runuser as `nobody`; as any other user it runs directly.
-    QStringList prefix;
+    // As root the programs run as `nobody` through setpriv, which replaces itself with the program
+    // (so the test can end a window it started); as any other user they run directly.
     if (runningAsRoot()) {
-        if (run(QStringLiteral("id"), {QStringLiteral("-u"), QStringLiteral("nobody")}).exitCode !=
-            0)
-            QSKIP("running as root and there is no user `nobody` to run the program as");
-        const QString runuser = QStandardPaths::findExecutable(QStringLiteral("runuser"));
-        if (runuser.isEmpty())
-            QSKIP("running as root and runuser (util-linux) is missing");
-        prefix = {runuser, QStringLiteral("-u"), QStringLiteral("nobody"), QStringLiteral("--")};
+        const Run uid = run(u"id"_s, {u"-u"_s, u"nobody"_s});
+        const Run gid = run(u"id"_s, {u"-g"_s, u"nobody"_s});
+        if (uid.exitCode != 0 || gid.exitCode != 0)
+            m_noUser = "running as root and there is no user `nobody` to run the programs as";
+        const QString setpriv = QStandardPaths::findExecutable(u"setpriv"_s);
+        if (!m_noUser && setpriv.isEmpty())
+            m_noUser = "running as root and setpriv (util-linux) is missing";
+        if (m_noUser)
+            QSKIP(m_noUser);
+        m_asUser = {setpriv, u"--reuid="_s + QString::fromLatin1(uid.out.trimmed()),
+                    u"--regid="_s + QString::fromLatin1(gid.out.trimmed()), u"--clear-groups"_s};
     }
 
     // A fresh home, and an output folder, the user can write; a working folder it cannot.
-    const QString home = m_dir.filePath(QStringLiteral("home"));
-    const QString out = m_dir.filePath(QStringLiteral("out"));
-    const QString work = m_dir.filePath(QStringLiteral("work"));
-    for (const QString& folder : {home, out, work})
+    m_home = m_dir.filePath(u"home"_s);
+    m_out = m_dir.filePath(u"out"_s);
+    m_work = m_dir.filePath(u"work"_s);
+    for (const QString& folder : {m_home, m_out, m_work})
         QVERIFY(QDir().mkpath(folder));
-    QVERIFY(QFile::setPermissions(home, kOpenFolder));
-    QVERIFY(QFile::setPermissions(out, kOpenFolder));
-    QVERIFY(QFile::setPermissions(work, kReadOnlyFolder));
+    QVERIFY(QFile::setPermissions(m_home, kOpenFolder));
+    QVERIFY(QFile::setPermissions(m_out, kOpenFolder));
+    QVERIFY(QFile::setPermissions(m_work, kReadOnlyFolder));
     // The installed tree is read-only for the user, as below /usr.
     setFolderPermissions(m_prefix, kReadOnlyFolder);
-    const QStringList installedBefore = snapshot(m_prefix);
-    const QStringList workBefore = snapshot(work);
+    m_installedBefore = snapshot(m_prefix);
+    m_workBefore = snapshot(m_work);
 
-    QProcessEnvironment env;
-    env.insert(QStringLiteral("PATH"), qEnvironmentVariable("PATH"));
-    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
-    if (!prefix.isEmpty()) {
-        QStringList id = prefix + QStringList{u"id"_s, u"-u"_s};
-        const QString program = id.takeFirst();
-        const Run who = run(program, id, work, env);
-        QCOMPARE(who.exitCode, 0);
-        QVERIFY2(who.out.trimmed() != "0", "the program would still run as root");
-    }
+    const Run who = runAsUser({u"id"_s, u"-u"_s});
+    QCOMPARE(who.exitCode, 0);
+    QVERIFY2(who.out.trimmed() != "0", "the programs would still run as root");
+    m_userReady = true;
+}
 
-    const QString cli = installed(u"bin/brisolt-cli"_s);
-    const QStringList design = {QStringLiteral("design"), QStringLiteral("--kind"),
-                                QStringLiteral("invoice"), QStringLiteral("--out")};
-    QStringList command = prefix + QStringList{u"env"_s, u"HOME="_s + home, cli} + design +
-                          QStringList{out + u"/fatura.xslt"_s};
-    const QString program = command.takeFirst();
-    const Run user = run(program, command, work, env);
+QStringList TestInstall::userCommand(const QStringList& command) const
+{
+    // A session of the user's own: its home, no display, the test's settings for Qt left out.
+    return m_asUser +
+           QStringList{u"env"_s, u"-i"_s, u"PATH="_s + qEnvironmentVariable("PATH"),
+                       u"LC_ALL=C.UTF-8"_s, u"HOME="_s + m_home} +
+           command;
+}
+
+Run TestInstall::runAsUser(const QStringList& command) const
+{
+    QStringList full = userCommand(command);
+    const QString program = full.takeFirst();
+    return run(program, full, m_work);
+}
+
+QString TestInstall::userDataFolder() const
+{
+    return m_home + u"/.local/share/Velkora/Brisolt"_s;
+}
+
+void TestInstall::checkNothingWrittenOutsideHome()
+{
+    QCOMPARE(snapshot(m_work), m_workBefore);
+    QCOMPARE(snapshot(m_prefix), m_installedBefore);
+}
+
+QStringList TestInstall::designArguments(const QString& out)
+{
+    return {u"design"_s, u"--kind"_s, u"invoice"_s, u"--out"_s, out};
+}
+
+void TestInstall::designFromReadOnlyFolderAsOrdinaryUser()
+{
+    if (m_noUser)
+        QSKIP(m_noUser);
+    QVERIFY(m_userReady);
+    const Run user = runAsUser(QStringList{installed(u"bin/brisolt-cli"_s)} +
+                               designArguments(m_out + u"/a.xslt"_s));
     QVERIFY2(user.exitCode == 0, user.out + user.err);
     QVERIFY2(user.err.isEmpty(), user.err);
 
     // The same stylesheet the build tree's tool designs.
     QTemporaryDir reference;
     QVERIFY(reference.isValid());
-    const Run built = run(QStringLiteral(BRISOLT_CLI_PATH),
-                          design + QStringList{reference.filePath(u"fatura.xslt"_s)});
+    const Run built =
+        run(QStringLiteral(BRISOLT_CLI_PATH), designArguments(reference.filePath(u"a.xslt"_s)));
     QCOMPARE(built.exitCode, 0);
-    const QByteArray designed = readAll(out + u"/fatura.xslt"_s);
+    const QByteArray designed = readAll(m_out + u"/a.xslt"_s);
     QVERIFY(designed.size() > 1000);
-    QCOMPARE(designed, readAll(reference.filePath(u"fatura.xslt"_s)));
+    QCOMPARE(designed, readAll(reference.filePath(u"a.xslt"_s)));
+    checkNothingWrittenOutsideHome();
+}
 
-    // Nothing was written into the working folder or the installed tree.
-    QCOMPARE(snapshot(work), workBefore);
-    QCOMPARE(snapshot(m_prefix), installedBefore);
+void TestInstall::designStartsFromTemplateInUserDataFolder()
+{
+    if (m_noUser)
+        QSKIP(m_noUser);
+    QVERIFY(m_userReady);
+    // A template of the user's own: the built-in stylesheet with a comment of its own.
+    QTemporaryDir reference;
+    QVERIFY(reference.isValid());
+    const QString builtin = reference.filePath(u"builtin.xslt"_s);
+    QCOMPARE(run(QStringLiteral(BRISOLT_CLI_PATH),
+                 {u"builtin"_s, u"--kind"_s, u"invoice"_s, u"--stylesheet"_s, builtin})
+                 .exitCode,
+             0);
+    QByteArray text = readAll(builtin);
+    const qsizetype root = text.indexOf("<xsl:stylesheet");
+    QVERIFY(root > 0);
+    text.insert(root, "<!-- kendi şablonum -->\r\n");
+    const QString sablon = userDataFolder() + u"/app-data/Skin/e-fatura/tasarim/sablon"_s;
+    QVERIFY(QDir().mkpath(sablon));
+    setFolderPermissions(m_home, kOpenFolder);
+    const QString own = sablon + u"/kavu-tasarim1-eftrstd.xslt"_s;
+    QFile file(own);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(text), text.size());
+    file.close();
+
+    const Run user = runAsUser(QStringList{installed(u"bin/brisolt-cli"_s)} +
+                               designArguments(m_out + u"/b.xslt"_s));
+    QVERIFY2(user.exitCode == 0, user.out + user.err);
+    const Run built =
+        run(QStringLiteral(BRISOLT_CLI_PATH),
+            designArguments(reference.filePath(u"b.xslt"_s)) + QStringList{u"--template"_s, own});
+    QCOMPARE(built.exitCode, 0);
+    const QByteArray designed = readAll(m_out + u"/b.xslt"_s);
+    QVERIFY(designed.contains("kendi şablonum"));
+    QCOMPARE(designed, readAll(reference.filePath(u"b.xslt"_s)));
+    checkNothingWrittenOutsideHome();
+    QVERIFY(QFile::remove(own));
+}
+
+void TestInstall::windowWorksInUserDataFolder()
+{
+    if (m_noUser)
+        QSKIP(m_noUser);
+    QVERIFY(m_userReady);
+    QStringList command =
+        userCommand({u"QT_QPA_PLATFORM=offscreen"_s, u"QTWEBENGINE_DISABLE_SANDBOX=1"_s,
+                     installed(u"bin/brisolt"_s)});
+    QProcess window;
+    window.setWorkingDirectory(m_work);
+    window.start(command.takeFirst(), command);
+    QVERIFY(window.waitForStarted());
+    // Start-up creates the design temp folder last.
+    const QString temp = userDataFolder() + u"/app-data/Skin/e-fatura/tasarim/temp"_s;
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(temp).isDir() || window.state() != QProcess::Running, 60000);
+    const QByteArray err = window.readAllStandardError();
+    window.kill();
+    window.waitForFinished();
+    QVERIFY2(QFileInfo(temp).isDir(), err.right(3000).constData());
+    for (const char* folder : {"Veri/e-fatura-Data", "yazdir", "user-files/ini"})
+        QVERIFY2(QFileInfo(userDataFolder() + u'/' + QString::fromLatin1(folder)).isDir(), folder);
+    checkNothingWrittenOutsideHome();
 }
 
 QTEST_GUILESS_MAIN(TestInstall)

@@ -73,6 +73,68 @@ QString invoiceValue(const QString& sample, const QString& localPath)
     return doc.evaluate(QStringLiteral("string(%1)").arg(localPath));
 }
 
+// The stylesheet as it was before the charge-total row: the row and its condition taken out.
+// Empty when the stylesheet no longer has them in the expected form.
+QByteArray withoutChargeTotalRow(const QByteArray& stylesheet)
+{
+    QString text = QString::fromUtf8(stylesheet);
+    const QString variable = QStringLiteral(
+        "\t\t\t\t<!-- A non-zero charge total; without one the totals show as they always did. "
+        "-->\r\n"
+        "\t\t\t\t<xsl:variable name=\"chargeTotal\" select=\"(n1:Invoice/cac:LegalMonetaryTotal/"
+        "cbc:ChargeTotalAmount[number(.) &gt; 0 or number(.) &lt; 0])[1]\"/>\r\n");
+    const QString condition = QStringLiteral("not($chargeTotal) and ");
+    const QString rowStart = QStringLiteral(
+        "\t\t\t\t\t\t<!-- A document-level charge total of its own, beside the allowance total. "
+        "-->\r\n");
+    const QString rowEnd = QStringLiteral("\t\t\t\t\t\t</xsl:for-each>\r\n");
+    if (text.count(variable) != 1 || text.count(condition) != 1 || text.count(rowStart) != 1)
+        return QByteArray();
+    text.remove(variable);
+    text.remove(condition);
+    const qsizetype from = text.indexOf(rowStart);
+    const qsizetype to = text.indexOf(rowEnd, from);
+    if (to < 0 || text.mid(from, to - from).count(QStringLiteral("<tr")) != 1)
+        return QByteArray();
+    text.remove(from, to + rowEnd.size() - from);
+    return text.toUtf8();
+}
+
+// The stylesheet as it was before long amounts kept their currency: always a plain space.
+QByteArray withPlainCurrencySpace(const QByteArray& stylesheet)
+{
+    QString text = QString::fromUtf8(stylesheet);
+    const QString longAmount =
+        QStringLiteral("<xsl:when test=\"string-length($amount) &gt;= 12 or "
+                       "(string-length($amount) &gt;= 9 and not($lira))\">&#160;</xsl:when>");
+    if (text.count(longAmount) != 1)
+        return QByteArray();
+    text.replace(longAmount, QStringLiteral("<xsl:when test=\"false()\"/>"));
+    return text.toUtf8();
+}
+
+// The page with the no-break space of every long amount before its currency made a plain space
+// again; a no-break space after a shorter amount stays and so shows as a difference.
+QByteArray withLongAmountsSpaced(const QByteArray& html)
+{
+    static const QRegularExpression longAmount(
+        QStringLiteral("(-?\\d{1,3}(?:\\.\\d{3})+,\\d\\d)\u00a0(TL|[A-Z]{3})"));
+    QString text = QString::fromUtf8(html);
+    QString result;
+    qsizetype at = 0;
+    for (const QRegularExpressionMatch& match : longAmount.globalMatch(text)) {
+        const QString amount = match.captured(1);
+        const bool lira = match.captured(2) == u"TL";
+        const qsizetype digits = amount.startsWith(u'-') ? amount.size() - 1 : amount.size();
+        result += text.mid(at, match.capturedStart() - at);
+        result += amount;
+        result += (digits >= 12 || (digits >= 9 && !lira)) ? QStringLiteral(" ") : kNbsp;
+        result += match.captured(2);
+        at = match.capturedEnd();
+    }
+    result += text.mid(at);
+    return result.toUtf8();
+}
 } // namespace
 
 class TestInvoiceStylesheet : public QObject
@@ -95,6 +157,8 @@ private slots:
     void sampleQrText();
     void variants_data();
     void variants();
+    void unchangedWithoutChargeTotal_data();
+    void unchangedWithoutChargeTotal();
     void defaultDesignRenders();
 
 private:
@@ -779,14 +843,16 @@ void TestInvoiceStylesheet::variants_data()
         << usdWithRate << QString() << false << QStringList{totalsLabels, totalsValues, cell(1, 4)}
         << QStringList{
                usdLabels,
-               QStringLiteral("26.003,40 USD|786,90 USD| 4.538,97 USD|29.755,47 USD|29.755,47 USD|"
-                              "136.169,10 TL|780.102,00 TL|892.664,10 TL|892.664,10 TL"),
+               // From 10.000,00 on, a foreign currency stands after a no-break space.
+               QStringLiteral("26.003,40\u00a0USD|786,90 USD| 4.538,97 USD|29.755,47\u00a0USD|"
+                              "29.755,47\u00a0USD|136.169,10 TL|780.102,00 TL|892.664,10 TL|"
+                              "892.664,10 TL"),
                nbsp() + QStringLiteral("825,5 USD")};
     QTest::newRow("USD without a calculation rate")
         << usd << QString() << false << QStringList{totalsLabels, totalsValues}
         << QStringList{usdLabels,
-                       QStringLiteral("26.003,40 USD|786,90 USD| 4.538,97 USD|29.755,47 USD|"
-                                      "29.755,47 USD| TL| TL| TL| TL")};
+                       QStringLiteral("26.003,40\u00a0USD|786,90 USD| 4.538,97 USD|"
+                                      "29.755,47\u00a0USD|29.755,47\u00a0USD| TL| TL| TL| TL")};
 
     // Withholding given as a document tax subtotal of code 9015, on the lines, and both ways.
     const QString subtotal9015 = QStringLiteral(
@@ -898,6 +964,78 @@ void TestInvoiceStylesheet::variants_data()
                "\"kdvmatrah(18)\":\"25216.50\", \"hesaplanankdv(8)\":\"80\", "
                "\"hesaplanankdv(18)\":\"4538.97\", \"vergidahil\":\"29755.47\", "
                "\"odenecek\":\"29755.47\"}")};
+    // A document-level charge total has a row of its own; "Toplam İskonto" keeps the allowance.
+    const QString charged = withChargeTotal(sample);
+    QTest::newRow("charge total")
+        << charged << QString() << false << QStringList{totalsLabels, totalsValues}
+        << QStringList{QStringLiteral("Mal Hizmet Toplam Tutarı|Toplam İskonto|Toplam Arttırım|"
+                                      "Hesaplanan Katma Değer Vergisi(%18)|"
+                                      "Vergiler Dahil Toplam Tutar|Ödenecek Tutar"),
+                       QStringLiteral("26.003,40 TL|786,90 TL|220,00 TL| 4.538,97 TL|"
+                                      "29.755,47 TL|29.975,47 TL")};
+    QTest::newRow("charge total without a currency")
+        << applyEdits(charged, {{QStringLiteral("<cbc:ChargeTotalAmount currencyID=\"TRY\">"),
+                                 QStringLiteral("<cbc:ChargeTotalAmount>")}})
+        << QString() << false << QStringList{totalsValue(QStringLiteral("Toplam Arttırım"))}
+        << QStringList{QStringLiteral("220,00")};
+    // A zero or unreadable charge total leaves row 3 as it was: the charge reasons in its label.
+    for (const char* value : {"0.00", "yok"}) {
+        QTest::newRow(qPrintable(QStringLiteral("charge total %1").arg(QLatin1String(value))))
+            << applyEdits(
+                   charged,
+                   {{QStringLiteral(">220.00</cbc:ChargeTotalAmount>"),
+                     QStringLiteral(">%1</cbc:ChargeTotalAmount>").arg(QLatin1String(value))}})
+            << QString() << false << QStringList{totalsLabels, totalsValues}
+            << QStringList{QStringLiteral("Mal Hizmet Toplam Tutarı|Toplam Arttırım - Nakliye|"
+                                          "Hesaplanan Katma Değer Vergisi(%18)|"
+                                          "Vergiler Dahil Toplam Tutar|Ödenecek Tutar"),
+                           QStringLiteral("26.003,40 TL|786,90 TL| 4.538,97 TL|29.755,47 TL|"
+                                          "29.975,47 TL")};
+    }
+
+    // From 1.000.000,00 TL and 10.000,00 in another currency on, a no-break space keeps the
+    // currency beside the amount; shorter amounts keep the space.
+    const auto amounts = [&sample](const QString& currency, const QString& payable) {
+        QString xml = applyEdits(
+            sample, {{QStringLiteral("<cbc:PayableAmount currencyID=\"TRY\">29755.47<"),
+                      QStringLiteral("<cbc:PayableAmount currencyID=\"TRY\">%1<").arg(payable)}});
+        return xml.replace(QStringLiteral("currencyID=\"TRY\""),
+                           QStringLiteral("currencyID=\"%1\"").arg(currency));
+    };
+    const QString payable = totalsValue(QStringLiteral("Ödenecek Tutar"));
+    const QString allowance = totalsValue(QStringLiteral("Toplam İskonto"));
+    QTest::newRow("a million TL") << amounts(QStringLiteral("TRY"), QStringLiteral("1000000"))
+                                  << QString() << false << QStringList{payable, allowance}
+                                  << QStringList{QStringLiteral("1.000.000,00") + nbsp() +
+                                                     QStringLiteral("TL"),
+                                                 QStringLiteral("786,90 TL")};
+    QTest::newRow("just under a million TL")
+        << amounts(QStringLiteral("TRL"), QStringLiteral("999999.99")) << QString() << false
+        << QStringList{payable} << QStringList{QStringLiteral("999.999,99 TL")};
+    QTest::newRow("ten thousand USD")
+        << amounts(QStringLiteral("USD"), QStringLiteral("10000")) << QString() << false
+        << QStringList{payable, allowance, totalsValue(QStringLiteral("Mal Hizmet Toplam Tutarı"))}
+        << QStringList{QStringLiteral("10.000,00") + nbsp() + QStringLiteral("USD"),
+                       QStringLiteral("786,90 USD"),
+                       QStringLiteral("26.003,40") + nbsp() + QStringLiteral("USD")};
+    QTest::newRow("just under ten thousand EUR")
+        << amounts(QStringLiteral("EUR"), QStringLiteral("9999.99")) << QString() << false
+        << QStringList{payable} << QStringList{QStringLiteral("9.999,99 EUR")};
+    QTest::newRow("a million TL in the (TL) rows")
+        << applyEdits(usdWithRate, {{QStringLiteral("<cbc:CalculationRate>30<"),
+                                     QStringLiteral("<cbc:CalculationRate>40<")}})
+        << QString() << false
+        << QStringList{totalsValue(QStringLiteral("Ödenecek Tutar(TL)")),
+                       totalsValue(QStringLiteral("Hesaplanan Katma Değer Vergisi(%18) (TL)"))}
+        << QStringList{QStringLiteral("1.190.218,80") + nbsp() + QStringLiteral("TL"),
+                       QStringLiteral("181.558,80 TL")};
+    QTest::newRow("six VAT rates")
+        << withSixVatRates(sample) << QString() << false
+        << QStringList{QStringLiteral("count(%1[starts-with(td[2], 'Hesaplanan')])")
+                           .arg(kTotalsRows),
+                       totalsValue(QStringLiteral("Hesaplanan Katma Değer Vergisi(%18)"))}
+        << QStringList{QStringLiteral("6"),
+                       QStringLiteral(" 1.022.204,22") + nbsp() + QStringLiteral("TL")};
     QTest::newRow("no VAT in the QR text, spaces and tabs in values")
         << applyEdits(
                sample,
@@ -1089,6 +1227,46 @@ void TestInvoiceStylesheet::variants()
                  qPrintable(QStringLiteral("%1\n   actual: \"%2\"\n expected: \"%3\"")
                                 .arg(expressions.at(i), actual, expected.at(i))));
     }
+}
+
+void TestInvoiceStylesheet::unchangedWithoutChargeTotal_data()
+{
+    variants_data();
+}
+
+// The page of every document without a charge total is byte for byte the page of the stylesheet
+// without the charge-total row, and differs from the page of the stylesheet without the no-break
+// spaces only where a long amount meets its currency.
+void TestInvoiceStylesheet::unchangedWithoutChargeTotal()
+{
+    QFETCH(QString, xml);
+    QFETCH(QString, insertAt);
+    QVERIFY2(!xml.startsWith(kFixtureError), qPrintable(xml));
+    QByteArray stylesheet = m_stylesheet;
+    if (!insertAt.isEmpty())
+        stylesheet =
+            withMarkerContent(stylesheet, insertAt, customerFragment(DocumentKind::Invoice));
+    const QByteArray beforeCharges = withoutChargeTotalRow(stylesheet);
+    const QByteArray beforeAmounts = withPlainCurrencySpace(stylesheet);
+    QVERIFY(!beforeCharges.isEmpty());
+    QVERIFY(!beforeAmounts.isEmpty());
+
+    const RenderResult now = render(xml, stylesheet);
+    const RenderResult charges = render(xml, beforeCharges);
+    const RenderResult amounts = render(xml, beforeAmounts);
+    QVERIFY2(now.ok && charges.ok && amounts.ok,
+             qPrintable(now.error + charges.error + amounts.error));
+
+    MarkupDocument document(xml.toUtf8(), MarkupDocument::Syntax::Xml);
+    const bool chargeTotal = document.evaluate(QStringLiteral(
+                                 "string(boolean(/*/*[local-name() = 'LegalMonetaryTotal']/"
+                                 "*[local-name() = 'ChargeTotalAmount'][number(.) = number(.) "
+                                 "and number(.) != 0]))")) == u"true";
+    if (chargeTotal)
+        QVERIFY(now.html != charges.html);
+    else
+        QCOMPARE(now.html, charges.html);
+    QCOMPARE(withLongAmountsSpaced(now.html), amounts.html);
 }
 
 void TestInvoiceStylesheet::defaultDesignRenders()

@@ -272,13 +272,16 @@ void TestRenderer::malformedInputGivesErrorPage_data()
     QTest::addColumn<QString>("documentName");
     QTest::addColumn<QString>("stylesheetName");
     QTest::addColumn<QString>("libraryText");
+    QTest::addColumn<QString>("reason"); // the start of the reason, before the file's name
 
-    QTest::newRow("document not well-formed")
-        << u"malformed.xml"_s << u"marker.xslt"_s << u"Opening and ending tag mismatch"_s;
+    QTest::newRow("document not well-formed") << u"malformed.xml"_s << u"marker.xslt"_s
+                                              << u"Opening and ending tag mismatch"_s << QString();
     QTest::newRow("stylesheet not well-formed")
-        << u"invoice.xml"_s << u"malformed.xslt"_s << u"Opening and ending tag mismatch"_s;
+        << u"invoice.xml"_s << u"malformed.xslt"_s << u"Opening and ending tag mismatch"_s
+        << u"Stil dosyası XML olarak okunamadı: "_s;
     QTest::newRow("stylesheet with a broken expression")
-        << u"invoice.xml"_s << u"invalid.xslt"_s << u"count(("_s;
+        << u"invoice.xml"_s << u"invalid.xslt"_s << u"count(("_s
+        << u"Stil dosyası XSLT olarak kullanılamıyor: "_s;
 }
 
 void TestRenderer::malformedInputGivesErrorPage()
@@ -286,11 +289,16 @@ void TestRenderer::malformedInputGivesErrorPage()
     QFETCH(QString, documentName);
     QFETCH(QString, stylesheetName);
     QFETCH(QString, libraryText);
+    QFETCH(QString, reason);
 
     const RenderResult r = renderWithStylesheet(fixture(documentName), fixture(stylesheetName));
     QVERIFY(!r.ok);
     QCOMPARE(r.kind, RenderKind::Error);
     QVERIFY(!r.error.isEmpty());
+    // The reason is the user's to read: Turkish, naming the stylesheet file.
+    if (!reason.isEmpty())
+        QVERIFY2(r.error.startsWith(reason + QDir::toNativeSeparators(fixture(stylesheetName))),
+                 qPrintable(r.error));
     QVERIFY2(r.messages.join(QLatin1Char('\n')).contains(libraryText),
              qPrintable(r.messages.join(QLatin1Char('\n'))));
     // A readable page: the heading, and the library's text escaped into it.

@@ -1,0 +1,71 @@
+#include "app/StartupEnvironment.h"
+
+#include "engine/DesignSession.h"
+#include "preview/web/WebEngineStartup.h"
+#include "ui/TfrmBrisolt.h"
+
+#include <QCommandLineParser>
+
+#include <cstdio>
+
+namespace brisolt {
+
+namespace {
+
+const QString kProgramFolderOption = QStringLiteral("program-folder");
+
+void printLine(const char* text)
+{
+    std::fprintf(stderr, "brisolt: %s\n", text);
+    std::fflush(stderr);
+}
+
+// X11 and Wayland desktops name their display in the environment; without one (and without a
+// platform chosen by QT_QPA_PLATFORM) Qt cannot open a window and aborts.
+bool displayMissing()
+{
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS) && !defined(Q_OS_ANDROID)
+    return qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") &&
+           qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+#else
+    return false;
+#endif
+}
+
+} // namespace
+
+bool prepareWindowProcess()
+{
+    if (displayMissing()) {
+        printLine("no display to show the window on; start it from a desktop session, or "
+                  "without one with: xvfb-run -a brisolt");
+        return false;
+    }
+    setApplicationIdentity();
+    if (disableWebEngineSandboxWhenRoot())
+        printLine("running as root: the preview's web engine runs without its sandbox; start "
+                  "the program as an ordinary user to keep it");
+    return true;
+}
+
+void addWindowOptions(QCommandLineParser& parser)
+{
+    parser.addOption(QCommandLineOption(
+        kProgramFolderOption,
+        QStringLiteral("Work below DIR (the accounting application's folder) instead of the "
+                       "executable's folder or the per-user data folder."),
+        QStringLiteral("DIR")));
+}
+
+ProgramFolderChoice programFolderFor(const QCommandLineParser& parser)
+{
+    return programFolderInUse(parser.value(kProgramFolderOption));
+}
+
+void logProgramFolder(TfrmBrisolt& window, const ProgramFolderChoice& choice)
+{
+    if (DesignSession* session = window.session())
+        session->mmInfo.append(programFolderLogLine(choice));
+}
+
+} // namespace brisolt

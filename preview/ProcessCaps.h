@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+
+namespace brisolt {
+
+// Limits a process puts on itself before it handles untrusted input. The render worker calls
+// them first thing, so whatever a document makes the XML libraries do, the operating system ends
+// the process at the caps instead of letting it take the machine.
+//
+// POSIX: setrlimit(RLIMIT_AS) and the soft RLIMIT_CPU (SIGXCPU when it is reached).
+// Windows: a job object the process assigns itself to, with a per-process committed-memory limit
+// and a per-process user-time limit (the system ends the process at either).
+namespace ProcessCaps {
+
+// Caps the process's address space (POSIX) or committed memory (Windows) at `bytes`.
+bool limitMemory(qint64 bytes, QString* error);
+
+// Lets the process use `seconds` more CPU time from now on; past that the system stops it. CPU
+// time counts over the whole life of a process, so a process that lives on between tasks calls
+// this again before each one.
+bool limitCpuTimeFromNow(int seconds, QString* error);
+
+// CPU time the process has used so far, in milliseconds (user and system time on POSIX, user
+// time on Windows, the time the CPU cap counts).
+qint64 cpuTimeUsedMs();
+
+// The largest resident set the process has had so far, in bytes (0 when unknown).
+qint64 peakResidentBytes();
+
+} // namespace ProcessCaps
+
+} // namespace brisolt
