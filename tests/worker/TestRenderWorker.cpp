@@ -1,3 +1,4 @@
+#include "preview/ProcessCaps.h"
 #include "preview/RenderService.h"
 #include "preview/Renderer.h"
 
@@ -183,8 +184,10 @@ void TestRenderWorker::capsAreSetInTheWorker()
     const qint64 pid = service.workerProcessId();
     const QList<QByteArray> memory = limitLine(pid, "Max address space");
     QVERIFY2(memory.size() >= 2, qPrintable(QString::number(pid)));
-    QCOMPARE(memory.at(0), QByteArray::number(2048ll * 1024 * 1024));
-    QCOMPARE(memory.at(1), QByteArray::number(2048ll * 1024 * 1024));
+    if (ProcessCaps::kMemoryCapHolds) {
+        QCOMPARE(memory.at(0), QByteArray::number(2048ll * 1024 * 1024));
+        QCOMPARE(memory.at(1), QByteArray::number(2048ll * 1024 * 1024));
+    }
     // The CPU cap moves with every job: the time used so far plus 60 seconds.
     const QList<QByteArray> cpu = limitLine(pid, "Max cpu time");
     QVERIFY(cpu.size() >= 2);
@@ -192,8 +195,9 @@ void TestRenderWorker::capsAreSetInTheWorker()
     const int soft = cpu.at(0).toInt(&ok);
     QVERIFY2(ok && soft >= 60 && soft <= 70, cpu.at(0).constData());
     // The test itself runs without those caps.
-    QVERIFY(limitLine(QCoreApplication::applicationPid(), "Max address space").value(0) !=
-            memory.at(0));
+    if (ProcessCaps::kMemoryCapHolds)
+        QVERIFY(limitLine(QCoreApplication::applicationPid(), "Max address space").value(0) !=
+                memory.at(0));
 #endif
 }
 
@@ -252,6 +256,8 @@ void TestRenderWorker::workerEnds()
     QFETCH(QString, how);
     QFETCH(int, wallSeconds);
     QFETCH(QString, reason);
+    if (ProcessCaps::kAddressSanitizer && how == u"segv"_s)
+        QSKIP("AddressSanitizer turns a crash into exit code 1");
     WorkerCaps caps;
     caps.cpuSeconds = 1;
     caps.wallSeconds = wallSeconds;
@@ -393,8 +399,10 @@ void TestRenderWorker::hugeTextNodeStaysUnderTheMemoryGoal()
     QFile::remove(document);
     // Answered either way, well under 1.5 GiB in the worker.
     QVERIFY(r.ok || !r.error.isEmpty());
-    QVERIFY2(r.peakMemoryBytes < 1536ll * 1024 * 1024,
-             qPrintable(QString::number(r.peakMemoryBytes)));
+    // A sanitizer build keeps freed memory in quarantine and runs without the cap.
+    if (ProcessCaps::kMemoryCapHolds)
+        QVERIFY2(r.peakMemoryBytes < 1536ll * 1024 * 1024,
+                 qPrintable(QString::number(r.peakMemoryBytes)));
     qInfo("200 MB text node: %s, worker peak %lld MiB", r.ok ? "rendered" : "refused",
           r.peakMemoryBytes / (1024 * 1024));
 }
