@@ -1,6 +1,7 @@
 #include "engine/BuiltinResources.h"
 #include "engine/DesignSession.h"
 #include "preview/web/PreviewWebView.h"
+#include "tests/common/TestFiles.h"
 #include "tests/common/WebPageWaits.h"
 
 #include <QApplication>
@@ -19,22 +20,6 @@ using namespace brisolt::test;
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-
-QByteArray readFixture(const QString& name)
-{
-    QFile file(QStringLiteral(BRISOLT_TEST_DATA_DIR "/webview/") + name);
-    if (!file.open(QIODevice::ReadOnly))
-        qFatal("missing fixture %s", qPrintable(name));
-    return file.readAll();
-}
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-        qFatal("cannot write %s", qPrintable(path));
-}
 
 // Clicks the middle of an element with the mouse, as the user would.
 void click(PreviewWebView& view, const QString& id)
@@ -79,14 +64,14 @@ private:
     // A document with an instruction for the QR fixture stylesheet, next to it.
     QString writeDocument(const QString& name, const QByteArray& id, bool withInstruction = true)
     {
-        writeFile(m_dir.filePath(u"qr.xslt"_s), readFixture(u"qr.xslt"_s));
+        writeBytesOrFail(m_dir.filePath(u"qr.xslt"_s), readFixture(u"webview"_s, u"qr.xslt"_s));
         const QString path = m_dir.filePath(name);
         QByteArray xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
         if (withInstruction)
             xml += "<?xml-stylesheet type=\"text/xsl\" href=\"" +
                    QDir::toNativeSeparators(m_dir.filePath(u"qr.xslt"_s)).toUtf8() + "\"?>\n";
         xml += "<Invoice><ID>" + id + "</ID></Invoice>\n";
-        writeFile(path, xml);
+        writeBytesOrFail(path, xml);
         return path;
     }
 
