@@ -23,13 +23,13 @@ void whenQrCodeDrawn(QWebEnginePage* page, int timeoutMs, std::function<void(boo
 // page, no row split across pages, the notes kept with the credit line, a page wider than the
 // printable width of pdfPageLayout() scaled to fit). They bear on printing only; the page on
 // screen stays as it is. `done(false)` when the page's script could not run.
-void applyPrintRules(QWebEnginePage* page, std::function<void(bool applied)> done);
+void applyPrintRules(QWebEnginePage* page, const std::function<void(bool applied)>& done);
 
 // A4 portrait with 10 mm margins: the layout of every PDF the tool writes.
 QPageLayout pdfPageLayout();
 
 // Prints the page with the print rules applied to PDF bytes in `pdfPageLayout()`; `done` receives
 // empty bytes when printing failed.
-void printPageToPdf(QWebEnginePage* page, std::function<void(const QByteArray& pdf)> done);
+void printPageToPdf(QWebEnginePage* page, const std::function<void(const QByteArray& pdf)>& done);
 
 } // namespace brisolt
