@@ -79,11 +79,12 @@ void pollQrState(const QPointer<QWebEnginePage>& page, const std::shared_ptr<QEl
 
 } // namespace
 
-void whenQrCodeDrawn(QWebEnginePage* page, int timeoutMs, std::function<void(bool drawn)> done)
+void whenQrCodeDrawn(QWebEnginePage* page, int timeoutMs,
+                     const std::function<void(bool drawn)>& done)
 {
     auto clock = std::make_shared<QElapsedTimer>();
     clock->start();
-    pollQrState(QPointer<QWebEnginePage>(page), clock, timeoutMs, std::move(done));
+    pollQrState(QPointer<QWebEnginePage>(page), clock, timeoutMs, done);
 }
 
 namespace {

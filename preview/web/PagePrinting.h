@@ -17,7 +17,8 @@ namespace brisolt {
 // table of cells with dark pixels in it, and the picture the QR library makes of the canvas fully
 // decoded), or at once when the page has no such element; calls `done(false)` when it is still not
 // drawn after `timeoutMs` (also when the library failed and left the element empty or blank).
-void whenQrCodeDrawn(QWebEnginePage* page, int timeoutMs, std::function<void(bool drawn)> done);
+void whenQrCodeDrawn(QWebEnginePage* page, int timeoutMs,
+                     const std::function<void(bool drawn)>& done);
 
 // Puts the tool's print rules into the shown page (the line table's heading repeated on every
 // page, no row split across pages, the notes kept with the credit line, a page wider than the
