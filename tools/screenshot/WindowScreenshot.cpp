@@ -147,7 +147,7 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "usage: %s [--picture-dialog] OUTPUT.png\n", argv[0]);
         return 2;
     }
-    const QString output = arguments.constLast();
+    const QString& output = arguments.constLast();
     if (pictureDialog)
         return pictureDialogScreenshot(app, output);
 
