@@ -231,7 +231,7 @@ ParseResult parseArguments(const QStringList& arguments)
     if (arguments.isEmpty())
         return usageError(QStringLiteral("no command given"));
 
-    const QString command = arguments.first();
+    const QString& command = arguments.first();
     ParseResult result;
     QList<Option> options;
     if (command == u"--version") {

@@ -13,7 +13,7 @@ namespace brisolt::cli {
 
 // How long a folder has to stay unchanged before it counts as left behind: far longer than any
 // run of the tool lasts, so the folder of a run in progress is never touched.
-inline constexpr qint64 kStaleFolderAgeSeconds = 24 * 60 * 60;
+inline constexpr qint64 kStaleFolderAgeSeconds = qint64(24) * 60 * 60;
 
 // Removes the folders below `parent` named "<applicationName>-" and six letters or digits that
 // belong to the current user and were last changed more than kStaleFolderAgeSeconds before

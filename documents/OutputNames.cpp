@@ -54,7 +54,7 @@ bool OutputNamer::take(const QString& name)
 
 QString OutputNamer::nameFor(const QString& number, const QString& inputStem)
 {
-    const QString byNumber = safeFileName(number);
+    QString byNumber = safeFileName(number);
     if (take(byNumber))
         return byNumber;
     QString stem = safeFileName(inputStem);
@@ -63,7 +63,7 @@ QString OutputNamer::nameFor(const QString& number, const QString& inputStem)
     if (take(stem))
         return stem;
     for (int n = 2;; ++n) {
-        const QString candidate = QStringLiteral("%1-%2").arg(stem).arg(n);
+        QString candidate = QStringLiteral("%1-%2").arg(stem).arg(n);
         if (take(candidate))
             return candidate;
     }

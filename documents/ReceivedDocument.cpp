@@ -62,13 +62,13 @@ QString senderName(xmlNode* root, ReceivedKind kind)
         xmlNode* party = child(partyHolder, kCac, "Party");
         if (!party)
             party = partyHolder;
-        const QString name = content(path(party, {"PartyName"}, "Name"));
+        QString name = content(path(party, {"PartyName"}, "Name"));
         if (!name.isEmpty())
             return name;
         xmlNode* person = child(party, kCac, "Person");
-        const QString personName = (content(child(person, kCbc, "FirstName")) + QLatin1Char(' ') +
-                                    content(child(person, kCbc, "FamilyName")))
-                                       .trimmed();
+        QString personName = (content(child(person, kCbc, "FirstName")) + QLatin1Char(' ') +
+                              content(child(person, kCbc, "FamilyName")))
+                                 .trimmed();
         if (!personName.isEmpty())
             return personName;
     }

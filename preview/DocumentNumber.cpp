@@ -34,7 +34,7 @@ QString documentNumber(const QByteArray& documentBytes)
         if (!isBasicId(child))
             continue;
         xmlChar* content = xmlNodeGetContent(child);
-        const QString number = QString::fromUtf8(reinterpret_cast<const char*>(content)).trimmed();
+        QString number = QString::fromUtf8(reinterpret_cast<const char*>(content)).trimmed();
         xmlFree(content);
         return number;
     }

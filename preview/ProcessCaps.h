@@ -13,7 +13,24 @@ namespace brisolt {
 // and a per-process user-time limit (the system ends the process at either).
 namespace ProcessCaps {
 
-// Caps the process's address space (POSIX) or committed memory (Windows) at `bytes`.
+// AddressSanitizer reserves terabytes of address space for its shadow memory at start, so a
+// sanitizer build cannot run under an address-space cap: there limitMemory() caps nothing (the
+// XML libraries' memory budget still ends a runaway transformation).
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+inline constexpr bool kAddressSanitizer = true;
+#else
+inline constexpr bool kAddressSanitizer = false;
+#endif
+#else
+inline constexpr bool kAddressSanitizer = false;
+#endif
+inline constexpr bool kMemoryCapHolds = !kAddressSanitizer;
+
+// Caps the process's address space (POSIX) or committed memory (Windows) at `bytes`; does
+// nothing when kMemoryCapHolds is false.
 bool limitMemory(qint64 bytes, QString* error);
 
 // Lets the process use `seconds` more CPU time from now on; past that the system stops it. CPU

@@ -22,6 +22,8 @@ bool fail(QString* error, const char* what)
 
 bool limitMemory(qint64 bytes, QString* error)
 {
+    if constexpr (!kMemoryCapHolds)
+        return true;
     rlimit limit{};
     if (::getrlimit(RLIMIT_AS, &limit) != 0)
         return fail(error, "getrlimit(RLIMIT_AS)");

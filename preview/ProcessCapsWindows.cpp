@@ -76,6 +76,8 @@ qint64 userTime100ns()
 
 bool limitMemory(qint64 bytes, QString* error)
 {
+    if constexpr (!kMemoryCapHolds)
+        return true;
     if (!ensureJob(error))
         return false;
     g_limits.BasicLimitInformation.LimitFlags |= JOB_OBJECT_LIMIT_PROCESS_MEMORY;

@@ -77,7 +77,7 @@ ActiveFolders activeFolderPaths(const QString& programFolder, const QString& bac
 
 ActiveFolders fillActiveFolders(const QString& programFolder, const QString& backupFolder)
 {
-    const ActiveFolders f = activeFolderPaths(programFolder, backupFolder);
+    ActiveFolders f = activeFolderPaths(programFolder, backupFolder);
     // In the order the host application fills its record. `dir_Library` is not created, and
     // `dir_Skin` only comes into being with the design folder.
     createWhenMissing(f.dir_veri);
@@ -110,7 +110,7 @@ DesignFolders designFolderPaths(const ActiveFolders& folders)
 
 DesignFolders prepareDesignFolders(const ActiveFolders& folders)
 {
-    const DesignFolders d = designFolderPaths(folders);
+    DesignFolders d = designFolderPaths(folders);
     createWhenMissing(d.designFolder);
     createWhenMissing(sub(d.designFolder, "sablon"));
     createWhenMissing(d.designTempFolder);

@@ -48,7 +48,7 @@ QString addTahomaToFontconfig(const QStringList& folders)
                        "  <dir>%2</dir>\n"
                        "</fontconfig>\n")
             .arg(systemConfig.toHtmlEscaped(), tahomaFolder.toHtmlEscaped());
-    const QString path = QDir(runtime).filePath(QStringLiteral("brisolt-fonts.conf"));
+    QString path = QDir(runtime).filePath(QStringLiteral("brisolt-fonts.conf"));
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0 || !file.commit())
         return QString();

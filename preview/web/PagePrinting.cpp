@@ -54,8 +54,8 @@ const char* const kQrStateScript = R"((function () {
 
 constexpr int kPollIntervalMs = 50;
 
-void pollQrState(QPointer<QWebEnginePage> page, std::shared_ptr<QElapsedTimer> clock, int timeoutMs,
-                 std::function<void(bool)> done)
+void pollQrState(const QPointer<QWebEnginePage>& page, const std::shared_ptr<QElapsedTimer>& clock,
+                 int timeoutMs, const std::function<void(bool)>& done)
 {
     if (!page)
         return;
@@ -79,11 +79,12 @@ void pollQrState(QPointer<QWebEnginePage> page, std::shared_ptr<QElapsedTimer> c
 
 } // namespace
 
-void whenQrCodeDrawn(QWebEnginePage* page, int timeoutMs, std::function<void(bool drawn)> done)
+void whenQrCodeDrawn(QWebEnginePage* page, int timeoutMs,
+                     const std::function<void(bool drawn)>& done)
 {
     auto clock = std::make_shared<QElapsedTimer>();
     clock->start();
-    pollQrState(QPointer<QWebEnginePage>(page), clock, timeoutMs, std::move(done));
+    pollQrState(QPointer<QWebEnginePage>(page), clock, timeoutMs, done);
 }
 
 namespace {
@@ -137,7 +138,7 @@ const char* const kPrintRulesScript = R"((function (printableWidth) {
 
 } // namespace
 
-void applyPrintRules(QWebEnginePage* page, std::function<void(bool applied)> done)
+void applyPrintRules(QWebEnginePage* page, const std::function<void(bool applied)>& done)
 {
     // The printable width of pdfPageLayout() in CSS pixels (96 per inch).
     const QRectF printable = pdfPageLayout().paintRect(QPageLayout::Inch);
@@ -156,7 +157,7 @@ QPageLayout pdfPageLayout()
                        QPageLayout::Millimeter);
 }
 
-void printPageToPdf(QWebEnginePage* page, std::function<void(const QByteArray& pdf)> done)
+void printPageToPdf(QWebEnginePage* page, const std::function<void(const QByteArray& pdf)>& done)
 {
     QPointer<QWebEnginePage> guard(page);
     applyPrintRules(page, [guard, done](bool applied) {

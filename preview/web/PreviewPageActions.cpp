@@ -75,7 +75,8 @@ void PreviewPageActions::savePdf()
     savePdfTo(path);
 }
 
-void PreviewPageActions::savePdfTo(const QString& path, std::function<void(const QString&)> done)
+void PreviewPageActions::savePdfTo(const QString& path,
+                                   const std::function<void(const QString&)>& done)
 {
     QPointer<PreviewPageActions> self(this);
     QPointer<QWebEnginePage> page(m_browser->page());
@@ -121,7 +122,7 @@ void PreviewPageActions::print()
     printTo(printer.get(), [printer](bool) {});
 }
 
-void PreviewPageActions::printTo(QPrinter* printer, std::function<void(bool)> done)
+void PreviewPageActions::printTo(QPrinter* printer, const std::function<void(bool)>& done)
 {
     m_printing = true;
     updateEnabled();

@@ -41,13 +41,13 @@ public:
     // Writes the shown page to `path` as an A4 PDF once its QR code is drawn, replacing the file
     // atomically. `done` receives an empty text on success, else the reason; failures are also
     // shown through the message boxes.
-    void savePdfTo(const QString& path, std::function<void(const QString& error)> done = {});
+    void savePdfTo(const QString& path, const std::function<void(const QString& error)>& done = {});
 
     // "Yazdır...": opens the print dialog and prints the shown page to the chosen printer. Does
     // nothing unless canAct().
     void print();
     // Prints the shown page to `printer`, which must live until `done` is called.
-    void printTo(QPrinter* printer, std::function<void(bool ok)> done = {});
+    void printTo(QPrinter* printer, const std::function<void(bool ok)>& done = {});
 
     // How long saving and printing wait for the page's script to draw the QR code.
     void setQrTimeoutMs(int timeoutMs) { m_qrTimeoutMs = timeoutMs; }

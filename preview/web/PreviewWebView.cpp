@@ -122,11 +122,11 @@ void openWithSystem(const QUrl& url)
 QString localPathOf(const QString& address, QString* error)
 {
     if (address.startsWith(QLatin1String("file://"), Qt::CaseInsensitive)) {
-        const QString raw = address.mid(7);
+        QString raw = address.mid(7);
         if (QFileInfo(raw).isFile())
             return raw;
     }
-    const QString path = resolveStylesheetHref(address, QString(), error);
+    QString path = resolveStylesheetHref(address, QString(), error);
     if (!path.isEmpty() && !QFileInfo(path).isAbsolute()) {
         *error = QStringLiteral("The preview address \"%1\" is not a local file.").arg(address);
         return QString();

@@ -10,6 +10,7 @@
 #include "settings/FolderLayout.h"
 #include "tests/common/FakeInteraction.h"
 #include "tests/common/InvoiceVariants.h"
+#include "tests/common/TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -66,12 +67,6 @@ Run runCli(const QStringList& arguments)
     return run;
 }
 
-QByteArray readAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 using SettingsChange = std::function<void(DesignSettings&)>;
 
 // The temporary stylesheet the window writes for these settings: a design session started on a
@@ -95,7 +90,7 @@ QByteArray windowStylesheet(DocumentKind kind, const SettingsChange& change,
         qWarning() << "ApplyDesign failed:" << error;
         return QByteArray();
     }
-    return readAll(temporaryStylesheetPath(session->designFolders(), kind));
+    return readBytes(temporaryStylesheetPath(session->designFolders(), kind));
 }
 
 QString kindName(DocumentKind kind)
@@ -275,7 +270,7 @@ void TestCli::designDefaultsEqualTheWindow()
                             QStringLiteral("--out"), out});
     QVERIFY2(run.exitCode == 0, run.err.constData());
     QVERIFY(run.err.isEmpty());
-    const QByteArray written = readAll(out);
+    const QByteArray written = readBytes(out);
     QVERIFY(written.startsWith(kBom));
     QVERIFY(!written.contains(QByteArray("\n")) || written.count('\n') == written.count("\r\n"));
     QCOMPARE(written, windowStylesheet(kind, nullptr));
@@ -427,7 +422,7 @@ void TestCli::designOptions()
                options + QStringList{QStringLiteral("--out"), out});
     QVERIFY2(run.exitCode == 0, run.err.constData());
     QVERIFY2(run.err.isEmpty(), run.err.constData());
-    const QByteArray written = readAll(out);
+    const QByteArray written = readBytes(out);
     const QByteArray expected = windowStylesheet(kind, change, templateFile);
     QVERIFY(!expected.isEmpty());
     QCOMPARE(written, expected);
@@ -478,8 +473,8 @@ void TestCli::designStartsFromProgramFolderTemplate()
     QFile::remove(out);
     const Run run = runCli(arguments + QStringList{QStringLiteral("--out"), out});
     QVERIFY2(run.exitCode == 0, run.err.constData());
-    QCOMPARE(readAll(out), windowStylesheet(kind, nullptr, withTemplateOption ? other : own));
-    QCOMPARE(readAll(out).contains("<!-- Kendi şablonum"), !withTemplateOption);
+    QCOMPARE(readBytes(out), windowStylesheet(kind, nullptr, withTemplateOption ? other : own));
+    QCOMPARE(readBytes(out).contains("<!-- Kendi şablonum"), !withTemplateOption);
     // Reading the template creates nothing in the host application's folder.
     QCOMPARE(QDir(host.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
 }
@@ -497,7 +492,7 @@ void TestCli::designRefusedPictureGoesOn()
                 QStringLiteral("--logo"), gif, QStringLiteral("--out"), out});
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(QString::fromUtf8(run.err), kRefusal + u'\n');
-    const QByteArray written = readAll(out);
+    const QByteArray written = readBytes(out);
     QCOMPARE(written, windowStylesheet(DocumentKind::Invoice,
                                        [gif](DesignSettings& s) { s.edtLogoImage = gif; }));
     QVERIFY(written.contains("<pnlLogo_sag><div id=\"firmaLOGO\""));
@@ -527,13 +522,13 @@ void TestCli::builtinOutputs()
                                               dir.filePath(QStringLiteral("backup")));
     QString error;
     QVERIFY2(loadCurrentTemplate(*session, kind, &error), qPrintable(error));
-    QCOMPARE(readAll(stylesheet), session->buffer(kind).fileBytes());
+    QCOMPARE(readBytes(stylesheet), session->buffer(kind).fileBytes());
 
     // The texts written as the tool writes its files: BOM, every line ended with CR LF.
     const std::pair<QString, QString> files[] = {{sample, builtinSample(kind)},
                                                  {fragment, customerFragment(kind)}};
     for (const auto& [file, text] : files) {
-        const QByteArray bytes = readAll(file);
+        const QByteArray bytes = readBytes(file);
         QVERIFY(bytes.startsWith(kBom));
         QVERIFY(bytes.endsWith("\r\n"));
         QCOMPARE(bytes.count('\n'), bytes.count("\r\n"));
@@ -567,12 +562,12 @@ void TestCli::renderHtmlEqualsTheRenderer()
     QVERIFY2(run.exitCode == 0, run.err.constData());
     const RenderResult expected = renderWithStylesheet(m_sample, m_designed);
     QVERIFY2(expected.ok, qPrintable(expected.error));
-    QCOMPARE(readAll(html), expected.html);
+    QCOMPARE(readBytes(html), expected.html);
     QVERIFY(!qrText(expected.html).isEmpty());
 
     // Without --xslt the document's own instruction names the stylesheet, as in the preview.
     const QString withInstruction = path(QStringLiteral("with-instruction.xml"));
-    QByteArray xml = readAll(m_sample);
+    QByteArray xml = readBytes(m_sample);
     const qsizetype rootAt = xml.indexOf("<Invoice");
     QVERIFY(rootAt > 0);
     xml.insert(rootAt, "<?xml-stylesheet type=\"text/xsl\" href=\"designed-invoice.xslt\"?>\r\n");
@@ -586,7 +581,7 @@ void TestCli::renderHtmlEqualsTheRenderer()
     QVERIFY2(run.exitCode == 0, run.err.constData());
     const RenderResult viaInstruction = renderDocumentFile(withInstruction);
     QVERIFY2(viaInstruction.ok, qPrintable(viaInstruction.error));
-    QCOMPARE(readAll(html2), viaInstruction.html);
+    QCOMPARE(readBytes(html2), viaInstruction.html);
     QCOMPARE(qrText(viaInstruction.html), qrText(expected.html));
 }
 
@@ -607,7 +602,7 @@ void TestCli::renderPdfKeepsTextAndQrCode()
                             QStringLiteral("--xslt"), m_designed, QStringLiteral("--pdf"), pdf});
     QVERIFY2(run.exitCode == 0, run.err.constData());
     QVERIFY2(run.err.isEmpty(), run.err.constData());
-    QVERIFY(readAll(pdf).startsWith("%PDF-"));
+    QVERIFY(readBytes(pdf).startsWith("%PDF-"));
 
     QProcess info;
     info.start(QStringLiteral("pdfinfo"), {pdf});
@@ -721,7 +716,7 @@ void TestCli::printedInvoices()
                             QStringLiteral("--pdf"), pdf, QStringLiteral("--png"), png});
     QVERIFY2(run.exitCode == 0, run.err.constData());
     QVERIFY2(run.err.isEmpty(), run.err.constData());
-    const QString expected = qrText(readAll(html));
+    const QString expected = qrText(readBytes(html));
     QVERIFY(!expected.isEmpty());
 
     // The QR code from the picture and from the PDF's first page at 300 dpi. zbarimg reads
@@ -950,7 +945,7 @@ void TestCli::failureKeepsAnExistingOutput()
         runCli({QStringLiteral("render"), QStringLiteral("--xml"),
                 kDataDir + QStringLiteral("malformed.xml"), QStringLiteral("--html"), out});
     QCOMPARE(run.exitCode, 1);
-    QCOMPARE(readAll(out), QByteArray("previous page"));
+    QCOMPARE(readBytes(out), QByteArray("previous page"));
 }
 
 void TestCli::helpAndVersion()

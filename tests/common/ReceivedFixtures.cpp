@@ -326,10 +326,4 @@ QByteArray withDeclaredSizes(QByteArray archive, quint32 size)
     return archive;
 }
 
-bool writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
 } // namespace brisolt::test

@@ -43,6 +43,4 @@ QByteArray zipBomb(int copies, qint64 memberSize);
 // central directory, set to `size`: an archive whose directory lies.
 QByteArray withDeclaredSizes(QByteArray archive, quint32 size);
 
-bool writeFile(const QString& path, const QByteArray& bytes);
-
 } // namespace brisolt::test

@@ -6,6 +6,7 @@
 #include "engine/TemplateSource.h"
 #include "settings/FolderLayout.h"
 #include "tests/common/FakeInteraction.h"
+#include "tests/common/TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -26,26 +27,6 @@ Q_DECLARE_METATYPE(DocumentKind)
 namespace {
 
 const QByteArray kBom("\xEF\xBB\xBF");
-
-QString dataPath(const QString& relative)
-{
-    return QStringLiteral(BRISOLT_TEST_DATA_DIR "/design/") + relative;
-}
-
-QByteArray readBytes(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        qFatal("cannot read %s", qPrintable(path));
-    return file.readAll();
-}
-
-void writeBytes(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-        qFatal("cannot write %s", qPrintable(path));
-}
 
 // Every line break as CR LF.
 QString withCrLf(QString text)
@@ -78,7 +59,8 @@ QString pictureText(const QString& path)
 QByteArray expectedStylesheet(const QString& caseName, DocumentKind kind, const QString& logoPath,
                               const QString& signaturePath)
 {
-    const QByteArray raw = readBytes(dataPath(caseName + QStringLiteral("/expected.xslt")));
+    const QByteArray raw = readBytesOrFail(
+        fixturePath(QStringLiteral("design"), caseName + QStringLiteral("/expected.xslt")));
     if (!raw.startsWith(kBom))
         qFatal("%s: expected file without byte-order mark", qPrintable(caseName));
     QString text = QString::fromUtf8(raw.mid(3));
@@ -103,8 +85,8 @@ struct Scratch {
         session = DesignSession::start(dir.filePath(QStringLiteral("program")),
                                        dir.filePath(QStringLiteral("backup")));
         if (!templateFixture.isEmpty())
-            writeBytes(templateFilePath(session->designFolders(), kind),
-                       readBytes(templateFixture));
+            writeBytesOrFail(templateFilePath(session->designFolders(), kind),
+                             readBytesOrFail(templateFixture));
     }
     QString temporaryStylesheet(DocumentKind kind) const
     {
@@ -121,11 +103,13 @@ struct Scratch {
 
 QString templateFixture(const QString& caseName, DocumentKind kind)
 {
-    const QString own = dataPath(caseName + QStringLiteral("/template.xslt"));
+    const QString own =
+        fixturePath(QStringLiteral("design"), caseName + QStringLiteral("/template.xslt"));
     if (QFile::exists(own))
         return own;
-    return dataPath(kind == DocumentKind::Invoice ? QStringLiteral("template-invoice.xslt")
-                                                  : QStringLiteral("template-despatch.xslt"));
+    return fixturePath(QStringLiteral("design"), kind == DocumentKind::Invoice
+                                                     ? QStringLiteral("template-invoice.xslt")
+                                                     : QStringLiteral("template-despatch.xslt"));
 }
 
 // Compares line by line first, so that a difference is reported where it is.
@@ -284,7 +268,7 @@ void TestDesignApplication::golden()
     configure(settings, pictureDir.path());
 
     const QString templateText =
-        templateTextOfFile(kind, readBytes(templateFixture(caseName, kind)));
+        templateTextOfFile(kind, readBytesOrFail(templateFixture(caseName, kind)));
     RecordingMessageBoxes messages;
     PictureFiles pictures(messages);
     const Result<QString> designed =
@@ -325,7 +309,7 @@ void TestDesignApplication::applyDesignWritesTheGolden()
     QString error;
     QVERIFY2(ApplyDesign(*scratch.session, kind, messages, &error), qPrintable(error));
     QVERIFY(messages.messages.isEmpty());
-    const QByteArray first = readBytes(scratch.temporaryStylesheet(kind));
+    const QByteArray first = readBytesOrFail(scratch.temporaryStylesheet(kind));
     compareStylesheets(first, expectedStylesheet(caseName, kind, logoPath, signaturePath));
     QCOMPARE(kBom + scratch.session->buffer(kind).text().toUtf8(), first);
 
@@ -336,7 +320,7 @@ void TestDesignApplication::applyDesignWritesTheGolden()
 
     // Same inputs, same bytes.
     QVERIFY2(ApplyDesign(*scratch.session, kind, messages, &error), qPrintable(error));
-    QCOMPARE(readBytes(scratch.temporaryStylesheet(kind)), first);
+    QCOMPARE(readBytesOrFail(scratch.temporaryStylesheet(kind)), first);
 }
 
 void TestDesignApplication::builtinDesignedStylesheet_data()
@@ -355,22 +339,22 @@ void TestDesignApplication::builtinDesignedStylesheet()
     QString error;
     QVERIFY2(ApplyDesign(*scratch.session, kind, messages, &error), qPrintable(error));
     const QByteArray designed = brisolt::builtinDesignedStylesheet(kind);
-    QCOMPARE(designed, readBytes(scratch.temporaryStylesheet(kind)));
+    QCOMPARE(designed, readBytesOrFail(scratch.temporaryStylesheet(kind)));
     QVERIFY(designed.startsWith(kBom));
     QVERIFY(designed.contains("<pnlKareKod_sag><div id=\"qrcode\""));
 }
 
 void TestDesignApplication::refusedPicturesAreReportedAndSkipped()
 {
-    Scratch scratch(dataPath(QStringLiteral("template-invoice.xslt")));
+    Scratch scratch(fixturePath(QStringLiteral("design"), QStringLiteral("template-invoice.xslt")));
     DesignSettings& settings = scratch.session->settings;
     // Good pictures, refused for their names alone.
     const QByteArray png =
-        readBytes(scratch.picture(QStringLiteral("source.png"), testPicture(40, 40)));
+        readBytesOrFail(scratch.picture(QStringLiteral("source.png"), testPicture(40, 40)));
     settings.edtLogoImage = scratch.dir.filePath(QStringLiteral("logo.gif"));
     settings.edtImzaImage = scratch.dir.filePath(QStringLiteral("imza"));
-    writeBytes(settings.edtLogoImage, png);
-    writeBytes(settings.edtImzaImage, png);
+    writeBytesOrFail(settings.edtLogoImage, png);
+    writeBytesOrFail(settings.edtImzaImage, png);
 
     RecordingMessageBoxes messages;
     QString error;
@@ -380,7 +364,7 @@ void TestDesignApplication::refusedPicturesAreReportedAndSkipped()
                                               "PNG formatında bir resim dosyası yükleyin");
     QCOMPARE(messages.messages, QStringList({refusal, refusal}));
     compareStylesheets(
-        readBytes(scratch.temporaryStylesheet(DocumentKind::Invoice)),
+        readBytesOrFail(scratch.temporaryStylesheet(DocumentKind::Invoice)),
         expectedStylesheet(QStringLiteral("invoice-default"), DocumentKind::Invoice, {}, {}));
 }
 
@@ -399,8 +383,9 @@ void TestDesignApplication::failingPictureStopsTheRun()
     QFETCH(DocumentKind, kind);
     QFETCH(bool, inLogo);
     const QString fixture =
-        dataPath(kind == DocumentKind::Invoice ? QStringLiteral("template-invoice.xslt")
-                                               : QStringLiteral("template-despatch.xslt"));
+        fixturePath(QStringLiteral("design"), kind == DocumentKind::Invoice
+                                                  ? QStringLiteral("template-invoice.xslt")
+                                                  : QStringLiteral("template-despatch.xslt"));
     Scratch scratch(fixture, kind);
     DesignSettings& settings = scratch.session->settings;
 
@@ -409,13 +394,13 @@ void TestDesignApplication::failingPictureStopsTheRun()
     RecordingMessageBoxes messages;
     QString error;
     QVERIFY2(ApplyDesign(*scratch.session, kind, messages, &error), qPrintable(error));
-    const QByteArray previous = readBytes(scratch.temporaryStylesheet(kind));
+    const QByteArray previous = readBytesOrFail(scratch.temporaryStylesheet(kind));
 
     // A JPEG cut short.
     const QString good = scratch.picture(QStringLiteral("good.jpg"), testPicture(200, 100));
-    const QByteArray jpeg = readBytes(good);
+    const QByteArray jpeg = readBytesOrFail(good);
     const QString damaged = scratch.dir.filePath(QStringLiteral("kirik.jpg"));
-    writeBytes(damaged, jpeg.left(jpeg.size() / 2));
+    writeBytesOrFail(damaged, jpeg.left(jpeg.size() / 2));
     settings.edtAltAciklama = QStringLiteral("ikinci");
     if (inLogo) {
         settings.edtLogoImage = damaged;
@@ -428,11 +413,11 @@ void TestDesignApplication::failingPictureStopsTheRun()
     QVERIFY(!ApplyDesign(*scratch.session, kind, messages, &error));
     QVERIFY2(error.contains(QDir::toNativeSeparators(damaged)), qPrintable(error));
     QVERIFY(messages.messages.isEmpty());
-    QCOMPARE(readBytes(scratch.temporaryStylesheet(kind)), previous);
+    QCOMPARE(readBytesOrFail(scratch.temporaryStylesheet(kind)), previous);
 
     // The buffer holds the fresh template, rewritten up to the failing step.
     const QString buffer = scratch.session->buffer(kind).text();
-    QByteArray templateBytes = readBytes(fixture);
+    QByteArray templateBytes = readBytesOrFail(fixture);
     if (templateBytes.startsWith(kBom))
         templateBytes.remove(0, 3);
     QString upToFailure = withCrLf(QString::fromUtf8(templateBytes));
@@ -451,7 +436,8 @@ void TestDesignApplication::failingPictureStopsTheRun()
 
 void TestDesignApplication::unwritableTemporaryStylesheet()
 {
-    Scratch scratch(dataPath(QStringLiteral("template-despatch.xslt")), DocumentKind::Despatch);
+    Scratch scratch(fixturePath(QStringLiteral("design"), QStringLiteral("template-despatch.xslt")),
+                    DocumentKind::Despatch);
     // A folder where the temporary stylesheet should go.
     QVERIFY(QDir().mkpath(scratch.temporaryStylesheet(DocumentKind::Despatch)));
     RecordingMessageBoxes messages;
@@ -467,7 +453,8 @@ void TestDesignApplication::unwritableTemporaryStylesheet()
 void TestDesignApplication::despatchReadsTheTemplateThroughBase64()
 {
     // A byte-order mark at the start and another one inside, at a byte offset divisible by three.
-    QByteArray bytes = readBytes(dataPath(QStringLiteral("template-invoice.xslt")));
+    QByteArray bytes = readBytesOrFail(
+        fixturePath(QStringLiteral("design"), QStringLiteral("template-invoice.xslt")));
     const qsizetype at = bytes.indexOf("<html>") / 3 * 3;
     QVERIFY(at > 0);
     bytes.insert(at, kBom);
@@ -475,14 +462,15 @@ void TestDesignApplication::despatchReadsTheTemplateThroughBase64()
 
     Scratch scratch;
     for (DocumentKind kind : kAllKinds)
-        writeBytes(templateFilePath(scratch.session->designFolders(), kind), bytes);
+        writeBytesOrFail(templateFilePath(scratch.session->designFolders(), kind), bytes);
     RecordingMessageBoxes messages;
     QString error;
     for (DocumentKind kind : kAllKinds)
         QVERIFY2(ApplyDesign(*scratch.session, kind, messages, &error), qPrintable(error));
 
-    const QByteArray invoice = readBytes(scratch.temporaryStylesheet(DocumentKind::Invoice));
-    const QByteArray despatch = readBytes(scratch.temporaryStylesheet(DocumentKind::Despatch));
+    const QByteArray invoice = readBytesOrFail(scratch.temporaryStylesheet(DocumentKind::Invoice));
+    const QByteArray despatch =
+        readBytesOrFail(scratch.temporaryStylesheet(DocumentKind::Despatch));
     QVERIFY(invoice.startsWith(kBom) && despatch.startsWith(kBom));
     // The invoice keeps the inner mark; the despatch loses it on the way through base64.
     QVERIFY(invoice.indexOf(kBom, 3) > 0);
@@ -503,7 +491,8 @@ void TestDesignApplication::builtinStylesheetIsDesigned()
     RecordingMessageBoxes messages;
     QString error;
     QVERIFY2(ApplyDesign(*scratch.session, kind, messages, &error), qPrintable(error));
-    const QString text = QString::fromUtf8(readBytes(scratch.temporaryStylesheet(kind)).mid(3));
+    const QString text =
+        QString::fromUtf8(readBytesOrFail(scratch.temporaryStylesheet(kind)).mid(3));
     QVERIFY(text.contains(
         QStringLiteral("<pnlImza><div id=\"frmImza\" "
                        "style=\"text-align:center;padding-top:15px\">\r\n\r\n</div></pnlImza>")));

@@ -4,6 +4,7 @@
 #include "engine/BuiltinResources.h"
 #include "preview/Renderer.h"
 #include "tests/common/MarkupDocument.h"
+#include "tests/common/TestFiles.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -35,12 +36,6 @@ QStringList repeated(const QString& text, int n)
     for (int i = 0; i < n; ++i)
         out.append(text);
     return out;
-}
-
-QByteArray readFixture(const QString& name)
-{
-    QFile file(QStringLiteral(BRISOLT_TEST_DATA_DIR "/despatch/") + name);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 // The line the despatch QR block writes to hand the QR text to its script; placed into a QR
@@ -375,7 +370,8 @@ void TestDespatchStylesheet::verifyPage()
     QFETCH(QString, path);
     QFETCH(QStringList, expected);
 
-    QByteArray xml = fixture.isEmpty() ? sampleBytes() : readFixture(fixture);
+    QByteArray xml =
+        fixture.isEmpty() ? sampleBytes() : readBytes(fixturePath(u"despatch"_s, fixture));
     QVERIFY(!xml.isEmpty());
     if (edit) {
         XmlEditor doc(xml);

@@ -4,6 +4,7 @@
 #include "documents/ReceivedDocument.h"
 #include "documents/ZipArchive.h"
 #include "tests/common/ReceivedFixtures.h"
+#include "tests/common/TestFiles.h"
 
 #include <QDir>
 #include <QStringEncoder>
@@ -121,7 +122,7 @@ void TestDocumentInputs::encodings()
     // The Turkish letters really are encoded differently from UTF-8.
     const QString file =
         path(QStringLiteral("%1.xml").arg(QString::fromLatin1(QTest::currentDataTag())));
-    QVERIFY(writeFile(file, bytes));
+    QVERIFY(writeBytes(file, bytes));
     const InputCollection found = collectInputs({file});
     QCOMPARE(found.documents.size(), 1);
     QCOMPARE(summaryLine(found.documents.first()),
@@ -132,17 +133,17 @@ void TestDocumentInputs::folderIsSearchedRecursively()
 {
     const QString folder = path(QStringLiteral("gelen"));
     QVERIFY(QDir().mkpath(folder + QStringLiteral("/2024/mart")));
-    QVERIFY(writeFile(folder + QStringLiteral("/2024/mart/irsaliye.XML"),
-                      utf8Bytes(despatchDocument(QStringLiteral("IRS2024000000001")), false)));
-    QVERIFY(writeFile(folder + QStringLiteral("/a.xml"),
-                      utf8Bytes(invoiceDocument(QStringLiteral("FAT2024000000001")), false)));
-    QVERIFY(writeFile(
+    QVERIFY(writeBytes(folder + QStringLiteral("/2024/mart/irsaliye.XML"),
+                       utf8Bytes(despatchDocument(QStringLiteral("IRS2024000000001")), false)));
+    QVERIFY(writeBytes(folder + QStringLiteral("/a.xml"),
+                       utf8Bytes(invoiceDocument(QStringLiteral("FAT2024000000001")), false)));
+    QVERIFY(writeBytes(
         folder + QStringLiteral("/b.zip"),
         zipArchive({{QStringLiteral("c.xml"),
                      utf8Bytes(invoiceDocument(QStringLiteral("FAT2024000000002")), false)}})));
     // Not documents: passed over without a word.
-    QVERIFY(writeFile(folder + QStringLiteral("/FAT2024000000001.pdf"), "%PDF-1.4"));
-    QVERIFY(writeFile(folder + QStringLiteral("/notlar.txt"), "x"));
+    QVERIFY(writeBytes(folder + QStringLiteral("/FAT2024000000001.pdf"), "%PDF-1.4"));
+    QVERIFY(writeBytes(folder + QStringLiteral("/notlar.txt"), "x"));
 
     const InputCollection found = collectInputs({folder});
     QCOMPARE(found.failures.size(), 0);
@@ -170,7 +171,7 @@ void TestDocumentInputs::missingInputIsAFailure()
 void TestDocumentInputs::archiveMembersInOrder()
 {
     const QString archive = path(QStringLiteral("uc-fatura.zip"));
-    QVERIFY(writeFile(
+    QVERIFY(writeBytes(
         archive,
         zipArchive({{QStringLiteral("ust/FAT3.xml"),
                      utf8Bytes(invoiceDocument(QStringLiteral("FAT2024000000003")), true)},
@@ -203,7 +204,7 @@ void TestDocumentInputs::nestedArchiveOneLevelDeep()
         {{QStringLiteral("ic.xml"), utf8Bytes(invoiceDocument(QStringLiteral("I1")), false)},
          {QStringLiteral("en-ic.zip"), innermost}});
     const QString archive = path(QStringLiteral("dis.zip"));
-    QVERIFY(writeFile(archive, zipArchive({{QStringLiteral("ic.zip"), inner}})));
+    QVERIFY(writeBytes(archive, zipArchive({{QStringLiteral("ic.zip"), inner}})));
 
     const InputCollection found = collectInputs({archive});
     const QString base = QDir::toNativeSeparators(archive);
@@ -241,9 +242,9 @@ void TestDocumentInputs::climbingMembersAreRefused()
 {
     const QByteArray xml = utf8Bytes(invoiceDocument(QStringLiteral("FAT1")), false);
     const QString archive = path(QStringLiteral("tirmanan.zip"));
-    QVERIFY(writeFile(archive, zipArchive({{QStringLiteral("../disari.xml"), xml},
-                                           {QStringLiteral("/mutlak.xml"), xml},
-                                           {QStringLiteral("iyi.xml"), xml}})));
+    QVERIFY(writeBytes(archive, zipArchive({{QStringLiteral("../disari.xml"), xml},
+                                            {QStringLiteral("/mutlak.xml"), xml},
+                                            {QStringLiteral("iyi.xml"), xml}})));
     const InputCollection found = collectInputs({archive});
     const QString base = QDir::toNativeSeparators(archive);
     QCOMPARE(names(found.documents), QStringList({base + QStringLiteral("/iyi.xml")}));
@@ -258,7 +259,7 @@ void TestDocumentInputs::tooManyMembers()
     for (int i = 0; i < 5; ++i)
         members.append({QStringLiteral("%1.xml").arg(i), QByteArrayLiteral("<a/>")});
     const QString archive = path(QStringLiteral("kalabalik.zip"));
-    QVERIFY(writeFile(archive, zipArchive(members)));
+    QVERIFY(writeBytes(archive, zipArchive(members)));
     InputLimits limits;
     limits.maxMembers = 4;
     const InputCollection found = collectInputs({archive}, limits);
@@ -272,8 +273,8 @@ void TestDocumentInputs::tooManyMembers()
 void TestDocumentInputs::tooLargeMember()
 {
     const QString archive = path(QStringLiteral("buyuk.zip"));
-    QVERIFY(writeFile(archive, zipArchive({{QStringLiteral("kucuk.xml"), QByteArray(100, 'a')},
-                                           {QStringLiteral("buyuk.xml"), QByteArray(101, 'a')}})));
+    QVERIFY(writeBytes(archive, zipArchive({{QStringLiteral("kucuk.xml"), QByteArray(100, 'a')},
+                                            {QStringLiteral("buyuk.xml"), QByteArray(101, 'a')}})));
     InputLimits limits;
     limits.maxDocumentSize = 100;
     const InputCollection found = collectInputs({archive}, limits);
@@ -297,7 +298,7 @@ void TestDocumentInputs::zipBombIsRefusedFromItsDirectory()
     QVERIFY(!bomb.isEmpty());
     QVERIFY(bomb.size() < 8 * 1024 * 1024);
     const QString archive = path(QStringLiteral("bomba.zip"));
-    QVERIFY(writeFile(archive, bomb));
+    QVERIFY(writeBytes(archive, bomb));
 
     const InputCollection found = collectInputs({archive});
     QCOMPARE(found.documents.size(), 0);
@@ -308,7 +309,7 @@ void TestDocumentInputs::zipBombIsRefusedFromItsDirectory()
 
     // One such member alone is refused by its size, and by its ratio under a larger size limit.
     const QByteArray one = zipBomb(1, 128LL * 1024 * 1024);
-    QVERIFY(writeFile(archive, one));
+    QVERIFY(writeBytes(archive, one));
     const InputCollection single = collectInputs({archive});
     QCOMPARE(single.failures.size(), 1);
     QVERIFY(single.failures.first().reason.contains(QStringLiteral("more than the")));
@@ -325,7 +326,7 @@ void TestDocumentInputs::lyingDirectoryIsCaughtWhileReading()
     // The directory says 1000 bytes; the member inflates to 128 MiB.
     const QByteArray liar = withDeclaredSizes(zipBomb(1, 128LL * 1024 * 1024), 1000);
     const QString archive = path(QStringLiteral("yalanci.zip"));
-    QVERIFY(writeFile(archive, liar));
+    QVERIFY(writeBytes(archive, liar));
     ZipArchive zip;
     QString error;
     QVERIFY2(zip.openFile(archive, &error), qPrintable(error));
@@ -342,7 +343,7 @@ void TestDocumentInputs::lyingDirectoryIsCaughtWhileReading()
 void TestDocumentInputs::damagedArchive()
 {
     const QString archive = path(QStringLiteral("bozuk.zip"));
-    QVERIFY(writeFile(archive, QByteArrayLiteral("PK\x03\x04 this is not an archive")));
+    QVERIFY(writeBytes(archive, QByteArrayLiteral("PK\x03\x04 this is not an archive")));
     const InputCollection found = collectInputs({archive});
     QCOMPARE(found.documents.size(), 0);
     QCOMPARE(found.failures.size(), 1);
@@ -352,7 +353,7 @@ void TestDocumentInputs::damagedArchive()
 void TestDocumentInputs::oversizedFile()
 {
     const QString file = path(QStringLiteral("iri.xml"));
-    QVERIFY(writeFile(file, QByteArray(2048, ' ')));
+    QVERIFY(writeBytes(file, QByteArray(2048, ' ')));
     InputLimits limits;
     limits.maxDocumentSize = 2047;
     const InputCollection found = collectInputs({file}, limits);

@@ -9,6 +9,7 @@
 #include "engine/BuiltinResources.h"
 #include "tests/common/MarkupDocument.h"
 #include "tests/common/ReceivedFixtures.h"
+#include "tests/common/TestFiles.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -255,7 +256,7 @@ void TestReceivedDocuments::builtinWhenNothingElse()
 void TestReceivedDocuments::instructionOfADocumentOnDisk()
 {
     const QString sheetPath = m_dir.filePath(QStringLiteral("bagli.xslt"));
-    QVERIFY(writeFile(sheetPath, markerStylesheet(QStringLiteral("BAGLI"))));
+    QVERIFY(writeBytes(sheetPath, markerStylesheet(QStringLiteral("BAGLI"))));
     const QString docPath = m_dir.filePath(QStringLiteral("bagli.xml"));
     const QString text =
         QStringLiteral("<?xml-stylesheet type=\"text/xsl\" href=\"bagli.xslt\"?>\n") +
@@ -290,7 +291,7 @@ void TestReceivedDocuments::embeddedOnlyFailsWithoutOne()
 void TestReceivedDocuments::fileChosenByTheUser()
 {
     const QString sheetPath = m_dir.filePath(QStringLiteral("benim.xslt"));
-    QVERIFY(writeFile(sheetPath, markerStylesheet(QStringLiteral("BENIM"))));
+    QVERIFY(writeBytes(sheetPath, markerStylesheet(QStringLiteral("BENIM"))));
     const auto document = readText(withEmbeddedAttachment(
         invoiceDocument(QStringLiteral("F1")), markerStylesheet(QStringLiteral("GONDEREN")),
         QStringLiteral("a.xslt")));

@@ -1,13 +1,13 @@
 #include "engine/Base64Text.h"
 
-#include "TestFiles.h"
+#include "tests/common/TestFiles.h"
 
 #include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
 
 using namespace brisolt;
-using namespace testfiles;
+using namespace brisolt::test;
 
 namespace {
 

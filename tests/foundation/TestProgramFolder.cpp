@@ -1,5 +1,7 @@
 #include "settings/ProgramFolder.h"
 
+#include "tests/common/TestFiles.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -8,6 +10,7 @@
 #include <QTest>
 
 using namespace brisolt;
+using namespace brisolt::test;
 using namespace Qt::StringLiterals;
 
 Q_DECLARE_METATYPE(ProgramFolderSource)
@@ -18,13 +21,6 @@ QString folderPath(const QString& path)
 {
     QString p = QDir::toNativeSeparators(path);
     return p.endsWith(QDir::separator()) ? p : p + QDir::separator();
-}
-
-bool writeFile(const QString& path)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write("x") == 1;
 }
 
 } // namespace
@@ -99,7 +95,7 @@ void TestProgramFolder::readOnlyOrMissingFolderTakesNone()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     QVERIFY(!canCreateFilesIn(dir.filePath(u"missing"_s)));
-    QVERIFY(writeFile(dir.filePath(u"file"_s)));
+    QVERIFY(writeBytes(dir.filePath(u"file"_s), "x"));
     QVERIFY(!canCreateFilesIn(dir.filePath(u"file"_s)));
 
     const QString readOnly = dir.filePath(u"read-only"_s);
@@ -134,7 +130,7 @@ void TestProgramFolder::installedCopyIsRecognised()
     QVERIFY(prefix.isValid());
     QVERIFY(QDir().mkpath(prefix.filePath(u"bin"_s)));
     if (!metainfo.isEmpty())
-        QVERIFY(writeFile(prefix.filePath(metainfo)));
+        QVERIFY(writeBytes(prefix.filePath(metainfo), "x"));
     QCOMPARE(isInstalledCopy(prefix.filePath(u"bin"_s)), installed);
 }
 

@@ -1,6 +1,6 @@
 #include "engine/TemplateBuffer.h"
 
-#include "TestFiles.h"
+#include "tests/common/TestFiles.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -8,7 +8,7 @@
 #include <QTest>
 
 using namespace brisolt;
-using namespace testfiles;
+using namespace brisolt::test;
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -81,14 +81,15 @@ void TestTemplateBuffer::loadFromFile_data()
 {
     QTest::addColumn<QString>("fixture");
     QTest::addColumn<QStringList>("lines");
-    QTest::newRow("crlf") << fixturePath("lines-crlf.txt") << QStringList{u"one"_s, u"two"_s};
-    QTest::newRow("lone cr") << fixturePath("lines-lone-cr.txt")
+    QTest::newRow("crlf") << fixturePath(u"foundation"_s, u"lines-crlf.txt"_s)
+                          << QStringList{u"one"_s, u"two"_s};
+    QTest::newRow("lone cr") << fixturePath(u"foundation"_s, u"lines-lone-cr.txt"_s)
                              << QStringList{u"one"_s, u"two"_s, u"three"_s};
-    QTest::newRow("lone lf") << fixturePath("lines-lone-lf.txt")
+    QTest::newRow("lone lf") << fixturePath(u"foundation"_s, u"lines-lone-lf.txt"_s)
                              << QStringList{u"one"_s, u"two"_s, QString(), u"four"_s};
-    QTest::newRow("lf cr") << fixturePath("lines-lf-cr.txt")
+    QTest::newRow("lf cr") << fixturePath(u"foundation"_s, u"lines-lf-cr.txt"_s)
                            << QStringList{u"one"_s, QString(), u"two"_s};
-    QTest::newRow("empty file") << fixturePath("empty.txt") << QStringList();
+    QTest::newRow("empty file") << fixturePath(u"foundation"_s, u"empty.txt"_s) << QStringList();
 }
 
 void TestTemplateBuffer::loadFromFile()
@@ -108,7 +109,8 @@ void TestTemplateBuffer::malformedUtf8DoesNotStopTheLoad()
     // "a FF b", "C3 (", and a three-byte sequence cut off at the end of the file.
     TemplateBuffer buffer;
     QString error;
-    QVERIFY2(buffer.loadFromFile(fixturePath("malformed-utf8.txt"), &error), qPrintable(error));
+    QVERIFY2(buffer.loadFromFile(fixturePath(u"foundation"_s, u"malformed-utf8.txt"_s), &error),
+             qPrintable(error));
     QCOMPARE(buffer.lines().size(), 3);
     QCOMPARE(buffer.lines().at(0), u"a\uFFFDb"_s);
     QCOMPARE(buffer.lines().at(1), u"\uFFFD("_s);
@@ -122,15 +124,18 @@ void TestTemplateBuffer::loadWithAndWithoutByteOrderMarkGiveSameLines()
     TemplateBuffer withMark;
     TemplateBuffer withoutMark;
     QString error;
-    QVERIFY2(withMark.loadFromFile(fixturePath("template-bom.xslt"), &error), qPrintable(error));
-    QVERIFY2(withoutMark.loadFromFile(fixturePath("template-nobom.xslt"), &error),
+    QVERIFY2(withMark.loadFromFile(fixturePath(u"foundation"_s, u"template-bom.xslt"_s), &error),
              qPrintable(error));
+    QVERIFY2(
+        withoutMark.loadFromFile(fixturePath(u"foundation"_s, u"template-nobom.xslt"_s), &error),
+        qPrintable(error));
     QCOMPARE(withMark.lines().size(), 4);
     QVERIFY(withMark.lines().at(0).startsWith(u"<?xml"));
     QVERIFY(withMark.lines().at(2).contains(QStringLiteral("Şablon İ")));
     QCOMPARE(withMark.lines(), withoutMark.lines());
     // The fixture has CR LF line ends, so the text view gives its bytes back without the mark.
-    QCOMPARE(withMark.text().toUtf8(), readBytes(fixturePath("template-nobom.xslt")));
+    QCOMPARE(withMark.text().toUtf8(),
+             readBytes(fixturePath(u"foundation"_s, u"template-nobom.xslt"_s)));
 }
 
 void TestTemplateBuffer::loadKeepsAByteOrderMarkBehindTheFirst()
@@ -139,7 +144,8 @@ void TestTemplateBuffer::loadKeepsAByteOrderMarkBehindTheFirst()
     // U+FEFF character of the text.
     TemplateBuffer buffer;
     QString error;
-    QVERIFY2(buffer.loadFromFile(fixturePath("double-bom.xslt"), &error), qPrintable(error));
+    QVERIFY2(buffer.loadFromFile(fixturePath(u"foundation"_s, u"double-bom.xslt"_s), &error),
+             qPrintable(error));
     QCOMPARE(buffer.lines(), QStringList{QStringLiteral("\uFEFFx")});
 }
 

@@ -3,7 +3,7 @@
 #include "engine/DesignSession.h"
 #include "engine/TemplateSource.h"
 
-#include "TestFiles.h"
+#include "tests/common/TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,7 +14,7 @@
 #include <cerrno>
 
 using namespace brisolt;
-using namespace testfiles;
+using namespace brisolt::test;
 using namespace Qt::StringLiterals;
 
 Q_DECLARE_METATYPE(brisolt::DocumentKind)
@@ -40,7 +40,7 @@ struct StartedSession {
 bool copyFixture(const char* fixture, const QString& to)
 {
     QFile::remove(to);
-    return QFile::copy(fixturePath(fixture), to);
+    return QFile::copy(fixturePath(u"foundation"_s, QString::fromUtf8(fixture)), to);
 }
 
 void addKindColumn()
@@ -141,7 +141,7 @@ void TestTemplateSource::templateWithAndWithoutMarkGiveSameLines()
     QVERIFY2(loadCurrentTemplate(*s.session, kind, &error), qPrintable(error));
     QCOMPARE(s.session->buffer(kind).lines(), withMark);
     QCOMPARE(s.session->buffer(kind).text().toUtf8(),
-             readBytes(fixturePath("template-nobom.xslt")));
+             readBytes(fixturePath(u"foundation"_s, u"template-nobom.xslt"_s)));
 
     // The built-in copy became the base64 form of the file; the mark's four characters are gone.
     QString fileBase64;

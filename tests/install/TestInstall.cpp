@@ -2,6 +2,8 @@
 // package gets: the files of the desktop integration, and brisolt-cli working from a folder it
 // cannot write, run as an ordinary user.
 
+#include "tests/common/TestFiles.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -16,6 +18,7 @@
 #include <unistd.h>
 #endif
 
+using namespace brisolt::test;
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -61,12 +64,6 @@ Run run(const QString& program, const QStringList& arguments, const QString& wor
     result.out = process.readAllStandardOutput();
     result.err = process.readAllStandardError();
     return result;
-}
-
-QByteArray readAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 // Every file and folder below a folder, relative to it, with its size, so a write shows.
@@ -297,9 +294,9 @@ void TestInstall::designFromReadOnlyFolderAsOrdinaryUser()
     const Run built =
         run(QStringLiteral(BRISOLT_CLI_PATH), designArguments(reference.filePath(u"a.xslt"_s)));
     QCOMPARE(built.exitCode, 0);
-    const QByteArray designed = readAll(m_out + u"/a.xslt"_s);
+    const QByteArray designed = readBytes(m_out + u"/a.xslt"_s);
     QVERIFY(designed.size() > 1000);
-    QCOMPARE(designed, readAll(reference.filePath(u"a.xslt"_s)));
+    QCOMPARE(designed, readBytes(reference.filePath(u"a.xslt"_s)));
     checkNothingWrittenOutsideHome();
 }
 
@@ -316,7 +313,7 @@ void TestInstall::designStartsFromTemplateInUserDataFolder()
                  {u"builtin"_s, u"--kind"_s, u"invoice"_s, u"--stylesheet"_s, builtin})
                  .exitCode,
              0);
-    QByteArray text = readAll(builtin);
+    QByteArray text = readBytes(builtin);
     const qsizetype root = text.indexOf("<xsl:stylesheet");
     QVERIFY(root > 0);
     text.insert(root, "<!-- kendi şablonum -->\r\n");
@@ -336,9 +333,9 @@ void TestInstall::designStartsFromTemplateInUserDataFolder()
         run(QStringLiteral(BRISOLT_CLI_PATH),
             designArguments(reference.filePath(u"b.xslt"_s)) + QStringList{u"--template"_s, own});
     QCOMPARE(built.exitCode, 0);
-    const QByteArray designed = readAll(m_out + u"/b.xslt"_s);
+    const QByteArray designed = readBytes(m_out + u"/b.xslt"_s);
     QVERIFY(designed.contains("kendi şablonum"));
-    QCOMPARE(designed, readAll(reference.filePath(u"b.xslt"_s)));
+    QCOMPARE(designed, readBytes(reference.filePath(u"b.xslt"_s)));
     checkNothingWrittenOutsideHome();
     QVERIFY(QFile::remove(own));
 }

@@ -2,6 +2,7 @@
 #include "engine/Picture.h"
 #include "tests/common/FakeInteraction.h"
 #include "tests/common/PictureFixtures.h"
+#include "tests/common/TestFiles.h"
 
 #include <QBuffer>
 #include <QColorSpace>
@@ -53,10 +54,7 @@ QByteArray encode(const QImage& image, const char* format, bool progressive = fa
 QString writeFile(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes)
 {
     const QString path = dir.filePath(name);
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-        qFatal("cannot write %s", qPrintable(path));
+    writeBytesOrFail(path, bytes);
     return path;
 }
 

@@ -6,6 +6,7 @@
 #include "preview/SafeXml.h"
 #include "settings/FolderLayout.h"
 #include "tests/common/FakeInteraction.h"
+#include "tests/common/TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -24,26 +25,6 @@ Q_DECLARE_METATYPE(DocumentKind)
 namespace {
 
 const QByteArray kBom("\xEF\xBB\xBF");
-
-QString fixture(const QString& name)
-{
-    return QStringLiteral(BRISOLT_TEST_DATA_DIR "/preview/") + name;
-}
-
-QByteArray readBytes(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QByteArray();
-    return file.readAll();
-}
-
-void writeBytes(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-        qFatal("cannot write %s", qPrintable(path));
-}
 
 QString withCrLf(const QString& text)
 {
@@ -180,7 +161,7 @@ void TestPreviewCommands::firstDespatchPreview()
 
     // The second preview loads that file (and leaves it as it is).
     const QByteArray changed = kBom + "<DespatchAdvice><ID>EDITED</ID></DespatchAdvice>\r\n";
-    writeBytes(sample(DocumentKind::Despatch), changed);
+    writeBytesOrFail(sample(DocumentKind::Despatch), changed);
     QCOMPARE(preview(DocumentKind::Despatch), CommandResult::Done);
     QCOMPARE(readBytes(sample(DocumentKind::Despatch)), changed);
     QVERIFY(readBytes(temporaryDocument(DocumentKind::Despatch)).contains("<ID>EDITED</ID>"));
@@ -204,7 +185,7 @@ void TestPreviewCommands::styleMessageFollowsTheChoice()
 
 void TestPreviewCommands::ownFileOnTheInvoiceMenu()
 {
-    const QString chosen = fixture(u"user-invoice.xml"_s);
+    const QString chosen = fixturePath(u"preview"_s, u"user-invoice.xml"_s);
     QCOMPARE(ownFile(DocumentKind::Invoice, chosen), CommandResult::Done);
     QCOMPARE(m_dialogs.openCalls, (QList<QStringList>{{u"XML Dosyaları|*.xml"_s, u"xml"_s}}));
     QCOMPARE(readBytes(sample(DocumentKind::Invoice)), readBytes(chosen));
@@ -227,23 +208,29 @@ void TestPreviewCommands::ownFileOnTheDespatchMenu()
 {
     // A despatch sample file written earlier is replaced; the invoice's is not touched.
     QCOMPARE(preview(DocumentKind::Despatch), CommandResult::Done);
-    writeBytes(sample(DocumentKind::Invoice), readBytes(fixture(u"user-invoice.xml"_s)));
+    writeBytesOrFail(sample(DocumentKind::Invoice),
+                     readBytes(fixturePath(u"preview"_s, u"user-invoice.xml"_s)));
 
-    QCOMPARE(ownFile(DocumentKind::Despatch, fixture(u"user-despatch.xml"_s)), CommandResult::Done);
-    QCOMPARE(readBytes(sample(DocumentKind::Despatch)), readBytes(fixture(u"user-despatch.xml"_s)));
-    QCOMPARE(readBytes(sample(DocumentKind::Invoice)), readBytes(fixture(u"user-invoice.xml"_s)));
+    QCOMPARE(ownFile(DocumentKind::Despatch, fixturePath(u"preview"_s, u"user-despatch.xml"_s)),
+             CommandResult::Done);
+    QCOMPARE(readBytes(sample(DocumentKind::Despatch)),
+             readBytes(fixturePath(u"preview"_s, u"user-despatch.xml"_s)));
+    QCOMPARE(readBytes(sample(DocumentKind::Invoice)),
+             readBytes(fixturePath(u"preview"_s, u"user-invoice.xml"_s)));
     QVERIFY(readBytes(temporaryDocument(DocumentKind::Despatch)).contains("USERDESPATCH"));
 }
 
 void TestPreviewCommands::ownFileCancelled()
 {
-    writeBytes(sample(DocumentKind::Invoice), readBytes(fixture(u"user-invoice.xml"_s)));
+    writeBytesOrFail(sample(DocumentKind::Invoice),
+                     readBytes(fixturePath(u"preview"_s, u"user-invoice.xml"_s)));
     QCOMPARE(ownFile(DocumentKind::Invoice, QString()), CommandResult::Cancelled);
     QCOMPARE(m_dialogs.openCalls.size(), 1);
     QVERIFY(m_messages.messages.isEmpty());
     QVERIFY(m_browser.urls.isEmpty());
     QVERIFY(!QFileInfo::exists(temporaryStylesheet(DocumentKind::Invoice)));
-    QCOMPARE(readBytes(sample(DocumentKind::Invoice)), readBytes(fixture(u"user-invoice.xml"_s)));
+    QCOMPARE(readBytes(sample(DocumentKind::Invoice)),
+             readBytes(fixturePath(u"preview"_s, u"user-invoice.xml"_s)));
 }
 
 void TestPreviewCommands::ownFileMalformed_data()
@@ -262,11 +249,12 @@ void TestPreviewCommands::ownFileMalformed()
     m_messages.messages.clear();
 
     QString error;
-    QCOMPARE(ownFile(kind, fixture(u"malformed.xml"_s), &error), CommandResult::Failed);
-    QCOMPARE(readBytes(sample(kind)), readBytes(fixture(u"malformed.xml"_s)));
+    QCOMPARE(ownFile(kind, fixturePath(u"preview"_s, u"malformed.xml"_s), &error),
+             CommandResult::Failed);
+    QCOMPARE(readBytes(sample(kind)), readBytes(fixturePath(u"preview"_s, u"malformed.xml"_s)));
     // In Turkish, naming the user's file (not the copy the preview reads) and how to go back to
     // the sample; the library's text follows, with the user's file and the line.
-    const QString chosen = QDir::toNativeSeparators(fixture(u"malformed.xml"_s));
+    const QString chosen = QDir::toNativeSeparators(fixturePath(u"preview"_s, u"malformed.xml"_s));
     QVERIFY2(error.startsWith(u"Kendi XML dosyanız okunamadı: "_s + chosen + u'\n'),
              qPrintable(error));
     QVERIFY2(error.contains(u"Örnek belgeye dönmek için şu kopyayı silin: "_s +
@@ -297,7 +285,8 @@ void TestPreviewCommands::unreadableSampleOfAnEarlierRun()
 {
     // A sample document file left malformed by an earlier run: this run does not know where it
     // came from, so the message names the file the preview reads.
-    writeBytes(sample(DocumentKind::Invoice), readBytes(fixture(u"malformed.xml"_s)));
+    writeBytesOrFail(sample(DocumentKind::Invoice),
+                     readBytes(fixturePath(u"preview"_s, u"malformed.xml"_s)));
     QString error;
     QCOMPARE(preview(DocumentKind::Invoice, &error), CommandResult::Failed);
     const QString copy = QDir::toNativeSeparators(sample(DocumentKind::Invoice));
@@ -310,7 +299,7 @@ void TestPreviewCommands::unreadableSampleOfAnEarlierRun()
 
 void TestPreviewCommands::userInstructionIsKeptAfterOurs()
 {
-    QCOMPARE(ownFile(DocumentKind::Invoice, fixture(u"with-instruction.xml"_s)),
+    QCOMPARE(ownFile(DocumentKind::Invoice, fixturePath(u"preview"_s, u"with-instruction.xml"_s)),
              CommandResult::Done);
     const QByteArray written = readBytes(temporaryDocument(DocumentKind::Invoice));
     // Written in the document's own encoding, declaration first, ours ahead of the comment and
@@ -343,7 +332,7 @@ void TestPreviewCommands::ownSampleFileChosen_data()
 void TestPreviewCommands::ownSampleFileChosen()
 {
     QFETCH(DocumentKind, kind);
-    writeBytes(sample(kind), "<Kept><ID>BEFORE</ID></Kept>");
+    writeBytesOrFail(sample(kind), "<Kept><ID>BEFORE</ID></Kept>");
 
     // Deleted before the copy, so the copy fails in silence and the built-in sample is shown.
     QCOMPARE(ownFile(kind, sample(kind)), CommandResult::Done);
@@ -360,7 +349,7 @@ void TestPreviewCommands::ownSampleFileChosen()
 
 void TestPreviewCommands::declarationStaysFirst()
 {
-    QCOMPARE(ownFile(DocumentKind::Invoice, fixture(u"with-declaration.xml"_s)),
+    QCOMPARE(ownFile(DocumentKind::Invoice, fixturePath(u"preview"_s, u"with-declaration.xml"_s)),
              CommandResult::Done);
     const QByteArray written = readBytes(temporaryDocument(DocumentKind::Invoice));
     QVERIFY2(written.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n" +

@@ -1,5 +1,6 @@
 #include "preview/Renderer.h"
 #include "preview/StylesheetLink.h"
+#include "tests/common/TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -8,35 +9,15 @@
 #include <QUrl>
 
 using namespace brisolt;
+using namespace brisolt::test;
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-QString fixture(const QString& name)
-{
-    return QStringLiteral(BRISOLT_TEST_DATA_DIR "/renderer/") + name;
-}
-
-QByteArray readFixture(const QString& name)
-{
-    QFile file(fixture(name));
-    if (!file.open(QIODevice::ReadOnly))
-        qFatal("missing fixture %s", qPrintable(name));
-    return file.readAll();
-}
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(path));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
-
 // The invoice fixture with an xml-stylesheet instruction of the given data after its declaration.
 QByteArray invoiceWithInstruction(const QString& instructionData)
 {
-    QByteArray xml = readFixture(QStringLiteral("invoice.xml"));
+    QByteArray xml = readFixture(u"renderer"_s, QStringLiteral("invoice.xml"));
     const qsizetype declarationEnd = xml.indexOf("?>") + 2;
     xml.insert(declarationEnd,
                "\n<?xml-stylesheet " + instructionData.toUtf8().replace("&", "&amp;") + "?>");
@@ -126,7 +107,7 @@ void TestRenderer::hrefForms()
     const QString documentPath = dir.filePath(QStringLiteral("doc/invoice.xml"));
     const QString stylesheetPath =
         QDir::cleanPath(dir.filePath(QStringLiteral("doc/") + stylesheetName));
-    writeFile(stylesheetPath, readFixture(QStringLiteral("marker.xslt")));
+    QVERIFY(writeBytes(stylesheetPath, readFixture(u"renderer"_s, QStringLiteral("marker.xslt"))));
 
     QString reference = href;
     if (reference.startsWith(QLatin1String("windows:")))
@@ -135,8 +116,9 @@ void TestRenderer::hrefForms()
         reference = QUrl::fromLocalFile(stylesheetPath).toString(QUrl::FullyEncoded);
     else if (reference.contains(QLatin1String("%1")))
         reference = reference.arg(QDir::toNativeSeparators(stylesheetPath));
-    writeFile(documentPath, invoiceWithInstruction(
-                                QStringLiteral("type=\"text/xsl\" href=\"%1\"").arg(reference)));
+    QVERIFY(writeBytes(
+        documentPath,
+        invoiceWithInstruction(QStringLiteral("type=\"text/xsl\" href=\"%1\"").arg(reference))));
 
     const RenderResult r = renderDocumentFile(documentPath);
     QVERIFY2(r.ok, qPrintable(r.error));
@@ -150,17 +132,17 @@ void TestRenderer::firstXslInstructionWins()
 {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    writeFile(dir.filePath(QStringLiteral("marker.xslt")),
-              readFixture(QStringLiteral("marker.xslt")));
-    writeFile(dir.filePath(QStringLiteral("other.xslt")),
-              readFixture(QStringLiteral("version2.xslt")));
-    QByteArray xml = readFixture(QStringLiteral("invoice.xml"));
+    QVERIFY(writeBytes(dir.filePath(QStringLiteral("marker.xslt")),
+                       readFixture(u"renderer"_s, QStringLiteral("marker.xslt"))));
+    QVERIFY(writeBytes(dir.filePath(QStringLiteral("other.xslt")),
+                       readFixture(u"renderer"_s, QStringLiteral("version2.xslt"))));
+    QByteArray xml = readFixture(u"renderer"_s, QStringLiteral("invoice.xml"));
     xml.insert(xml.indexOf("?>") + 2,
                "\n<?xml-stylesheet type=\"text/css\" href=\"missing.css\"?>"
                "\n<?xml-stylesheet type='application/xslt+xml' href='marker.xslt'?>"
                "\n<?xml-stylesheet type=\"text/xsl\" href=\"other.xslt\"?>");
     const QString documentPath = dir.filePath(QStringLiteral("doc.xml"));
-    writeFile(documentPath, xml);
+    QVERIFY(writeBytes(documentPath, xml));
 
     const RenderResult r = renderDocumentFile(documentPath);
     QVERIFY2(r.ok, qPrintable(r.error));
@@ -237,8 +219,9 @@ void TestRenderer::unresolvableHref()
     QVERIFY(!error.isEmpty());
 
     // Rendered, the document gives an error page that says why.
-    writeFile(documentPath,
-              invoiceWithInstruction(QStringLiteral("type=\"text/xsl\" href=\"%1\"").arg(href)));
+    QVERIFY(writeBytes(
+        documentPath,
+        invoiceWithInstruction(QStringLiteral("type=\"text/xsl\" href=\"%1\"").arg(href))));
     const RenderResult r = renderDocumentFile(documentPath);
     QVERIFY(!r.ok);
     QCOMPARE(r.kind, RenderKind::Error);
@@ -250,10 +233,10 @@ void TestRenderer::noInstructionShowsEscapedTree()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString documentPath = dir.filePath(QStringLiteral("doc.xml"));
-    writeFile(documentPath, "<?xml version=\"1.0\"?>\n"
-                            "<?xml-stylesheet type=\"text/css\" href=\"look.css\"?>\n"
-                            "<Invoice><ID>1</ID><Line><Name>a &lt;b&gt; &amp; c</Name>"
-                            "<script>alert(1)</script></Line></Invoice>");
+    QVERIFY(writeBytes(documentPath, "<?xml version=\"1.0\"?>\n"
+                                     "<?xml-stylesheet type=\"text/css\" href=\"look.css\"?>\n"
+                                     "<Invoice><ID>1</ID><Line><Name>a &lt;b&gt; &amp; c</Name>"
+                                     "<script>alert(1)</script></Line></Invoice>"));
 
     const RenderResult r = renderDocumentFile(documentPath);
     QVERIFY2(r.ok, qPrintable(r.error));
@@ -291,13 +274,15 @@ void TestRenderer::malformedInputGivesErrorPage()
     QFETCH(QString, libraryText);
     QFETCH(QString, reason);
 
-    const RenderResult r = renderWithStylesheet(fixture(documentName), fixture(stylesheetName));
+    const RenderResult r = renderWithStylesheet(fixturePath(u"renderer"_s, documentName),
+                                                fixturePath(u"renderer"_s, stylesheetName));
     QVERIFY(!r.ok);
     QCOMPARE(r.kind, RenderKind::Error);
     QVERIFY(!r.error.isEmpty());
     // The reason is the user's to read: Turkish, naming the stylesheet file.
     if (!reason.isEmpty())
-        QVERIFY2(r.error.startsWith(reason + QDir::toNativeSeparators(fixture(stylesheetName))),
+        QVERIFY2(r.error.startsWith(
+                     reason + QDir::toNativeSeparators(fixturePath(u"renderer"_s, stylesheetName))),
                  qPrintable(r.error));
     QVERIFY2(r.messages.join(QLatin1Char('\n')).contains(libraryText),
              qPrintable(r.messages.join(QLatin1Char('\n'))));
@@ -312,8 +297,8 @@ void TestRenderer::missingStylesheetGivesErrorPage()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString documentPath = dir.filePath(QStringLiteral("doc.xml"));
-    writeFile(documentPath,
-              invoiceWithInstruction(QStringLiteral("type=\"text/xsl\" href=\"gone.xslt\"")));
+    QVERIFY(writeBytes(documentPath, invoiceWithInstruction(
+                                         QStringLiteral("type=\"text/xsl\" href=\"gone.xslt\""))));
     const RenderResult r = renderDocumentFile(documentPath);
     QVERIFY(!r.ok);
     QCOMPARE(r.kind, RenderKind::Error);
@@ -322,8 +307,9 @@ void TestRenderer::missingStylesheetGivesErrorPage()
 
 void TestRenderer::versionTwoIsAWarning()
 {
-    const RenderResult r = renderWithStylesheet(fixture(QStringLiteral("invoice.xml")),
-                                                fixture(QStringLiteral("version2.xslt")));
+    const RenderResult r =
+        renderWithStylesheet(fixturePath(u"renderer"_s, QStringLiteral("invoice.xml")),
+                             fixturePath(u"renderer"_s, QStringLiteral("version2.xslt")));
     QVERIFY2(r.ok, qPrintable(r.error));
     QCOMPARE(r.kind, RenderKind::Transformed);
     QVERIFY2(r.messages.join(QLatin1Char('\n')).contains(QStringLiteral("version")),
@@ -355,14 +341,16 @@ void TestRenderer::externalEntityDoesNotLeak()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString secretPath = dir.filePath(QStringLiteral("secret.txt"));
-    writeFile(secretPath, "TOP-SECRET-42");
-    writeFile(dir.filePath(QStringLiteral("secret.dtd")),
-              "<!ENTITY x \"TOP-SECRET-42\"><!ATTLIST Invoice leak CDATA \"TOP-SECRET-42\">");
-    writeFile(dir.filePath(QStringLiteral("marker.xslt")),
-              "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">"
-              "<xsl:template match=\"/\"><html><body><p><xsl:value-of select=\"/\"/>"
-              "<xsl:value-of select=\"/*/@leak\"/></p></body></html></xsl:template>"
-              "</xsl:stylesheet>");
+    QVERIFY(writeBytes(secretPath, "TOP-SECRET-42"));
+    QVERIFY(
+        writeBytes(dir.filePath(QStringLiteral("secret.dtd")),
+                   "<!ENTITY x \"TOP-SECRET-42\"><!ATTLIST Invoice leak CDATA \"TOP-SECRET-42\">"));
+    QVERIFY(writeBytes(
+        dir.filePath(QStringLiteral("marker.xslt")),
+        "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">"
+        "<xsl:template match=\"/\"><html><body><p><xsl:value-of select=\"/\"/>"
+        "<xsl:value-of select=\"/*/@leak\"/></p></body></html></xsl:template>"
+        "</xsl:stylesheet>"));
     doctype.replace("%1", QUrl::fromLocalFile(secretPath).toEncoded());
     doctype.replace("%2", QDir::toNativeSeparators(secretPath).toUtf8());
     const QByteArray body = "\n<Invoice><ID>&x;</ID></Invoice>\n";
@@ -372,7 +360,7 @@ void TestRenderer::externalEntityDoesNotLeak()
         QByteArray xml = "<?xml version=\"1.0\"?>\n" + doctype + "\n";
         if (styled)
             xml += "<?xml-stylesheet type=\"text/xsl\" href=\"marker.xslt\"?>";
-        writeFile(documentPath, xml + body);
+        QVERIFY(writeBytes(documentPath, xml + body));
         const RenderResult r = renderDocumentFile(documentPath);
         QVERIFY2(!r.html.contains("TOP-SECRET-42"), r.html.constData());
         QVERIFY2(!r.messages.join(QLatin1Char('\n')).contains(QStringLiteral("TOP-SECRET-42")),
@@ -393,7 +381,8 @@ void TestRenderer::internalEntitiesAreExpanded()
         "<p id=\"a\"><xsl:value-of select=\"n1:Invoice/@title\"/></p>"
         "<p id=\"b\"><xsl:copy-of select=\"n1:Invoice/n1:ID/node()\"/></p>"
         "</body></html></xsl:template></xsl:stylesheet>";
-    const RenderResult r = transformBytes(readFixture(QStringLiteral("entities.xml")), stylesheet);
+    const RenderResult r =
+        transformBytes(readFixture(u"renderer"_s, QStringLiteral("entities.xml")), stylesheet);
     QVERIFY2(r.ok, qPrintable(r.error));
     QVERIFY2(r.html.contains(QStringLiteral("<p id=\"a\">Velkora &amp; Ortakları</p>").toUtf8()),
              r.html.constData());
@@ -417,7 +406,8 @@ void TestRenderer::entityBombsAreRefused_data()
     QTest::addColumn<QByteArray>("xml");
     QTest::addColumn<QString>("libraryText");
 
-    QTest::newRow("billion laughs") << readFixture(QStringLiteral("laughs.xml")) << u"entity"_s;
+    QTest::newRow("billion laughs")
+        << readFixture(u"renderer"_s, QStringLiteral("laughs.xml")) << u"entity"_s;
     // One 50 000-character entity used 20 000 times: a gigabyte of text from a 110 kB file.
     const QByteArray big(50'000, 'A');
     QByteArray refs;
@@ -435,7 +425,7 @@ void TestRenderer::entityBombsAreRefused()
     QFETCH(QString, libraryText);
 
     const RenderResult transformed =
-        transformBytes(xml, readFixture(QStringLiteral("marker.xslt")));
+        transformBytes(xml, readFixture(u"renderer"_s, QStringLiteral("marker.xslt")));
     QVERIFY(!transformed.ok);
     QCOMPARE(transformed.kind, RenderKind::Error);
     QVERIFY2(transformed.error.contains(libraryText), qPrintable(transformed.error));
@@ -444,7 +434,7 @@ void TestRenderer::entityBombsAreRefused()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString documentPath = dir.filePath(QStringLiteral("bomb.xml"));
-    writeFile(documentPath, xml);
+    QVERIFY(writeBytes(documentPath, xml));
     const RenderResult tree = renderDocumentFile(documentPath);
     QVERIFY(!tree.ok);
     QVERIFY(tree.html.size() < 100'000);
@@ -469,10 +459,11 @@ void TestRenderer::writingStylesheetIsRefused()
     const QByteArray xml = "<r how=\"" + how.toUtf8() + "\" target=\"" +
                            QUrl::fromLocalFile(targetPath).toEncoded() + "\"/>";
     const QString stylesheetPath = dir.filePath(QStringLiteral("write.xslt"));
-    writeFile(stylesheetPath, readFixture(QStringLiteral("write-file.xslt")));
+    QVERIFY(
+        writeBytes(stylesheetPath, readFixture(u"renderer"_s, QStringLiteral("write-file.xslt"))));
 
-    const RenderResult r =
-        transformBytes(xml, readFixture(QStringLiteral("write-file.xslt")), stylesheetPath);
+    const RenderResult r = transformBytes(
+        xml, readFixture(u"renderer"_s, QStringLiteral("write-file.xslt")), stylesheetPath);
     QVERIFY(!r.ok);
     QCOMPARE(r.kind, RenderKind::Error);
     QVERIFY2(r.error.contains(QStringLiteral("out.html")), qPrintable(r.error));
@@ -509,8 +500,8 @@ void TestRenderer::loopingStylesheetEnds()
     for (int i = 0; i < 300; ++i)
         xml += "<a/>";
     xml += "</r>";
-    const RenderResult r =
-        transformBytes(xml, readFixture(stylesheetName), fixture(stylesheetName), limits);
+    const RenderResult r = transformBytes(xml, readFixture(u"renderer"_s, stylesheetName),
+                                          fixturePath(u"renderer"_s, stylesheetName), limits);
     QVERIFY(!r.ok);
     QCOMPARE(r.kind, RenderKind::Error);
     QVERIFY2(r.messages.join(QLatin1Char('\n')).contains(libraryText, Qt::CaseInsensitive),
@@ -534,15 +525,16 @@ void TestRenderer::documentReadsOnlyOwnStylesheet()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString otherPath = dir.filePath(QStringLiteral("other.xml"));
-    writeFile(otherPath, "<secret>TOP-SECRET-42</secret>");
+    QVERIFY(writeBytes(otherPath, "<secret>TOP-SECRET-42</secret>"));
     if (other == "file:other")
         other = QUrl::fromLocalFile(otherPath).toEncoded();
     const QString stylesheetPath = dir.filePath(QStringLiteral("self.xslt"));
-    writeFile(stylesheetPath, readFixture(QStringLiteral("document-self.xslt")));
+    QVERIFY(writeBytes(stylesheetPath,
+                       readFixture(u"renderer"_s, QStringLiteral("document-self.xslt"))));
     const QString documentPath = dir.filePath(QStringLiteral("doc.xml"));
-    writeFile(documentPath, "<?xml-stylesheet type=\"text/xsl\" href=\"self.xslt\"?>\n"
-                            "<r other=\"" +
-                                other + "\"/>");
+    QVERIFY(writeBytes(documentPath, "<?xml-stylesheet type=\"text/xsl\" href=\"self.xslt\"?>\n"
+                                     "<r other=\"" +
+                                         other + "\"/>"));
 
     const RenderResult r = renderDocumentFile(documentPath);
     QVERIFY(!r.html.contains("TOP-SECRET-42"));
@@ -590,7 +582,8 @@ void TestRenderer::formatNumberPatterns()
 
     const QByteArray xml = "<r><n v=\"" + value.toHtmlEscaped().toUtf8() + "\" p=\"" +
                            pattern.toHtmlEscaped().toUtf8() + "\"/></r>";
-    const RenderResult r = transformBytes(xml, readFixture(QStringLiteral("european.xslt")));
+    const RenderResult r =
+        transformBytes(xml, readFixture(u"renderer"_s, QStringLiteral("european.xslt")));
     QVERIFY2(r.ok, qPrintable(r.error));
     QCOMPARE(r.mimeType, QByteArray("text/plain"));
     QCOMPARE(QString::fromUtf8(r.html), QLatin1Char('[') + expected + QStringLiteral("]\n"));

@@ -3,6 +3,7 @@
 #include "engine/Interaction.h"
 #include "save/SaveCommand.h"
 #include "save/XmlWellFormedness.h"
+#include "tests/common/TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,33 +20,16 @@
 #endif
 
 using namespace brisolt;
+using namespace brisolt::test;
 
 namespace {
 
 const QByteArray kBom("\xEF\xBB\xBF");
 
-QByteArray readBytes(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QByteArray();
-    return file.readAll();
-}
-
-bool writeBytes(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-QString fixturePath(const char* name)
-{
-    return QStringLiteral(BRISOLT_TEST_DATA_DIR "/save/") + QString::fromUtf8(name);
-}
-
 QString fixtureText(const char* name)
 {
-    return QString::fromUtf8(readBytes(fixturePath(name)));
+    return QString::fromUtf8(
+        readBytes(fixturePath(QStringLiteral("save"), QString::fromUtf8(name))));
 }
 
 // The system's text for an error number, as the file layer reports it.
@@ -349,7 +333,8 @@ void TestSaveCommand::defaultTargets()
     QCOMPARE(h.session->mmInfo.lines(),
              (QStringList{QStringLiteral("KAYDETİLDİ :") + userPath,
                           QStringLiteral("Önizleme Tasarımı Kaydedildi ")}));
-    const QByteArray golden = readBytes(fixturePath("design.saved.XSLT"));
+    const QByteArray golden =
+        readBytes(fixturePath(QStringLiteral("save"), QStringLiteral("design.saved.XSLT")));
     QVERIFY(golden.startsWith(kBom));
     QCOMPARE(readBytes(userPath), golden);
     QCOMPARE(readBytes(h.previewPath(kind)), golden);

@@ -4,6 +4,7 @@
 #include "settings/DesignSettings.h"
 #include "settings/FolderLayout.h"
 #include "tests/common/FakeInteraction.h"
+#include "tests/common/TestFiles.h"
 #include "ui/CaptionPanel.h"
 #include "ui/ChoiceCombo.h"
 #include "ui/PictureEdit.h"
@@ -37,18 +38,6 @@ namespace {
 const QString kRefusal = QStringLiteral("message: Resim dosyası işlenmeye uygun değil. \r"
                                         "JPeg veya PNG formatında bir resim dosyası yükleyin");
 const QString kStyleMessage = QStringLiteral("message: std");
-
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
 
 } // namespace
 
@@ -284,7 +273,7 @@ void TestDesignWindow::unitBoxGreysItsControlsButPlaceAndAlignmentStillApply()
     click("btnOnizleme_FTR");
     QCOMPARE(m_messages->shown, QStringList{kStyleMessage});
     const QString designed =
-        QString::fromUtf8(readFile(temporaryStylesheet(DocumentKind::Invoice)));
+        QString::fromUtf8(readBytes(temporaryStylesheet(DocumentKind::Invoice)));
     QVERIFY(designed.contains(QStringLiteral(
         "<pnlLogo_sol><div id=\"firmaLOGO\" style=\"text-align:left;padding-top:15px\">")));
     // Without the unit box the picture keeps an empty style attribute.
@@ -338,8 +327,8 @@ void TestDesignWindow::previewReadsTheClampedQrSize()
     // The click on the button takes the focus, so the field is clamped before the preview reads it.
     click("btnOnizleme_IRS");
     QCOMPARE(qrSize->text(), QStringLiteral("300"));
-    QVERIFY(
-        readFile(temporaryStylesheet(DocumentKind::Despatch)).contains("{width: 300,height: 300}"));
+    QVERIFY(readBytes(temporaryStylesheet(DocumentKind::Despatch))
+                .contains("{width: 300,height: 300}"));
 }
 
 void TestDesignWindow::lettersInLogoWidthStayAndReadAsZero()
@@ -384,7 +373,7 @@ void TestDesignWindow::cancelledPictureDialog()
 void TestDesignWindow::gifLogoRefusedOnceInEachPreview()
 {
     const QString gif = path("logo.gif");
-    QVERIFY(writeFile(gif, QByteArray("GIF89a\x01\x00\x01\x00\x00\x00\x00;", 14)));
+    QVERIFY(writeBytes(gif, QByteArray("GIF89a\x01\x00\x01\x00\x00\x00\x00;", 14)));
     m_dialogs->pictures = {gif};
     find<PictureEdit>("edtLogoImage")->buttonAction()->trigger();
 
@@ -395,7 +384,7 @@ void TestDesignWindow::gifLogoRefusedOnceInEachPreview()
     QVERIFY(find<QPushButton>("btnKaydet_FTR")->isEnabled());
     QVERIFY(find<QPushButton>("btnKaydet_IRS")->isEnabled());
     for (DocumentKind kind : kAllKinds)
-        QVERIFY(!readFile(temporaryStylesheet(kind)).contains("alt=\"firma LOGO\""));
+        QVERIFY(!readBytes(temporaryStylesheet(kind)).contains("alt=\"firma LOGO\""));
     // Each kind's preview went to its own browser.
     QCOMPARE(find<PreviewWebView>("WBrow_EFAtura")->documentPath(),
              temporaryDocument(DocumentKind::Invoice));
@@ -422,7 +411,7 @@ void TestDesignWindow::logoSizeLogLine()
     // An extension the picture code refuses, so the content does not matter.
     const QString file = path("logo.dat");
     if (bytes >= 0)
-        QVERIFY(writeFile(file, QByteArray(bytes, 'x')));
+        QVERIFY(writeBytes(file, QByteArray(bytes, 'x')));
     m_dialogs->pictures = {file};
     find<PictureEdit>("edtLogoImage")->buttonAction()->trigger();
     QCOMPARE(find<QPlainTextEdit>("mmInfo")->toPlainText(), line);
@@ -440,15 +429,15 @@ void TestDesignWindow::signaturePickerLogsNothing()
     QCOMPARE(m_window->session()->settings.edtImzaImage, signature);
     QCOMPARE(m_messages->shown, QStringList{kStyleMessage});
     for (DocumentKind kind : kAllKinds)
-        QVERIFY(readFile(temporaryStylesheet(kind)).contains("<div id=\"frmImza\""));
+        QVERIFY(readBytes(temporaryStylesheet(kind)).contains("<div id=\"frmImza\""));
     QVERIFY(
-        readFile(temporaryStylesheet(DocumentKind::Despatch)).contains("data:image/jpeg;base64,"));
+        readBytes(temporaryStylesheet(DocumentKind::Despatch)).contains("data:image/jpeg;base64,"));
 }
 
 void TestDesignWindow::damagedPictureStopsBeforeTheDespatchPreview()
 {
     const QString damaged = path("broken.png");
-    QVERIFY(writeFile(damaged, "this is not a picture"));
+    QVERIFY(writeBytes(damaged, "this is not a picture"));
     m_dialogs->pictures = {damaged};
     find<PictureEdit>("edtLogoImage")->buttonAction()->trigger();
 
@@ -506,7 +495,7 @@ void TestDesignWindow::saveWritesAndHidesBothPanels()
     QCOMPARE(m_dialogs->saveCalls.size(), 1);
     QCOMPARE(m_dialogs->saveCalls.constFirst().constFirst(),
              QStringLiteral("efatura-default.XSLT"));
-    QVERIFY(readFile(target).startsWith("\xEF\xBB\xBF"));
+    QVERIFY(readBytes(target).startsWith("\xEF\xBB\xBF"));
     QCOMPARE(m_window->session()->mmInfo.lines(),
              (QStringList{QStringLiteral("KAYDETİLDİ :") + target,
                           QStringLiteral("Önizleme Tasarımı Kaydedildi ")}));
@@ -578,7 +567,7 @@ void TestDesignWindow::ownFileCommandPreviewsTheChosenFile()
     QFETCH(QStringList, shown);
     const QString own = path("own.xml");
     const QByteArray bytes = builtinSample(kind).toUtf8();
-    QVERIFY(writeFile(own, bytes));
+    QVERIFY(writeBytes(own, bytes));
     m_dialogs->openFiles = {own};
     auto* action = m_window->findChild<QAction*>(item);
     QVERIFY(action);
@@ -588,7 +577,7 @@ void TestDesignWindow::ownFileCommandPreviewsTheChosenFile()
     QCOMPARE(m_dialogs->openCalls.constLast().constFirst(), QStringLiteral("XML Dosyaları|*.xml"));
     const DesignFiles& files = m_window->session()->tfTasarimFile();
     const bool invoice = kind == DocumentKind::Invoice;
-    QCOMPARE(readFile(invoice ? files.efatura_xmlFile : files.eirs_xmlFile), bytes);
+    QCOMPARE(readBytes(invoice ? files.efatura_xmlFile : files.eirs_xmlFile), bytes);
     QCOMPARE(m_messages->shown, shown);
     QCOMPARE(find<QPushButton>("btnKaydet_FTR")->isEnabled(), invoice);
     QCOMPARE(find<QPushButton>("btnKaydet_IRS")->isEnabled(), !invoice);
@@ -601,7 +590,8 @@ void TestDesignWindow::hiddenDesignButtonDesignsTheInvoiceOnly()
     QVERIFY(!update->isVisible());
     update->click();
 
-    QVERIFY(readFile(temporaryStylesheet(DocumentKind::Invoice)).contains("<div id=\"firmaLOGO\""));
+    QVERIFY(
+        readBytes(temporaryStylesheet(DocumentKind::Invoice)).contains("<div id=\"firmaLOGO\""));
     QVERIFY(!QFile::exists(temporaryStylesheet(DocumentKind::Despatch)));
     QVERIFY(!QFile::exists(temporaryDocument(DocumentKind::Invoice)));
     QVERIFY(m_messages->shown.isEmpty());

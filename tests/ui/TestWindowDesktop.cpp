@@ -3,6 +3,7 @@
 #include "settings/FolderLayout.h"
 #include "tests/common/FakeInteraction.h"
 #include "tests/common/PictureFixtures.h"
+#include "tests/common/TestFiles.h"
 #include "ui/CaptionPanel.h"
 #include "ui/Localisation.h"
 #include "ui/PictureOpenDialog.h"
@@ -39,11 +40,6 @@ namespace {
 
 constexpr int kTimeout = 60000;
 
-QString fixture(const char* name)
-{
-    return QStringLiteral(BRISOLT_TEST_DATA_DIR "/preview/") + QLatin1String(name);
-}
-
 QString withoutMnemonic(QString text)
 {
     return text.remove(u'&');
@@ -56,12 +52,6 @@ QByteArray encoded(const QImage& image, const char* format)
     buffer.open(QIODevice::WriteOnly);
     QImageWriter(&buffer, format).write(image);
     return bytes;
-}
-
-bool writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
 } // namespace
@@ -238,7 +228,8 @@ void TestWindowDesktop::ownXmlErrorNamesTheUsersFile()
 {
     openWindow();
     const QString own = path("benim-faturam.xml");
-    QVERIFY(QFile::copy(fixture("malformed.xml"), own));
+    QVERIFY(
+        QFile::copy(fixturePath(QStringLiteral("preview"), QStringLiteral("malformed.xml")), own));
     m_dialogs->openFiles = {own};
     find<QAction>("KendiXMLdosyandaDene1")->trigger();
 
@@ -292,7 +283,7 @@ void TestWindowDesktop::picturePreview()
     QFETCH(QSize, shown);
     QFETCH(QString, colours);
     const QString file = m_dir->filePath(name);
-    QVERIFY(writeFile(file, bytes));
+    QVERIFY(writeBytes(file, bytes));
 
     PictureOpenDialog dialog;
     QCOMPARE(dialog.previewCaption()->text(), QStringLiteral("Önizleme için bir resim seçin"));
@@ -310,7 +301,7 @@ void TestWindowDesktop::picturePreview()
 void TestWindowDesktop::picturePreviewFollowsTheFileList()
 {
     const QString file = path("logo.png");
-    QVERIFY(writeFile(file, encoded(quarters(300, 200), "png")));
+    QVERIFY(writeBytes(file, encoded(quarters(300, 200), "png")));
 
     PictureOpenDialog dialog;
     QCOMPARE(dialog.objectName(), QStringLiteral("OpenPictureDialog1"));
@@ -379,7 +370,7 @@ void TestWindowDesktop::fontconfigSeesTahoma()
     const QString wine = QStringLiteral("/usr/share/wine/fonts/tahoma.ttf");
     const bool haveWine = QFile::exists(wine);
     QVERIFY(haveWine ? QFile::copy(wine, folder + QStringLiteral("/tahoma.ttf"))
-                     : writeFile(folder + QStringLiteral("/tahoma.ttf"), "x"));
+                     : writeBytes(folder + QStringLiteral("/tahoma.ttf"), "x"));
 
     const QByteArray before = qgetenv("FONTCONFIG_FILE");
     const bool wasSet = qEnvironmentVariableIsSet("FONTCONFIG_FILE");

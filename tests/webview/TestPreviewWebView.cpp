@@ -2,6 +2,7 @@
 #include "engine/DesignSession.h"
 #include "preview/web/PreviewWebView.h"
 #include "tests/common/FakeInteraction.h"
+#include "tests/common/TestFiles.h"
 #include "tests/common/WebPageWaits.h"
 
 #include <QApplication>
@@ -27,22 +28,6 @@ using namespace brisolt::test;
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-
-QByteArray readFixture(const QString& name)
-{
-    QFile file(QStringLiteral(BRISOLT_TEST_DATA_DIR "/webview/") + name);
-    if (!file.open(QIODevice::ReadOnly))
-        qFatal("missing fixture %s", qPrintable(name));
-    return file.readAll();
-}
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-        qFatal("cannot write %s", qPrintable(path));
-}
 
 // Clicks the middle of an element with the mouse, as the user would.
 void click(PreviewWebView& view, const QString& id)
@@ -132,14 +117,14 @@ private:
     // A document with an instruction for the QR fixture stylesheet, next to it.
     QString writeDocument(const QString& name, const QByteArray& id, bool withInstruction = true)
     {
-        writeFile(m_dir.filePath(u"qr.xslt"_s), readFixture(u"qr.xslt"_s));
+        writeBytesOrFail(m_dir.filePath(u"qr.xslt"_s), readFixture(u"webview"_s, u"qr.xslt"_s));
         const QString path = m_dir.filePath(name);
         QByteArray xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
         if (withInstruction)
             xml += "<?xml-stylesheet type=\"text/xsl\" href=\"" +
                    QDir::toNativeSeparators(m_dir.filePath(u"qr.xslt"_s)).toUtf8() + "\"?>\n";
         xml += "<Invoice><ID>" + id + "</ID></Invoice>\n";
-        writeFile(path, xml);
+        writeBytesOrFail(path, xml);
         return path;
     }
 
@@ -276,7 +261,7 @@ void TestPreviewWebView::interceptorRefusesWhatThePolicyDoesNotCover()
 {
     // An XML result carries no policy (and runs no script); its XHTML picture is requested and
     // the interceptor refuses it.
-    writeFile(
+    writeBytesOrFail(
         m_dir.filePath(u"xml-out.xslt"_s),
         "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">"
         "<xsl:output method=\"xml\"/><xsl:template match=\"/\">"
@@ -284,7 +269,7 @@ void TestPreviewWebView::interceptorRefusesWhatThePolicyDoesNotCover()
         "<script xmlns=\"http://www.w3.org/1999/xhtml\">document.title = 'ran';</script>"
         "</r></xsl:template></xsl:stylesheet>");
     const QString path = m_dir.filePath(u"xml-out.xml"_s);
-    writeFile(path, "<?xml-stylesheet type=\"text/xsl\" href=\"xml-out.xslt\"?><a/>");
+    writeBytesOrFail(path, "<?xml-stylesheet type=\"text/xsl\" href=\"xml-out.xslt\"?><a/>");
     PreviewWebView view;
     view.show();
     QSignalSpy blocked(&view, &PreviewWebView::requestBlocked);
@@ -353,14 +338,14 @@ void TestPreviewWebView::hostilePages()
     stun.sendProbe();
     QTRY_COMPARE(stun.received(), 1);
 
-    QByteArray sheet = readFixture(u"qr.xslt"_s);
+    QByteArray sheet = readFixture(u"webview"_s, u"qr.xslt"_s);
     sheet.replace("</body>", "<script type=\"text/javascript\"><![CDATA[" +
                                  script.replace(u"PORT"_s, QString::number(stun.port())).toUtf8() +
                                  "]]></script></body>");
-    writeFile(m_dir.filePath(u"hostile.xslt"_s), sheet);
+    writeBytesOrFail(m_dir.filePath(u"hostile.xslt"_s), sheet);
     const QString path = m_dir.filePath(u"hostile.xml"_s);
-    writeFile(path, "<?xml-stylesheet type=\"text/xsl\" href=\"hostile.xslt\"?>"
-                    "<Invoice><ID>GIB2024000000042</ID></Invoice>");
+    writeBytesOrFail(path, "<?xml-stylesheet type=\"text/xsl\" href=\"hostile.xslt\"?>"
+                           "<Invoice><ID>GIB2024000000042</ID></Invoice>");
     PreviewWebView view;
     view.resize(800, 600);
     view.show();

@@ -1,5 +1,7 @@
+#include "preview/ProcessCaps.h"
 #include "preview/RenderService.h"
 #include "preview/Renderer.h"
+#include "tests/common/TestFiles.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -17,25 +19,14 @@
 #endif
 
 using namespace brisolt;
+using namespace brisolt::test;
 using namespace Qt::StringLiterals;
 
 namespace {
 
 QString dataPath(const QString& name)
 {
-    return QStringLiteral(BRISOLT_TEST_DATA_DIR "/worker/") + name;
-}
-
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+    return fixturePath(u"worker"_s, name);
 }
 
 QByteArray documentNaming(const QString& href, const QByteArray& id = "42")
@@ -58,7 +49,7 @@ QByteArray manyElements(int count)
 // The limits in a worker, read back from the kernel: "Max address space", "Max cpu time".
 QList<QByteArray> limitLine(qint64 pid, const QByteArray& name)
 {
-    const QByteArray limits = readFile(u"/proc/%1/limits"_s.arg(pid));
+    const QByteArray limits = readBytes(u"/proc/%1/limits"_s.arg(pid));
     for (const QByteArray& line : limits.split('\n')) {
         if (line.startsWith(name))
             return line.mid(name.size()).simplified().split(' ');
@@ -106,10 +97,10 @@ void TestRenderWorker::initTestCase()
     QVERIFY(m_dir.isValid());
     QVERIFY2(QFileInfo(RenderService::workerProgram()).isExecutable(),
              qPrintable(RenderService::workerProgram()));
-    QVERIFY(writeFile(m_dir.filePath(u"marker.xslt"_s), readFile(dataPath(u"marker.xslt"_s))));
-    QVERIFY(writeFile(m_dir.filePath(u"doc.xml"_s), documentNaming(u"marker.xslt"_s)));
-    QVERIFY(writeFile(m_dir.filePath(u"plain.xml"_s), "<doc id=\"7\"><x>text</x></doc>"));
-    QVERIFY(writeFile(m_dir.filePath(u"malformed.xml"_s), "<doc><x></doc>"));
+    QVERIFY(writeBytes(m_dir.filePath(u"marker.xslt"_s), readBytes(dataPath(u"marker.xslt"_s))));
+    QVERIFY(writeBytes(m_dir.filePath(u"doc.xml"_s), documentNaming(u"marker.xslt"_s)));
+    QVERIFY(writeBytes(m_dir.filePath(u"plain.xml"_s), "<doc id=\"7\"><x>text</x></doc>"));
+    QVERIFY(writeBytes(m_dir.filePath(u"malformed.xml"_s), "<doc><x></doc>"));
 }
 
 void TestRenderWorker::sameResultAsInProcess_data()
@@ -145,8 +136,8 @@ void TestRenderWorker::sameResultAsInProcess()
         expected = renderWithStylesheet(xmlPath, stylePath);
         break;
     case RenderJob::Kind::Bytes:
-        job = RenderJob::bytes(readFile(xmlPath), readFile(stylePath), stylePath);
-        expected = transformBytes(readFile(xmlPath), readFile(stylePath), stylePath);
+        job = RenderJob::bytes(readBytes(xmlPath), readBytes(stylePath), stylePath);
+        expected = transformBytes(readBytes(xmlPath), readBytes(stylePath), stylePath);
         break;
     }
     RenderService service;
@@ -183,8 +174,10 @@ void TestRenderWorker::capsAreSetInTheWorker()
     const qint64 pid = service.workerProcessId();
     const QList<QByteArray> memory = limitLine(pid, "Max address space");
     QVERIFY2(memory.size() >= 2, qPrintable(QString::number(pid)));
-    QCOMPARE(memory.at(0), QByteArray::number(2048ll * 1024 * 1024));
-    QCOMPARE(memory.at(1), QByteArray::number(2048ll * 1024 * 1024));
+    if (ProcessCaps::kMemoryCapHolds) {
+        QCOMPARE(memory.at(0), QByteArray::number(2048ll * 1024 * 1024));
+        QCOMPARE(memory.at(1), QByteArray::number(2048ll * 1024 * 1024));
+    }
     // The CPU cap moves with every job: the time used so far plus 60 seconds.
     const QList<QByteArray> cpu = limitLine(pid, "Max cpu time");
     QVERIFY(cpu.size() >= 2);
@@ -192,8 +185,9 @@ void TestRenderWorker::capsAreSetInTheWorker()
     const int soft = cpu.at(0).toInt(&ok);
     QVERIFY2(ok && soft >= 60 && soft <= 70, cpu.at(0).constData());
     // The test itself runs without those caps.
-    QVERIFY(limitLine(QCoreApplication::applicationPid(), "Max address space").value(0) !=
-            memory.at(0));
+    if (ProcessCaps::kMemoryCapHolds)
+        QVERIFY(limitLine(QCoreApplication::applicationPid(), "Max address space").value(0) !=
+                memory.at(0));
 #endif
 }
 
@@ -252,6 +246,8 @@ void TestRenderWorker::workerEnds()
     QFETCH(QString, how);
     QFETCH(int, wallSeconds);
     QFETCH(QString, reason);
+    if (ProcessCaps::kAddressSanitizer && how == u"segv"_s)
+        QSKIP("AddressSanitizer turns a crash into exit code 1");
     WorkerCaps caps;
     caps.cpuSeconds = 1;
     caps.wallSeconds = wallSeconds;
@@ -265,7 +261,7 @@ void TestRenderWorker::workerEnds()
     unbounded.maxInstructions = ULONG_MAX;
     unbounded.maxXPathOperations = ULONG_MAX;
     const RenderJob burn = RenderJob::bytes(
-        manyElements(20000), readFile(dataPath(u"cpu-burn.xslt"_s)), QString(), unbounded);
+        manyElements(20000), readBytes(dataPath(u"cpu-burn.xslt"_s)), QString(), unbounded);
     std::optional<RenderResult> result;
     QObject context;
     service.renderAsync(burn, &context, [&](const RenderResult& r) { result = r; });
@@ -356,14 +352,14 @@ void TestRenderWorker::hostileInputs()
         QVERIFY(file.open(QIODevice::WriteOnly));
         QVERIFY(file.resize(16 * 1024 * 1024 + 1)); // sparse: costs no disk
     }
-    QVERIFY(writeFile(m_dir.filePath(u"bad-call.xslt"_s),
-                      "<xsl:stylesheet version=\"1.0\" "
-                      "xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">"
-                      "<xsl:template match=\"/\"><xsl:call-template name=\"no-such-template\"/>"
-                      "</xsl:template></xsl:stylesheet>"));
+    QVERIFY(writeBytes(m_dir.filePath(u"bad-call.xslt"_s),
+                       "<xsl:stylesheet version=\"1.0\" "
+                       "xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">"
+                       "<xsl:template match=\"/\"><xsl:call-template name=\"no-such-template\"/>"
+                       "</xsl:template></xsl:stylesheet>"));
     href.replace(u"@DIR@"_s, m_dir.path()).replace(u"@DATA@"_s, dataPath(QString()).chopped(1));
     const QString document = m_dir.filePath(u"hostile.xml"_s);
-    QVERIFY(writeFile(document, documentNaming(href)));
+    QVERIFY(writeBytes(document, documentNaming(href)));
 
     const RenderResult r = RenderService::shared().render(RenderJob::documentFile(document));
     QVERIFY(!r.ok);
@@ -387,14 +383,17 @@ void TestRenderWorker::hugeTextNodeStaysUnderTheMemoryGoal()
             file.write(block);
         file.write("</doc>\n");
     }
-    QVERIFY(writeFile(m_dir.filePath(u"marker-text.xslt"_s), readFile(dataPath(u"marker.xslt"_s))));
+    QVERIFY(
+        writeBytes(m_dir.filePath(u"marker-text.xslt"_s), readBytes(dataPath(u"marker.xslt"_s))));
     RenderService service;
     const RenderResult r = service.render(RenderJob::documentFile(document));
     QFile::remove(document);
     // Answered either way, well under 1.5 GiB in the worker.
     QVERIFY(r.ok || !r.error.isEmpty());
-    QVERIFY2(r.peakMemoryBytes < 1536ll * 1024 * 1024,
-             qPrintable(QString::number(r.peakMemoryBytes)));
+    // A sanitizer build keeps freed memory in quarantine and runs without the cap.
+    if (ProcessCaps::kMemoryCapHolds)
+        QVERIFY2(r.peakMemoryBytes < 1536ll * 1024 * 1024,
+                 qPrintable(QString::number(r.peakMemoryBytes)));
     qInfo("200 MB text node: %s, worker peak %lld MiB", r.ok ? "rendered" : "refused",
           r.peakMemoryBytes / (1024 * 1024));
 }

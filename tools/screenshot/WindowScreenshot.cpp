@@ -187,7 +187,7 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "usage: %s [--picture-dialog | --documents] OUTPUT.png\n", argv[0]);
         return 2;
     }
-    const QString output = arguments.constLast();
+    const QString& output = arguments.constLast();
     if (pictureDialog)
         return pictureDialogScreenshot(app, output);
 
