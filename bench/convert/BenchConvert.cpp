@@ -1,6 +1,7 @@
 // Throughput of `brisolt-cli convert` to PDF: a batch of sample invoices in one run (one web
 // engine for all) against the same invoices converted one run each.
 #include "tests/common/ReceivedFixtures.h"
+#include "tests/common/TestFiles.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -35,9 +36,9 @@ int main(int argc, char* argv[])
     for (int i = 1; i <= count; ++i) {
         const QString path = dir.filePath(QStringLiteral("in/%1.xml").arg(i));
         QDir().mkpath(dir.filePath(QStringLiteral("in")));
-        writeFile(path, utf8Bytes(invoiceDocument(
-                                      QStringLiteral("BNC2024%1").arg(i, 9, 10, QLatin1Char('0'))),
-                                  false));
+        writeBytes(path, utf8Bytes(invoiceDocument(
+                                       QStringLiteral("BNC2024%1").arg(i, 9, 10, QLatin1Char('0'))),
+                                   false));
         inputs << path;
     }
 

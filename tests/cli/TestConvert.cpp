@@ -6,6 +6,7 @@
 #include "preview/Renderer.h"
 #include "tests/common/MarkupDocument.h"
 #include "tests/common/ReceivedFixtures.h"
+#include "tests/common/TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -45,12 +46,6 @@ Run runCli(const QStringList& arguments)
     run.out = QString::fromUtf8(process.readAllStandardOutput());
     run.err = QString::fromUtf8(process.readAllStandardError());
     return run;
-}
-
-QByteArray readAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 QStringList filesIn(const QString& folder)
@@ -124,7 +119,7 @@ private:
     {
         const QString p = path(name);
         QDir().mkpath(QFileInfo(p).absolutePath());
-        return writeFile(p, bytes) ? p : QString();
+        return writeBytes(p, bytes) ? p : QString();
     }
     QTemporaryDir m_dir;
     QString m_embedded; // an invoice carrying a marker stylesheet of its own
@@ -152,7 +147,7 @@ void TestConvert::embeddedStylesheetNamedByNumber()
     QVERIFY2(run.out.startsWith(QStringLiteral("Converted 1 of 1 documents")), qPrintable(run.out));
     QCOMPARE(filesIn(out), QStringList({kEmbeddedNumber + QStringLiteral(".html"),
                                         kEmbeddedNumber + QStringLiteral(".pdf")}));
-    const MarkupDocument html(readAll(out + u'/' + kEmbeddedNumber + QStringLiteral(".html")));
+    const MarkupDocument html(readBytes(out + u'/' + kEmbeddedNumber + QStringLiteral(".html")));
     QCOMPARE(html.text(QStringLiteral("//p[@id='marker']")), QStringLiteral("GONDEREN"));
     QCOMPARE(html.text(QStringLiteral("//p[@id='number']")), kEmbeddedNumber);
     if (toolMissing("pdftotext"))
@@ -171,7 +166,7 @@ void TestConvert::builtinOnAnInvoiceWithItsOwn()
                             QStringLiteral("--format"), QStringLiteral("html"),
                             QStringLiteral("--format"), QStringLiteral("pdf")});
     QVERIFY2(run.exitCode == 0, qPrintable(run.err));
-    const QByteArray page = readAll(out + u'/' + kEmbeddedNumber + QStringLiteral(".html"));
+    const QByteArray page = readBytes(out + u'/' + kEmbeddedNumber + QStringLiteral(".html"));
     const MarkupDocument html(page);
     QCOMPARE(html.count(QStringLiteral("//p[@id='marker']")), 0);
     QCOMPARE(html.count(QStringLiteral("//div[@id='qrcode']")), 1);
@@ -180,8 +175,9 @@ void TestConvert::builtinOnAnInvoiceWithItsOwn()
     QString error;
     const QByteArray designed = defaultDesignedStylesheet(DocumentKind::Invoice, &error);
     QVERIFY2(!designed.isEmpty(), qPrintable(error));
-    QCOMPARE(page,
-             transformBytes(readAll(m_embedded), designed, QStringLiteral("/x/efatura.xslt")).html);
+    QCOMPARE(
+        page,
+        transformBytes(readBytes(m_embedded), designed, QStringLiteral("/x/efatura.xslt")).html);
     if (toolMissing("pdftoppm") || toolMissing("zbarimg"))
         QSKIP("pdftoppm and zbarimg (poppler-utils, zbar-tools) are needed");
     const QStringList codes = qrCodesOfPdf(out + u'/' + kEmbeddedNumber + QStringLiteral(".pdf"),
@@ -203,7 +199,7 @@ void TestConvert::despatchAdviceInAFolder()
     QString error;
     const QByteArray designed = defaultDesignedStylesheet(DocumentKind::Despatch, &error);
     QVERIFY2(!designed.isEmpty(), qPrintable(error));
-    QCOMPARE(readAll(out + QStringLiteral("/IRS2024000000005.html")),
+    QCOMPARE(readBytes(out + QStringLiteral("/IRS2024000000005.html")),
              transformBytes(xml, designed, QStringLiteral("/x/eirsaliye.xslt")).html);
 }
 
@@ -222,7 +218,7 @@ void TestConvert::zipOfThreeInvoices()
                                         QStringLiteral("ZIP2024000000002.pdf"),
                                         QStringLiteral("ZIP2024000000003.pdf")}));
     for (const QString& name : filesIn(out))
-        QVERIFY(readAll(out + u'/' + name).startsWith("%PDF-"));
+        QVERIFY(readBytes(out + u'/' + name).startsWith("%PDF-"));
 }
 
 void TestConvert::zipBombIsRefused()
@@ -271,11 +267,11 @@ void TestConvert::receiptAdviceReadablePage()
     const Run run = runCli({QStringLiteral("convert"), receipt, QStringLiteral("--out-dir"), out,
                             QStringLiteral("--format"), QStringLiteral("html,pdf")});
     QVERIFY2(run.exitCode == 0, qPrintable(run.err));
-    const MarkupDocument html(readAll(out + QStringLiteral("/YNT2024000000009.html")));
+    const MarkupDocument html(readBytes(out + QStringLiteral("/YNT2024000000009.html")));
     QCOMPARE(html.text(QStringLiteral("//h1")), QStringLiteral("İrsaliye Yanıtı"));
     QCOMPARE(html.text(QStringLiteral("//tr[td[1]='ReceivedQuantity']/td[2]")),
              QStringLiteral("10 (unitCode: C62)"));
-    QVERIFY(readAll(out + QStringLiteral("/YNT2024000000009.pdf")).startsWith("%PDF-"));
+    QVERIFY(readBytes(out + QStringLiteral("/YNT2024000000009.pdf")).startsWith("%PDF-"));
     if (toolMissing("pdftotext"))
         QSKIP("pdftotext (poppler-utils) is needed");
     const QString text =
@@ -305,7 +301,7 @@ void TestConvert::repeatedAndMissingNumbers()
     QCOMPARE(filesIn(out),
              QStringList({QStringLiteral("AYNI_1.html"), QStringLiteral("b-2.html"),
                           QStringLiteral("b.html"), QStringLiteral("numarasiz.html")}));
-    QVERIFY(readAll(out + QStringLiteral("/b-2.html")).contains("AYNI/1"));
+    QVERIFY(readBytes(out + QStringLiteral("/b-2.html")).contains("AYNI/1"));
 }
 
 void TestConvert::skippedIsNoFailure()
@@ -352,7 +348,7 @@ void TestConvert::stylesheetFile()
                       QStringLiteral("--format"), QStringLiteral("html"),
                       QStringLiteral("--stylesheet"), sheet});
     QVERIFY2(run.exitCode == 0, qPrintable(run.err));
-    const MarkupDocument html(readAll(out + u'/' + kEmbeddedNumber + QStringLiteral(".html")));
+    const MarkupDocument html(readBytes(out + u'/' + kEmbeddedNumber + QStringLiteral(".html")));
     QCOMPARE(html.text(QStringLiteral("//p[@id='marker']")), QStringLiteral("BENIM"));
 
     // embedded: a document without a stylesheet of its own fails.
@@ -390,7 +386,7 @@ void TestConvert::renderHintsAtConvert()
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(run.err.count(u'\n'), 1);
     QVERIFY2(run.err.contains(QStringLiteral("brisolt-cli convert")), qPrintable(run.err));
-    QVERIFY(readAll(path(QStringLiteral("agac.html"))).contains("id=\"tree\""));
+    QVERIFY(readBytes(path(QStringLiteral("agac.html"))).contains("id=\"tree\""));
 }
 
 void TestConvert::batchOfForty()

@@ -8,6 +8,7 @@
 #include "settings/FolderLayout.h"
 #include "tests/common/FakeInteraction.h"
 #include "tests/common/ReceivedFixtures.h"
+#include "tests/common/TestFiles.h"
 #include "ui/DocumentViewer.h"
 #include "ui/TfrmBrisolt.h"
 
@@ -47,12 +48,6 @@ public:
     QString outputFolder;
 };
 
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 } // namespace
 
 class TestDocumentViewer : public QObject
@@ -82,7 +77,7 @@ private:
     {
         const QString p = path(name);
         QDir().mkpath(QFileInfo(p).absolutePath());
-        return writeFile(p, bytes) ? p : QString();
+        return writeBytes(p, bytes) ? p : QString();
     }
     // Waits until the viewer's browser loaded a page after `since` loads.
     bool waitForPage(QSignalSpy& loads, int count) const
@@ -229,7 +224,7 @@ void TestDocumentViewer::stylesheetChoiceAndItsLine()
     const QString own =
         previewStylesheetPath(m_window->session()->tfAktifDizin(), DocumentKind::Invoice);
     QVERIFY(QDir().mkpath(QFileInfo(own).absolutePath()));
-    QVERIFY(writeFile(own, markerStylesheet(QStringLiteral("BENIM"))));
+    QVERIFY(writeBytes(own, markerStylesheet(QStringLiteral("BENIM"))));
     choice->setCurrentIndex(DocumentViewer::StandardDesign);
     const int before = int(loads.size());
     choice->setCurrentIndex(DocumentViewer::OwnDesign);
@@ -251,7 +246,7 @@ void TestDocumentViewer::pageCommands()
     // The document's number is proposed as the file name.
     QCOMPARE(m_dialogs->saveCalls.size(), 1);
     QCOMPARE(m_dialogs->saveCalls.first().first(), QStringLiteral("EKL2024000000001.pdf"));
-    QVERIFY(readFile(pdf).startsWith("%PDF-"));
+    QVERIFY(readBytes(pdf).startsWith("%PDF-"));
     // Yazdır and Ctrl+P are the page actions' print command.
     QCOMPARE(m_viewer->pageActions()->printAction()->shortcut(), QKeySequence(QKeySequence::Print));
     bool asked = false;
