@@ -205,6 +205,9 @@ void DocumentViewer::openPaths(const QStringList& paths)
              d.summary.issueDate, d.summary.senderName, statusText(d), d.summary.displayAmount()});
         item->setTextAlignment(4, Qt::AlignRight | Qt::AlignVCenter);
         item->setToolTip(0, d.input.displayName);
+        // The sender's column is the one that gives way in a narrow list; its full name stays a
+        // hover away.
+        item->setToolTip(2, d.summary.senderName);
         if (!ready) {
             item->setForeground(0, Qt::gray);
             item->setForeground(3, Qt::gray);
