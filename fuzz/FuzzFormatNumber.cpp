@@ -99,7 +99,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         // Affixes and minimum digits come from the pattern; a double has at most 309 integer
         // digits (times 1000 for per mille), each with at most one grouping separator.
         const std::size_t patternLength = pattern.toStdU32String().size();
-        const std::size_t bound = 3 * patternLength + 2 * 312 + 2 +
+        const std::size_t bound = 3 * patternLength + std::size_t{2} * 312 + 2 +
                                   symbols.infinity.toStdU32String().size() +
                                   symbols.notANumber.toStdU32String().size();
         check(result.toStdU32String().size() <= bound, "a result out of proportion to its pattern");

@@ -48,8 +48,8 @@ struct RenderLimits {
 
 // The largest files the renderer reads: a stylesheet, and a document. Only regular files are
 // read (no device, pipe or socket); a larger or other file is refused before it is read.
-constexpr qint64 kMaxStylesheetFileBytes = 16 * 1024 * 1024;
-constexpr qint64 kMaxDocumentFileBytes = 256 * 1024 * 1024;
+constexpr qint64 kMaxStylesheetFileBytes = qint64{16} * 1024 * 1024;
+constexpr qint64 kMaxDocumentFileBytes = qint64{256} * 1024 * 1024;
 
 // Renders an XML file the way a browser does: follows the document's first xml-stylesheet
 // instruction of an XSL type, resolves its href against the document, transforms with libxslt and

@@ -291,15 +291,15 @@ void TestCli::designOptions_data()
     const DocumentKind des = DocumentKind::Despatch;
     const QString logo = m_logo;
     const QString none;
-    auto row = [&](const char* name, DocumentKind kind, QStringList options, SettingsChange change,
-                   const QString& present, const QString& absent = QString(),
-                   const QString& templateFile = QString()) {
+    auto row = [&](const char* name, DocumentKind kind, const QStringList& options,
+                   const SettingsChange& change, const QString& present,
+                   const QString& absent = QString(), const QString& templateFile = QString()) {
         QTest::newRow(name) << kind << options << change << templateFile << present << absent;
     };
-    auto withLogo = [logo](QStringList options) {
+    auto withLogo = [logo](const QStringList& options) {
         return QStringList{QStringLiteral("--logo"), logo} + options;
     };
-    auto setLogo = [logo](SettingsChange more) {
+    auto setLogo = [logo](const SettingsChange& more) {
         return [logo, more](DesignSettings& s) {
             s.edtLogoImage = logo;
             if (more)
@@ -659,7 +659,7 @@ void TestCli::renderPngShowsThePageWithItsQrCode()
 
 QString TestCli::writeText(const QString& name, const QString& text)
 {
-    const QString file = path(name);
+    QString file = path(name);
     QFile out(file);
     if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(text.toUtf8()) < 0)
         qFatal("cannot write %s", qPrintable(file));

@@ -181,7 +181,7 @@ void TestCliArguments::designSettingOptions_data()
     QTest::addColumn<QStringList>("options");
     QTest::addColumn<SettingsCheck>("check");
 
-    auto row = [](const char* name, QStringList options, SettingsCheck check) {
+    auto row = [](const char* name, const QStringList& options, const SettingsCheck& check) {
         QTest::newRow(name) << options << check;
     };
     row("logo", {QStringLiteral("--logo"), QStringLiteral("a b/logo.png")},

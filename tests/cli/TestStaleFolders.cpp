@@ -133,7 +133,7 @@ void TestStaleFolders::cliRemovesOldFoldersAtStart()
     makeRunFolder(old);
     makeRunFolder(current);
     const QByteArray oldPath = QFile::encodeName(old);
-    const timeval twoDaysAgo{QDateTime::currentSecsSinceEpoch() - 2 * 24 * 3600, 0};
+    const timeval twoDaysAgo{QDateTime::currentSecsSinceEpoch() - qint64{2} * 24 * 3600, 0};
     const timeval times[2] = {twoDaysAgo, twoDaysAgo};
     QCOMPARE(::utimes(oldPath.constData(), times), 0);
 
