@@ -94,7 +94,7 @@ struct Scratch {
     }
     QString picture(const QString& name, const QImage& image) const
     {
-        const QString path = dir.filePath(name);
+        QString path = dir.filePath(name);
         if (!image.save(path))
             qFatal("cannot save %s", qPrintable(path));
         return path;
@@ -103,7 +103,7 @@ struct Scratch {
 
 QString templateFixture(const QString& caseName, DocumentKind kind)
 {
-    const QString own =
+    QString own =
         fixturePath(QStringLiteral("design"), caseName + QStringLiteral("/template.xslt"));
     if (QFile::exists(own))
         return own;

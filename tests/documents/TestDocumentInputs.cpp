@@ -23,7 +23,7 @@ QByteArray encodeWithIconv(const QString& text, const char* encoding)
 {
     const QByteArray utf8 = text.toUtf8();
     iconv_t cd = iconv_open(encoding, "UTF-8");
-    if (cd == iconv_t(-1))
+    if (cd == iconv_t(-1)) // NOLINT(performance-no-int-to-ptr): iconv_open's error value
         return QByteArray();
     QByteArray out(utf8.size() * 4 + 16, '\0');
     char* in = const_cast<char*>(utf8.constData());
@@ -296,7 +296,7 @@ void TestDocumentInputs::zipBombIsRefusedFromItsDirectory()
     // 40 members of 128 MiB of zeros: 5 GiB from an archive of a few megabytes.
     const QByteArray bomb = zipBomb(40, 128LL * 1024 * 1024);
     QVERIFY(!bomb.isEmpty());
-    QVERIFY(bomb.size() < 8 * 1024 * 1024);
+    QVERIFY(bomb.size() < qsizetype{8} * 1024 * 1024);
     const QString archive = path(QStringLiteral("bomba.zip"));
     QVERIFY(writeBytes(archive, bomb));
 

@@ -59,7 +59,7 @@ void TestBase64Text::initTestCase()
 
 QString TestBase64Text::writeTemp(const QByteArray& bytes)
 {
-    const QString path = m_tmp.filePath(QString::number(++m_fileCount) + QStringLiteral(".bin"));
+    QString path = m_tmp.filePath(QString::number(++m_fileCount) + QStringLiteral(".bin"));
     if (!writeBytes(path, bytes))
         return QString();
     return path;
