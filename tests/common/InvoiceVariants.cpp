@@ -34,7 +34,7 @@ template <typename Make> QString withLines(const QString& sample, int count, Mak
         return kFixtureError + QStringLiteral("the first line has no single ID 1");
     QString lines;
     for (int i = 1; i <= count; ++i) {
-        const QString made =
+        QString made =
             make(QString(line).replace(kIdOne, QStringLiteral("<cbc:ID>%1</cbc:ID>").arg(i)), i);
         if (made.startsWith(kFixtureError))
             return made;

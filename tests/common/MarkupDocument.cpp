@@ -53,7 +53,7 @@ QString fromXmlChar(xmlChar* text)
 {
     if (!text)
         return QString();
-    const QString value = QString::fromUtf8(reinterpret_cast<const char*>(text));
+    QString value = QString::fromUtf8(reinterpret_cast<const char*>(text));
     xmlFree(text);
     return value;
 }

@@ -53,7 +53,7 @@ QByteArray encode(const QImage& image, const char* format, bool progressive = fa
 
 QString writeFile(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes)
 {
-    const QString path = dir.filePath(name);
+    QString path = dir.filePath(name);
     writeBytesOrFail(path, bytes);
     return path;
 }

@@ -118,7 +118,7 @@ private:
     QString writeDocument(const QString& name, const QByteArray& id, bool withInstruction = true)
     {
         writeBytesOrFail(m_dir.filePath(u"qr.xslt"_s), readFixture(u"webview"_s, u"qr.xslt"_s));
-        const QString path = m_dir.filePath(name);
+        QString path = m_dir.filePath(name);
         QByteArray xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
         if (withInstruction)
             xml += "<?xml-stylesheet type=\"text/xsl\" href=\"" +
@@ -414,7 +414,7 @@ void TestPreviewWebView::linksOpenOutside()
 void TestPreviewWebView::servesPagesAboveTwoMegabytes()
 {
     // About 3 MB of text: more than a data: URL or setHtml() can carry.
-    const QByteArray id(3 * 1024 * 1024, 'Q');
+    const QByteArray id(qsizetype{3} * 1024 * 1024, 'Q');
     const QString path = writeDocument(u"large.xml"_s, id);
     PreviewWebView view;
     QVERIFY(loadAndWait(view, u"file://"_s + path));

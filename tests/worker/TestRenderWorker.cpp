@@ -378,7 +378,7 @@ void TestRenderWorker::hugeTextNodeStaysUnderTheMemoryGoal()
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(
             documentNaming(u"marker-text.xslt"_s).replace("<doc id=\"42\"/>", "<doc id=\"42\">"));
-        const QByteArray block(1024 * 1024, 'x');
+        const QByteArray block(qsizetype{1024} * 1024, 'x');
         for (int i = 0; i < 200; ++i)
             file.write(block);
         file.write("</doc>\n");
@@ -395,7 +395,7 @@ void TestRenderWorker::hugeTextNodeStaysUnderTheMemoryGoal()
         QVERIFY2(r.peakMemoryBytes < 1536ll * 1024 * 1024,
                  qPrintable(QString::number(r.peakMemoryBytes)));
     qInfo("200 MB text node: %s, worker peak %lld MiB", r.ok ? "rendered" : "refused",
-          r.peakMemoryBytes / (1024 * 1024));
+          r.peakMemoryBytes / (qint64{1024} * 1024));
 }
 
 QTEST_GUILESS_MAIN(TestRenderWorker)
