@@ -25,11 +25,19 @@ int main(int argc, char* argv[])
     QCommandLineParser parser;
     parser.addHelpOption();
     brisolt::addWindowOptions(parser);
+    // `brisolt FILE...` opens received documents (XML files, folders, ZIP archives) on the
+    // "Belge Görüntüle" page.
+    parser.addPositionalArgument(QStringLiteral("belge"),
+                                 QStringLiteral("Açılacak e-belgeler: XML dosyaları, klasörler, "
+                                                "ZIP arşivleri."),
+                                 QStringLiteral("[belge...]"));
     parser.process(app);
     const brisolt::ProgramFolderChoice folder = brisolt::programFolderFor(parser);
     // The design window is the main window: closing it ends the loop and the program.
     brisolt::TfrmBrisolt window(folder.folder, brisolt::defaultBackupFolder(), nullptr, nullptr);
     window.show();
     brisolt::logProgramFolder(window, folder);
+    if (!parser.positionalArguments().isEmpty())
+        window.openDocuments(parser.positionalArguments());
     return app.exec();
 }

@@ -17,6 +17,8 @@ struct Option {
     QString name; // with the leading "--"
     Apply apply;
     bool required = false;
+    bool repeatable = false;
+    bool flag = false; // takes no value
 };
 
 QString joinedValues(const QList<ChoiceItem>& items)
@@ -143,6 +145,57 @@ QList<Option> builtinOptions()
     return o;
 }
 
+QList<Option> convertOptions()
+{
+    QList<Option> o;
+    o.append({QStringLiteral("--out-dir"),
+              pathOption([](Arguments& a) { return &a.convert.outDir; }), true});
+    Option format{QStringLiteral("--format"), [](Arguments& a, const QString& value) {
+                      for (const QString& f : value.split(QLatin1Char(','))) {
+                          if (f == u"pdf")
+                              a.convert.pdf = true;
+                          else if (f == u"html")
+                              a.convert.html = true;
+                          else if (f == u"png")
+                              a.convert.png = true;
+                          else
+                              return QStringLiteral("expects pdf|html|png");
+                      }
+                      return QString();
+                  }};
+    format.repeatable = true;
+    o.append(format);
+    o.append({QStringLiteral("--stylesheet"), [](Arguments& a, const QString& value) {
+                  StylesheetRequest& r = a.convert.stylesheet;
+                  if (value.isEmpty())
+                      return QStringLiteral("expects auto|embedded|builtin or a file");
+                  if (value == u"auto")
+                      r.mode = StylesheetMode::Auto;
+                  else if (value == u"embedded")
+                      r.mode = StylesheetMode::Embedded;
+                  else if (value == u"builtin")
+                      r.mode = StylesheetMode::Builtin;
+                  else
+                      r = StylesheetRequest{StylesheetMode::File, value, {}};
+                  return QString();
+              }});
+    o.append({QStringLiteral("--jobs"), [](Arguments& a, const QString& value) {
+                  bool ok = false;
+                  const int jobs = value.toInt(&ok);
+                  if (!ok || jobs < 1 || jobs > 64)
+                      return QStringLiteral("expects a whole number from 1 to 64");
+                  a.convert.jobs = jobs;
+                  return QString();
+              }});
+    Option keepGoing{QStringLiteral("--keep-going"), [](Arguments& a, const QString&) {
+                         a.convert.keepGoing = true;
+                         return QString();
+                     }};
+    keepGoing.flag = true;
+    o.append(keepGoing);
+    return o;
+}
+
 ParseResult usageError(const QString& text)
 {
     ParseResult r;
@@ -196,6 +249,9 @@ ParseResult parseArguments(const QStringList& arguments)
     } else if (command == u"builtin") {
         result.arguments.command = Command::Builtin;
         options = builtinOptions();
+    } else if (command == u"convert") {
+        result.arguments.command = Command::Convert;
+        options = convertOptions();
     } else {
         return usageError(QStringLiteral("unknown command: %1").arg(command));
     }
@@ -203,8 +259,12 @@ ParseResult parseArguments(const QStringList& arguments)
     QSet<QString> given;
     for (qsizetype i = 1; i < arguments.size(); ++i) {
         const QString& argument = arguments.at(i);
-        if (!argument.startsWith(QStringLiteral("--")))
-            return usageError(QStringLiteral("unexpected argument: %1").arg(argument));
+        if (!argument.startsWith(QStringLiteral("--"))) {
+            if (result.arguments.command != Command::Convert)
+                return usageError(QStringLiteral("unexpected argument: %1").arg(argument));
+            result.arguments.convert.inputs.append(argument);
+            continue;
+        }
         QString name = argument;
         QString value;
         bool hasValue = false;
@@ -218,10 +278,13 @@ ParseResult parseArguments(const QStringList& arguments)
                                          [&name](const Option& o) { return o.name == name; });
         if (option == options.cend())
             return usageError(QStringLiteral("unknown option for %1: %2").arg(command, name));
-        if (given.contains(name))
+        if (given.contains(name) && !option->repeatable)
             return usageError(QStringLiteral("%1 given twice").arg(name));
         given.insert(name);
-        if (!hasValue) {
+        if (option->flag) {
+            if (hasValue)
+                return usageError(QStringLiteral("%1 takes no value").arg(name));
+        } else if (!hasValue) {
             if (i + 1 >= arguments.size())
                 return usageError(QStringLiteral("%1 needs a value").arg(name));
             value = arguments.at(++i);
@@ -248,6 +311,11 @@ ParseResult parseArguments(const QStringList& arguments)
                 "builtin needs at least one of --stylesheet, --sample, --customer-fragment"));
         problem =
             sameOutputTwice({a.builtin.stylesheet, a.builtin.sample, a.builtin.customerFragment});
+    } else if (a.command == Command::Convert) {
+        if (a.convert.inputs.isEmpty())
+            return usageError(QStringLiteral("convert needs at least one input"));
+        if (!a.convert.pdf && !a.convert.html && !a.convert.png)
+            result.arguments.convert.pdf = true;
     }
     if (!problem.isEmpty())
         return usageError(problem);
@@ -263,6 +331,9 @@ QString usageText()
         "  brisolt-cli render  --xml FILE [--xslt FILE] [--html OUT] [--pdf OUT] [--png OUT]\n"
         "  brisolt-cli builtin --kind invoice|despatch [--stylesheet OUT] [--sample OUT]\n"
         "                      [--customer-fragment OUT]\n"
+        "  brisolt-cli convert INPUT... --out-dir DIR [--format pdf|html|png ...]\n"
+        "                      [--stylesheet auto|embedded|builtin|FILE] [--jobs N] "
+        "[--keep-going]\n"
         "  brisolt-cli --help | --version\n"
         "\n"
         "design writes the designed stylesheet (UTF-8 with BOM, CR LF). Settings, defaults in []:\n"
@@ -292,8 +363,20 @@ QString usageText()
         "builtin writes the built-in stylesheet, sample document or customer-party fragment\n"
         "(UTF-8 with BOM, CR LF). At least one output is needed.\n"
         "\n"
-        "Exit codes: 0 done, 1 error (one line on standard error, no output file left behind),\n"
-        "2 usage error.\n");
+        "convert turns received documents into files named by their numbers in DIR. Inputs\n"
+        "are XML files, folders (searched with their subfolders) and ZIP archives. --format\n"
+        "may be repeated or list several formats (\"pdf,html\") [pdf]. --stylesheet [auto]:\n"
+        "  auto      the document's embedded stylesheet, else its xml-stylesheet instruction,\n"
+        "            else the built-in stylesheet of its kind with the default design\n"
+        "  embedded  only the embedded stylesheet (documents without one fail)\n"
+        "  builtin   the built-in stylesheet with the default design\n"
+        "  FILE      this stylesheet file\n"
+        "Kinds without a built-in stylesheet get a readable page of their fields. --jobs sets\n"
+        "how many pages are printed at once [processor cores]; without --keep-going the run\n"
+        "stops at the first failure. Documents that are no UBL-TR documents are skipped.\n"
+        "\n"
+        "Exit codes: 0 done, 1 error (one line on standard error, no output file left behind;\n"
+        "for convert: any document failed, each named on standard error), 2 usage error.\n");
 }
 
 QString versionText()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "documents/StylesheetChoice.h"
 #include "settings/DesignSettings.h"
 #include "settings/DocumentKind.h"
 
@@ -13,7 +14,7 @@ inline constexpr int kExitOk = 0;
 inline constexpr int kExitError = 1; // a command failed; one line on standard error
 inline constexpr int kExitUsage = 2; // the arguments were wrong; the usage text on standard error
 
-enum class Command { Help, Version, Design, Render, Builtin };
+enum class Command { Help, Version, Design, Render, Builtin, Convert };
 
 // `design`: ApplyDesign for one kind with the settings given on the command line.
 struct DesignRequest {
@@ -46,11 +47,26 @@ struct BuiltinRequest {
     QString customerFragment;
 };
 
+// `convert`: received documents (files, folders, ZIP archives) to PDF, HTML and/or PNG files named
+// by their numbers in one folder.
+struct ConvertRequest {
+    QStringList inputs;
+    QString outDir;
+    bool pdf = false;
+    bool html = false;
+    bool png = false;
+    StylesheetRequest stylesheet;
+    int jobs = 0; // pages shown and printed at once; 0: the number of processor cores
+    bool keepGoing = false;
+    bool needsWebEngine() const { return pdf || png; }
+};
+
 struct Arguments {
     Command command = Command::Help;
     DesignRequest design;
     RenderRequest render;
     BuiltinRequest builtin;
+    ConvertRequest convert;
 };
 
 struct ParseResult {
@@ -61,8 +77,9 @@ struct ParseResult {
 
 // Parses the arguments that follow the program name. Options take their value as the next
 // argument or after "=" ("--out x.xslt", "--out=x.xslt"). "--help" anywhere asks for the usage
-// text. An unknown command or option, a missing or invalid value, an option given twice, a
-// missing required option or an output named twice is a usage error.
+// text. An unknown command or option, a missing or invalid value, an option given twice (but
+// --format of convert), a missing required option or an output named twice is a usage error.
+// Arguments that are no options are the inputs of convert and a usage error elsewhere.
 ParseResult parseArguments(const QStringList& arguments);
 
 // The usage text printed by --help and after a usage error; ends with a line feed.

@@ -224,7 +224,9 @@ QSize preparePicture(PreviewWebView& browser, int zoom, QString* error)
     return picture;
 }
 
-bool screenshot(PreviewWebView& browser, QByteArray* png, QString* error)
+} // namespace
+
+bool screenshotPage(PreviewWebView& browser, QByteArray* png, QString* error)
 {
     QWebEnginePage* page = browser.page();
     QWebEngineView& view = *browser.view();
@@ -275,8 +277,6 @@ bool screenshot(PreviewWebView& browser, QByteArray* png, QString* error)
     return true;
 }
 
-} // namespace
-
 void prepareWebEngineEnvironment()
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -326,7 +326,7 @@ bool PageExport::run(const RenderRequest& request, const RenderResult& page, Pag
         if (outputs->pdf.isEmpty())
             return fail(error, QStringLiteral("the page could not be printed to PDF"));
     }
-    if (!request.png.isEmpty() && !screenshot(browser, &outputs->png, error))
+    if (!request.png.isEmpty() && !screenshotPage(browser, &outputs->png, error))
         return false;
     return true;
 }

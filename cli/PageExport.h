@@ -6,6 +6,10 @@
 #include <QByteArray>
 #include <QString>
 
+namespace brisolt {
+class PreviewWebView;
+}
+
 namespace brisolt::cli {
 
 // Prepares the process for a headless web engine; call before the application object exists.
@@ -47,5 +51,10 @@ public:
     bool run(const RenderRequest& request, const RenderResult& page, PageOutputs* outputs,
              QString* error);
 };
+
+// A PNG picture of the whole page the browser shows, at least kMinimumScreenshotWidth pixels
+// wide: the browser is resized to the page and the picture taken from a frame drawn after the
+// resize. Waits with local event loops.
+bool screenshotPage(PreviewWebView& browser, QByteArray* png, QString* error);
 
 } // namespace brisolt::cli

@@ -1,6 +1,7 @@
 #include "base/FileIo.h"
 #include "cli/CliArguments.h"
 #include "cli/CliCommands.h"
+#include "cli/ConvertRun.h"
 #include "cli/PageExport.h"
 #include "cli/StaleFolders.h"
 #include "cli/StderrMessageBoxes.h"
@@ -118,7 +119,14 @@ int runRender(const RenderRequest& request)
         outputs.append({request.pdf, web.pdf});
     if (!request.png.isEmpty())
         outputs.append({request.png, web.png});
-    return writeAllOrNone(outputs, &error) ? kExitOk : failWith(error);
+    if (!writeAllOrNone(outputs, &error))
+        return failWith(error);
+    if (page.kind == RenderKind::XmlTree)
+        printLines(g_messages,
+                   QStringLiteral("brisolt-cli: note: the document names no stylesheet, so the "
+                                  "page shows its XML tree; `brisolt-cli convert` shows it with "
+                                  "its own or the built-in stylesheet"));
+    return kExitOk;
 }
 
 } // namespace
@@ -169,6 +177,17 @@ int main(int argc, char* argv[])
         }
         removeOwnStaleTemporaryFolders();
         return runRender(a.render);
+    }
+    case Command::Convert: {
+        std::unique_ptr<QCoreApplication> app;
+        if (a.convert.needsWebEngine()) {
+            prepareWebEngineEnvironment();
+            prepareConvertEngine();
+            app = std::make_unique<QApplication>(argc, argv);
+        } else {
+            app = std::make_unique<QCoreApplication>(argc, argv);
+        }
+        return runConvert(a.convert, g_messages);
     }
     }
     return kExitError;

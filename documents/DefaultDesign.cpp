@@ -9,14 +9,14 @@ namespace brisolt {
 
 QByteArray defaultDesignedStylesheet(DocumentKind kind, QString* error)
 {
-    // The design of the default settings names no picture and so cannot fail.
-    Q_UNUSED(error);
     static QMutex mutex;
     static QByteArray designed[2];
     QMutexLocker lock(&mutex);
     QByteArray& cached = designed[kind == DocumentKind::Invoice ? 0 : 1];
     if (cached.isEmpty())
         cached = builtinDesignedStylesheet(kind);
+    if (cached.isEmpty() && error)
+        *error = QStringLiteral("the built-in stylesheet could not be designed");
     return cached;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "documents/DocumentInputs.h"
 #include "documents/InputLimits.h"
 #include "documents/ReceivedDocument.h"
 #include "documents/StylesheetChoice.h"
@@ -7,12 +8,12 @@
 
 namespace brisolt {
 
-struct InputDocument;
-
 // Renders a received document with the stylesheet chosen for it: the readable page of our own,
 // or the document transformed by the chosen stylesheet through the hardened renderer (no
 // network, no file reads but the stylesheet's own, no writes, operation limits). A stylesheet that
 // tries to read another file fails with an error page; nothing of that file reaches the result.
+// The transformation runs in the render worker (RenderService::shared()), so call this, and
+// prepareDocument() below, from the main thread.
 RenderResult renderReceivedDocument(const ReceivedDocument& document,
                                     const ChosenStylesheet& chosen);
 
@@ -30,6 +31,20 @@ struct PreparedDocument {
     QString stylesheetLabel; // ChosenStylesheet::label, once chosen
     RenderResult page;       // for Ready; a readable error page for a failed rendering
 };
+
+// A document of the viewer's list: summarised, not rendered yet.
+struct ListedDocument {
+    InputDocument input;
+    // Ready: a UBL-TR document (`summary` filled); Skipped: no UBL-TR document; Failed: an input
+    // that could not be read (then `input` names it and holds nothing else).
+    PreparedDocument::Status status = PreparedDocument::Status::Failed;
+    QString reason;
+    DocumentSummary summary;
+};
+
+// Reads and summarises every document of `inputs` (the archives' refused members and unreadable
+// inputs included, as failures) in the order found.
+QList<ListedDocument> listDocuments(const InputCollection& inputs, const InputLimits& limits = {});
 
 // Loads, reads, chooses and renders one document (a pure step apart from reading the document's
 // file and the stylesheet files it names).

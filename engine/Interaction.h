@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace brisolt {
 
@@ -46,6 +47,19 @@ public:
     // The save dialog for text files, opened with an initial file name.
     virtual QString saveFile(const QString& initialName, const QString& filter,
                              const QString& defaultExtension) = 0;
+};
+
+// The dialogs of the document viewer. Each returns an empty answer when the user cancelled.
+class DocumentDialogs
+{
+public:
+    virtual ~DocumentDialogs() = default;
+    // Received documents to open: XML files and ZIP archives, several at once.
+    virtual QStringList openDocuments() = 0;
+    // A folder of received documents to open.
+    virtual QString openFolder() = 0;
+    // The folder the PDF files of all listed documents go to.
+    virtual QString chooseOutputFolder() = 0;
 };
 
 // An embedded browser: navigation returns at once, the page loads on its own.

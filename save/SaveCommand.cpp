@@ -17,16 +17,6 @@ QString initialFileName(DocumentKind kind)
                                          : QStringLiteral("eirsaliye-default.XSLT");
 }
 
-// The host application's stylesheets: `dir_Skin` ends with a separator and the names below it are
-// written with a forward slash, so both land in the "e-fatura" subfolder of `dir_Skin`.
-QString previewStylesheetPath(const ActiveFolders& folders, DocumentKind kind)
-{
-    return QDir::toNativeSeparators(folders.dir_Skin +
-                                    (kind == DocumentKind::Invoice
-                                         ? QStringLiteral("e-fatura/efatura-temp.XSLT")
-                                         : QStringLiteral("e-fatura/eirsaliye-temp.XSLT")));
-}
-
 QString sendingStylesheetPath(const ActiveFolders& folders, DocumentKind kind)
 {
     return QDir::toNativeSeparators(folders.dir_Skin +
@@ -44,6 +34,16 @@ QString closingMessage(DocumentKind kind)
 }
 
 } // namespace
+
+// The host application's stylesheets: `dir_Skin` ends with a separator and the names below it are
+// written with a forward slash, so both land in the "e-fatura" subfolder of `dir_Skin`.
+QString previewStylesheetPath(const ActiveFolders& folders, DocumentKind kind)
+{
+    return QDir::toNativeSeparators(folders.dir_Skin +
+                                    (kind == DocumentKind::Invoice
+                                         ? QStringLiteral("e-fatura/efatura-temp.XSLT")
+                                         : QStringLiteral("e-fatura/eirsaliye-temp.XSLT")));
+}
 
 bool saveDesign(DesignSession& session, DocumentKind kind, FileDialogs& dialogs,
                 MessageBoxes& messages, QString* error)

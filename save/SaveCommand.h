@@ -6,6 +6,7 @@
 
 namespace brisolt {
 
+struct ActiveFolders;
 class DesignSession;
 class FileDialogs;
 class MessageBoxes;
@@ -16,5 +17,10 @@ class MessageBoxes;
 // then hides both save panels); false with `error` set when a write failed (panels stay open).
 bool saveDesign(DesignSession& session, DocumentKind kind, FileDialogs& dialogs,
                 MessageBoxes& messages, QString* error);
+
+// The host application's preview stylesheet of a kind (`dir_Skin` + "e-fatura/efatura-temp.XSLT"
+// or "e-fatura/eirsaliye-temp.XSLT"): what a save to the preview target writes, and what the
+// document viewer offers as "Kendi tasarımım".
+QString previewStylesheetPath(const ActiveFolders& folders, DocumentKind kind);
 
 } // namespace brisolt

@@ -9,6 +9,7 @@
 #include "save/SaveCommand.h"
 #include "ui/CaptionPanel.h"
 #include "ui/ChoiceCombo.h"
+#include "ui/DocumentViewer.h"
 #include "ui/MaximisedStart.h"
 #include "ui/PictureEdit.h"
 #include "ui/WholeNumberEdit.h"
@@ -18,12 +19,15 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -53,7 +57,7 @@ const char* const kPreviewHint = "Tasarımı görmek için ÖNİZLEME düğmesin
 // Colours and fonts of the window, shared by its strips and buttons.
 const char* const kStyleSheet = R"(
 QFrame#pnl_buttons, QFrame#pnlToolbar_FTR, QFrame#pnlToolbar_IRS,
-QFrame#pnlKaydetAlt_FTR, QFrame#pnlKaydetAlt_IRS { background-color: #667382; border: none; }
+QFrame#pnlKaydetAlt_FTR, QFrame#pnlKaydetAlt_IRS, QFrame#pnlToolbar_Belge { background-color: #667382; border: none; }
 QFrame#pnlAltPanel { background-color: #C4CFD7; border: none; }
 QPushButton[flatButton="true"] {
     background-color: #A7404E; color: white; border: none; padding: 6px 12px; }
@@ -143,6 +147,8 @@ TfrmBrisolt::TfrmBrisolt(const QString& programFolder, const QString& backupFold
 
     setObjectName(QStringLiteral("frmBrisolt"));
     buildWindow();
+    // Received documents dropped anywhere on the window open on the "Belge Görüntüle" page.
+    setAcceptDrops(true);
     // Each preview browser's context menu ("PDF olarak kaydet...", "Yazdır...") and Ctrl+P, which
     // reaches the browser of the preview tab on display.
     for (DocumentKind kind : kAllKinds) {
@@ -205,6 +211,44 @@ void TfrmBrisolt::FormClose()
     delete m_binding;
     m_binding = nullptr;
     m_session.reset();
+}
+
+namespace {
+
+QStringList droppedLocalFiles(const QMimeData* data)
+{
+    QStringList paths;
+    if (!data || !data->hasUrls())
+        return paths;
+    for (const QUrl& url : data->urls()) {
+        if (url.isLocalFile())
+            paths << url.toLocalFile();
+    }
+    return paths;
+}
+
+} // namespace
+
+void TfrmBrisolt::openDocuments(const QStringList& paths)
+{
+    m_cxPageControl1->setCurrentWidget(m_tab_main);
+    m_cxPageControl2->setCurrentWidget(m_documentViewer);
+    m_documentViewer->openPaths(paths);
+}
+
+void TfrmBrisolt::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (!droppedLocalFiles(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+}
+
+void TfrmBrisolt::dropEvent(QDropEvent* event)
+{
+    const QStringList paths = droppedLocalFiles(event->mimeData());
+    if (paths.isEmpty())
+        return;
+    event->acceptProposedAction();
+    openDocuments(paths);
 }
 
 void TfrmBrisolt::showEvent(QShowEvent* event)
@@ -360,6 +404,13 @@ QWidget* TfrmBrisolt::buildPreviewPages()
     m_cxPageControl2->addTab(m_tab_efaturaOnizleme, text("e-Fatura/e-Arşiv Önizleme"));
     m_tab_eIrsaliyeOnizleme = buildPreviewPage(DocumentKind::Despatch);
     m_cxPageControl2->addTab(m_tab_eIrsaliyeOnizleme, text("e-İrsaliye Önizleme"));
+
+    // Received documents
+    m_documentDialogs = std::make_unique<WidgetDocumentDialogs>(this);
+    m_documentViewer = new DocumentViewer(
+        *m_dialogs, m_documentDialogs.get(), *m_messages,
+        [this](DocumentKind kind) { return previewStylesheetPath(m_folders, kind); });
+    m_cxPageControl2->addTab(m_documentViewer, text("Belge Görüntüle"));
 
     return m_cxPageControl1;
 }

@@ -21,6 +21,8 @@ class QWidget;
 namespace brisolt {
 
 class CaptionPanel;
+class DocumentDialogs;
+class DocumentViewer;
 class ChoiceCombo;
 class DesignSession;
 class FileDialogs;
@@ -51,6 +53,13 @@ public:
     // The run's state; null before the window is first shown and after it was closed.
     DesignSession* session() const { return m_session.get(); }
 
+    // The "Belge Görüntüle" page.
+    DocumentViewer* documentViewer() const { return m_documentViewer; }
+    // Opens received documents (files, folders, ZIP archives) on the "Belge Görüntüle" page and
+    // brings the page to the front: what dropping them on the window and naming them on the
+    // command line do.
+    void openDocuments(const QStringList& paths);
+
 public slots:
     void btnOnizleme_FTRClick();
     void btnOnizleme_IRSClick();
@@ -68,6 +77,8 @@ public slots:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
@@ -101,6 +112,7 @@ private:
 
     std::unique_ptr<MessageBoxes> m_ownMessages;
     std::unique_ptr<FileDialogs> m_ownDialogs;
+    std::unique_ptr<DocumentDialogs> m_documentDialogs;
     MessageBoxes* m_messages;
     FileDialogs* m_dialogs;
 
@@ -138,6 +150,7 @@ private:
     ChoiceCombo* m_cbxlst_secim = nullptr;
     PreviewWebView* m_WBrow_EFAtura = nullptr;
     PreviewWebView* m_WBrow_EIrsaliye = nullptr;
+    DocumentViewer* m_documentViewer = nullptr;
 
     // Save panels
     CaptionPanel* m_pnlKaydet_FTR = nullptr;

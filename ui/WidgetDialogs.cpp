@@ -85,3 +85,29 @@ QString WidgetFileDialogs::saveFile(const QString& initialName, const QString& f
 }
 
 } // namespace brisolt
+
+namespace brisolt {
+
+QStringList WidgetDocumentDialogs::openDocuments()
+{
+    QFileDialog dialog(m_parent, QStringLiteral("Belge Aç"));
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFiles);
+    dialog.setNameFilter(QStringLiteral("e-Belgeler (*.xml *.XML *.zip *.ZIP);;Tüm Dosyalar (*)"));
+    if (dialog.exec() != QDialog::Accepted)
+        return {};
+    return dialog.selectedFiles();
+}
+
+QString WidgetDocumentDialogs::openFolder()
+{
+    return QFileDialog::getExistingDirectory(m_parent, QStringLiteral("Belge Klasörü Aç"));
+}
+
+QString WidgetDocumentDialogs::chooseOutputFolder()
+{
+    return QFileDialog::getExistingDirectory(
+        m_parent, QStringLiteral("PDF Dosyalarının Kaydedileceği Klasör"));
+}
+
+} // namespace brisolt

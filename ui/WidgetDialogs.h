@@ -39,4 +39,17 @@ private:
     QWidget* m_parent;
 };
 
+// Real dialogs of the document viewer.
+class WidgetDocumentDialogs : public DocumentDialogs
+{
+public:
+    explicit WidgetDocumentDialogs(QWidget* parent) : m_parent(parent) {}
+    QStringList openDocuments() override;
+    QString openFolder() override;
+    QString chooseOutputFolder() override;
+
+private:
+    QWidget* m_parent;
+};
+
 } // namespace brisolt

@@ -65,6 +65,8 @@ void PreviewPageActions::savePdf()
     QFile document(m_browser->documentPath());
     if (!m_browser->documentPath().isEmpty() && document.open(QIODevice::ReadOnly))
         number = documentNumber(document.readAll());
+    else
+        number = m_browser->renderedDocumentNumber();
     const QString path = m_dialogs.saveFile(
         fileNameForNumber(number, QStringLiteral("sayfa"), QStringLiteral(".pdf")),
         QStringLiteral("PDF Dosyaları|*.pdf"), QStringLiteral("pdf"));

@@ -432,6 +432,7 @@ void PreviewWebView::navigate(const QString& url)
 {
     QString error;
     m_consoleMessages.clear();
+    m_renderedNumber.clear();
     showBrowser();
     m_documentPath = localPathOf(url, &error);
     m_navigationError = m_documentPath.isEmpty() ? error : QString();
@@ -444,9 +445,10 @@ void PreviewWebView::navigate(const QString& url)
     m_view->setUrl(QUrl(schemeText() + QLatin1Char(':') + pagePath));
 }
 
-void PreviewWebView::showRendered(const RenderResult& page)
+void PreviewWebView::showRendered(const RenderResult& page, const QString& documentNumber)
 {
     showBrowser();
+    m_renderedNumber = documentNumber;
     m_consoleMessages.clear();
     m_documentPath.clear();
     m_navigationError.clear();

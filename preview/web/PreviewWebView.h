@@ -53,7 +53,10 @@ public:
     void navigate(const QString& url) override;
     // Shows a page the caller rendered already (the command-line tool renders a document with a
     // stylesheet of its choice), served through the preview's scheme like a navigated page.
-    void showRendered(const RenderResult& page);
+    // `documentNumber` is the shown document's number, proposed as the name of its PDF.
+    void showRendered(const RenderResult& page, const QString& documentNumber = QString());
+    // The number given with the page on display by showRendered() (empty after navigate()).
+    QString renderedDocumentNumber() const { return m_renderedNumber; }
 
     // The service that renders navigated documents; RenderService::shared() unless set. It must
     // outlive the view.
@@ -136,6 +139,7 @@ private:
     QHash<QString, QString> m_pagePaths; // page URL path -> document path, recent navigations
     QHash<QString, RenderResult> m_renderedPages; // page URL path -> page given to showRendered
     RenderResult m_lastRender;
+    QString m_renderedNumber;
     QStringList m_consoleMessages;
 };
 

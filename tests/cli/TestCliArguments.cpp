@@ -33,6 +33,7 @@ private slots:
     void valueAfterEqualsSign();
     void notesKeepLineFeedsAndSpaces();
     void renderAndBuiltinOutputs();
+    void convertArguments();
 };
 
 void TestCliArguments::usageErrors_data()
@@ -284,6 +285,45 @@ void TestCliArguments::renderAndBuiltinOutputs()
     QCOMPARE(b.stylesheet, QStringLiteral("s.xslt"));
     QCOMPARE(b.sample, QStringLiteral("s.xml"));
     QCOMPARE(b.customerFragment, QStringLiteral("f.xslt"));
+}
+
+void TestCliArguments::convertArguments()
+{
+    ParseResult r = parseArguments(words("convert a.xml klasor b.zip --out-dir out"));
+    QVERIFY2(r.ok, qPrintable(r.error));
+    const ConvertRequest& c = r.arguments.convert;
+    QCOMPARE(r.arguments.command, Command::Convert);
+    QCOMPARE(c.inputs, words("a.xml klasor b.zip"));
+    QCOMPARE(c.outDir, QStringLiteral("out"));
+    // PDF unless asked otherwise; the sender's stylesheet; as many pages as cores; stop at once.
+    QVERIFY(c.pdf && !c.html && !c.png);
+    QCOMPARE(c.stylesheet.mode, StylesheetMode::Auto);
+    QCOMPARE(c.jobs, 0);
+    QVERIFY(!c.keepGoing);
+
+    r = parseArguments(words("convert --format html a.xml --out-dir=o --format png,pdf "
+                             "--stylesheet builtin --jobs 3 --keep-going"));
+    QVERIFY2(r.ok, qPrintable(r.error));
+    QVERIFY(r.arguments.convert.pdf && r.arguments.convert.html && r.arguments.convert.png);
+    QCOMPARE(r.arguments.convert.stylesheet.mode, StylesheetMode::Builtin);
+    QCOMPARE(r.arguments.convert.jobs, 3);
+    QVERIFY(r.arguments.convert.keepGoing);
+
+    r = parseArguments(words("convert a.xml --out-dir o --stylesheet benim.xslt"));
+    QCOMPARE(r.arguments.convert.stylesheet.mode, StylesheetMode::File);
+    QCOMPARE(r.arguments.convert.stylesheet.file, QStringLiteral("benim.xslt"));
+    QCOMPARE(parseArguments(words("convert a.xml --out-dir o --stylesheet embedded"))
+                 .arguments.convert.stylesheet.mode,
+             StylesheetMode::Embedded);
+
+    for (const char* wrong :
+         {"convert --out-dir o", "convert a.xml", "convert a.xml --out-dir o --jobs 65",
+          "convert a.xml --out-dir o --keep-going=yes", "convert a.xml --out-dir o --out-dir p",
+          "convert a.xml --out-dir o --format pdf,doc"}) {
+        r = parseArguments(words(wrong));
+        QVERIFY2(!r.ok, wrong);
+        QVERIFY(!r.error.isEmpty());
+    }
 }
 
 QTEST_GUILESS_MAIN(TestCliArguments)

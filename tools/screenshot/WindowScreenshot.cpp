@@ -3,20 +3,28 @@
 // the window. Message boxes are answered at once and echoed on stderr. The window's state and
 // geometry are printed on stderr, so the maximised start can be checked under a window manager.
 // With --picture-dialog it takes a picture of the picture-open dialog instead, showing a logo it
-// draws in a throw-away folder. The program's start (Turkish texts, fonts) is done as in main().
+// draws in a throw-away folder. With --documents it opens a throw-away folder of received
+// documents made from the built-in samples on the "Belge Görüntüle" page. The program's start
+// (Turkish texts, fonts) is done as in main().
 //
 //   xvfb-run -a -s "-screen 0 1366x768x24" build/tools/screenshot/brisolt_window_screenshot out.png
 //   xvfb-run -a -s "-screen 0 1366x768x24" build/tools/screenshot/brisolt_window_screenshot
 //       --picture-dialog out.png
+//   xvfb-run -a -s "-screen 0 1366x768x24" build/tools/screenshot/brisolt_window_screenshot
+//       --documents out.png
 
+#include "base/FileIo.h"
+#include "engine/BuiltinResources.h"
 #include "engine/Interaction.h"
 #include "preview/web/PreviewWebView.h"
+#include "ui/DocumentViewer.h"
 #include "ui/Localisation.h"
 #include "ui/PictureOpenDialog.h"
 #include "ui/TfrmBrisolt.h"
 #include "ui/WindowFonts.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QLabel>
 #include <QListView>
@@ -130,6 +138,36 @@ int pictureDialogScreenshot(QApplication& app, const QString& output)
     return result;
 }
 
+// The sample with another number (its first cbc:ID) and another amount.
+QString sampleDocument(brisolt::DocumentKind kind, const QString& number)
+{
+    QString text = brisolt::builtinSample(kind);
+    const qsizetype start = text.indexOf(QStringLiteral("<cbc:ID>")) + 8;
+    text.replace(start, text.indexOf(QStringLiteral("</cbc:ID>"), start) - start, number);
+    return text;
+}
+
+// A folder of received documents: three invoices and a despatch advice.
+bool writeInbox(const QString& folder)
+{
+    using brisolt::DocumentKind;
+    QString error;
+    bool ok = QDir().mkpath(folder);
+    for (int i = 1; i <= 3; ++i)
+        ok = ok &&
+             brisolt::writeFileAtomically(
+                 folder + QStringLiteral("/fatura-%1.xml").arg(i),
+                 sampleDocument(DocumentKind::Invoice, QStringLiteral("ABC202400000012%1").arg(i))
+                     .toUtf8())
+                 .report(&error);
+    ok = ok &&
+         brisolt::writeFileAtomically(
+             folder + QStringLiteral("/irsaliye.xml"),
+             sampleDocument(DocumentKind::Despatch, QStringLiteral("IRS2024000000077")).toUtf8())
+             .report(&error);
+    return ok;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -143,8 +181,10 @@ int main(int argc, char* argv[])
     const QStringList arguments = app.arguments().mid(1);
     const bool pictureDialog =
         arguments.size() == 2 && arguments.first() == QStringLiteral("--picture-dialog");
-    if (arguments.size() != 1 && !pictureDialog) {
-        std::fprintf(stderr, "usage: %s [--picture-dialog] OUTPUT.png\n", argv[0]);
+    const bool documents =
+        arguments.size() == 2 && arguments.first() == QStringLiteral("--documents");
+    if (arguments.size() != 1 && !pictureDialog && !documents) {
+        std::fprintf(stderr, "usage: %s [--picture-dialog | --documents] OUTPUT.png\n", argv[0]);
         return 2;
     }
     const QString& output = arguments.constLast();
@@ -161,7 +201,8 @@ int main(int argc, char* argv[])
     window.show();
 
     auto* invoiceBrowser =
-        window.findChild<brisolt::PreviewWebView*>(QStringLiteral("WBrow_EFAtura"));
+        documents ? window.documentViewer()->browser()
+                  : window.findChild<brisolt::PreviewWebView*>(QStringLiteral("WBrow_EFAtura"));
     if (!invoiceBrowser)
         return 1;
     bool loaded = false;
@@ -169,8 +210,14 @@ int main(int argc, char* argv[])
                      [&loaded](bool ok) { loaded = ok; });
 
     int result = 1;
+    const QString inbox = folder.filePath(QStringLiteral("gelen"));
+    if (documents && !writeInbox(inbox))
+        return 1;
     QTimer::singleShot(500, &window, [&] {
-        window.findChild<QPushButton*>(QStringLiteral("btnOnizleme_FTR"))->click();
+        if (documents)
+            window.openDocuments({inbox});
+        else
+            window.findChild<QPushButton*>(QStringLiteral("btnOnizleme_FTR"))->click();
     });
     // Polls until the page has loaded, then gives its script a moment to draw the QR code.
     auto* poll = new QTimer(&window);

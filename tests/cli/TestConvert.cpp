@@ -1,0 +1,422 @@
+// Runs `brisolt-cli convert` on received documents made from the built-in samples: embedded
+// stylesheets, the built-in designed stylesheet, folders, ZIP archives, a zip bomb, a hostile
+// stylesheet, a receipt advice and a batch of 40 invoices whose QR codes are read back.
+
+#include "documents/DefaultDesign.h"
+#include "preview/Renderer.h"
+#include "tests/common/MarkupDocument.h"
+#include "tests/common/ReceivedFixtures.h"
+#include "tests/common/TestFiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace brisolt;
+using namespace brisolt::test;
+
+namespace {
+
+struct Run {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+Run runCli(const QStringList& arguments)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* name :
+         {"QT_QPA_PLATFORM", "QTWEBENGINE_DISABLE_SANDBOX", "DISPLAY", "WAYLAND_DISPLAY"})
+        env.remove(QString::fromLatin1(name));
+    QProcess process;
+    process.setProcessEnvironment(env);
+    process.start(QStringLiteral(BRISOLT_CLI_PATH), arguments);
+    Run run;
+    if (!process.waitForFinished(600000)) {
+        process.kill();
+        process.waitForFinished();
+        run.err = QStringLiteral("brisolt-cli did not finish");
+        return run;
+    }
+    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    run.out = QString::fromUtf8(process.readAllStandardOutput());
+    run.err = QString::fromUtf8(process.readAllStandardError());
+    return run;
+}
+
+QStringList filesIn(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::Files, QDir::Name);
+}
+
+bool toolMissing(const char* name)
+{
+    return QStandardPaths::findExecutable(QString::fromLatin1(name)).isEmpty();
+}
+
+QString runTool(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(120000))
+        return QString();
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+// The QR codes zbarimg reads on the PDF's pages, rasterised at print resolution.
+QStringList qrCodesOfPdf(const QString& pdf, const QString& scratch)
+{
+    QDir().mkpath(scratch);
+    runTool(QStringLiteral("pdftoppm"),
+            {QStringLiteral("-r"), QStringLiteral("300"), QStringLiteral("-png"), pdf,
+             scratch + QStringLiteral("/page")});
+    QStringList pages;
+    for (const QString& name : filesIn(scratch))
+        pages << scratch + u'/' + name;
+    if (pages.isEmpty())
+        return {};
+    QStringList codes =
+        runTool(QStringLiteral("zbarimg"),
+                QStringList{QStringLiteral("-q"), QStringLiteral("--raw"),
+                            QStringLiteral("-Sdisable"), QStringLiteral("-Sqrcode.enable")} +
+                    pages)
+            .split(u'\n', Qt::SkipEmptyParts);
+    QDir(scratch).removeRecursively();
+    return codes;
+}
+
+const QString kEmbeddedNumber = QStringLiteral("GIB2024000000042");
+
+} // namespace
+
+class TestConvert : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void embeddedStylesheetNamedByNumber();
+    void builtinOnAnInvoiceWithItsOwn();
+    void despatchAdviceInAFolder();
+    void zipOfThreeInvoices();
+    void zipBombIsRefused();
+    void hostileStylesheetLeaksNothing();
+    void receiptAdviceReadablePage();
+    void repeatedAndMissingNumbers();
+    void skippedIsNoFailure();
+    void stopsAtFirstFailureUnlessKeepGoing();
+    void stylesheetFile();
+    void usageErrors();
+    void renderHintsAtConvert();
+    void batchOfForty();
+
+private:
+    QString path(const QString& name) const { return m_dir.filePath(name); }
+    QString write(const QString& name, const QByteArray& bytes)
+    {
+        const QString p = path(name);
+        QDir().mkpath(QFileInfo(p).absolutePath());
+        return writeBytes(p, bytes) ? p : QString();
+    }
+    QTemporaryDir m_dir;
+    QString m_embedded; // an invoice carrying a marker stylesheet of its own
+};
+
+void TestConvert::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    m_embedded =
+        write(QStringLiteral("gelen/fatura-ekli.xml"),
+              utf8Bytes(withEmbeddedAttachment(invoiceDocument(kEmbeddedNumber),
+                                               markerStylesheet(QStringLiteral("GONDEREN")),
+                                               kEmbeddedNumber + QStringLiteral(".xslt")),
+                        true));
+    QVERIFY(!m_embedded.isEmpty());
+}
+
+void TestConvert::embeddedStylesheetNamedByNumber()
+{
+    const QString out = path(QStringLiteral("out-embedded"));
+    const Run run = runCli({QStringLiteral("convert"), m_embedded, QStringLiteral("--out-dir"), out,
+                            QStringLiteral("--format"), QStringLiteral("html,pdf")});
+    QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+    QVERIFY2(run.err.isEmpty(), qPrintable(run.err));
+    QVERIFY2(run.out.startsWith(QStringLiteral("Converted 1 of 1 documents")), qPrintable(run.out));
+    QCOMPARE(filesIn(out), QStringList({kEmbeddedNumber + QStringLiteral(".html"),
+                                        kEmbeddedNumber + QStringLiteral(".pdf")}));
+    const MarkupDocument html(readBytes(out + u'/' + kEmbeddedNumber + QStringLiteral(".html")));
+    QCOMPARE(html.text(QStringLiteral("//p[@id='marker']")), QStringLiteral("GONDEREN"));
+    QCOMPARE(html.text(QStringLiteral("//p[@id='number']")), kEmbeddedNumber);
+    if (toolMissing("pdftotext"))
+        QSKIP("pdftotext (poppler-utils) is needed; scripts/setup installs it");
+    const QString text =
+        runTool(QStringLiteral("pdftotext"),
+                {out + u'/' + kEmbeddedNumber + QStringLiteral(".pdf"), QStringLiteral("-")});
+    QVERIFY2(text.contains(QStringLiteral("GONDEREN")), qPrintable(text));
+}
+
+void TestConvert::builtinOnAnInvoiceWithItsOwn()
+{
+    const QString out = path(QStringLiteral("out-builtin"));
+    const Run run = runCli({QStringLiteral("convert"), m_embedded, QStringLiteral("--out-dir"), out,
+                            QStringLiteral("--stylesheet"), QStringLiteral("builtin"),
+                            QStringLiteral("--format"), QStringLiteral("html"),
+                            QStringLiteral("--format"), QStringLiteral("pdf")});
+    QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+    const QByteArray page = readBytes(out + u'/' + kEmbeddedNumber + QStringLiteral(".html"));
+    const MarkupDocument html(page);
+    QCOMPARE(html.count(QStringLiteral("//p[@id='marker']")), 0);
+    QCOMPARE(html.count(QStringLiteral("//div[@id='qrcode']")), 1);
+    QCOMPARE(html.count(QStringLiteral("//table[@id='customerPartyTable']")), 1);
+    // The page is the built-in stylesheet designed with the default settings.
+    QString error;
+    const QByteArray designed = defaultDesignedStylesheet(DocumentKind::Invoice, &error);
+    QVERIFY2(!designed.isEmpty(), qPrintable(error));
+    QCOMPARE(
+        page,
+        transformBytes(readBytes(m_embedded), designed, QStringLiteral("/x/efatura.xslt")).html);
+    if (toolMissing("pdftoppm") || toolMissing("zbarimg"))
+        QSKIP("pdftoppm and zbarimg (poppler-utils, zbar-tools) are needed");
+    const QStringList codes = qrCodesOfPdf(out + u'/' + kEmbeddedNumber + QStringLiteral(".pdf"),
+                                           path(QStringLiteral("qr-builtin")));
+    QCOMPARE(codes.size(), 1);
+    QVERIFY2(codes.first().contains(kEmbeddedNumber), qPrintable(codes.first()));
+}
+
+void TestConvert::despatchAdviceInAFolder()
+{
+    const QString folder = path(QStringLiteral("irsaliyeler"));
+    const QByteArray xml = utf8Bytes(despatchDocument(QStringLiteral("IRS2024000000005")), false);
+    QVERIFY(!write(QStringLiteral("irsaliyeler/2024/03/irsaliye.xml"), xml).isEmpty());
+    const QString out = path(QStringLiteral("out-despatch"));
+    const Run run = runCli({QStringLiteral("convert"), folder, QStringLiteral("--out-dir"), out,
+                            QStringLiteral("--format"), QStringLiteral("html")});
+    QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+    QCOMPARE(filesIn(out), QStringList({QStringLiteral("IRS2024000000005.html")}));
+    QString error;
+    const QByteArray designed = defaultDesignedStylesheet(DocumentKind::Despatch, &error);
+    QVERIFY2(!designed.isEmpty(), qPrintable(error));
+    QCOMPARE(readBytes(out + QStringLiteral("/IRS2024000000005.html")),
+             transformBytes(xml, designed, QStringLiteral("/x/eirsaliye.xslt")).html);
+}
+
+void TestConvert::zipOfThreeInvoices()
+{
+    QList<ZipMember> members;
+    for (int i = 1; i <= 3; ++i)
+        members.append(
+            {QStringLiteral("faturalar/f%1.xml").arg(i),
+             utf8Bytes(invoiceDocument(QStringLiteral("ZIP202400000000%1").arg(i)), false)});
+    const QString archive = write(QStringLiteral("uc-fatura.zip"), zipArchive(members));
+    const QString out = path(QStringLiteral("out-zip"));
+    const Run run = runCli({QStringLiteral("convert"), archive, QStringLiteral("--out-dir"), out});
+    QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+    QCOMPARE(filesIn(out), QStringList({QStringLiteral("ZIP2024000000001.pdf"),
+                                        QStringLiteral("ZIP2024000000002.pdf"),
+                                        QStringLiteral("ZIP2024000000003.pdf")}));
+    for (const QString& name : filesIn(out))
+        QVERIFY(readBytes(out + u'/' + name).startsWith("%PDF-"));
+}
+
+void TestConvert::zipBombIsRefused()
+{
+    const QString bomb = write(QStringLiteral("bomba.zip"), zipBomb(40, 128LL * 1024 * 1024));
+    QVERIFY(!bomb.isEmpty());
+    const QString good =
+        write(QStringLiteral("iyi.xml"), utf8Bytes(invoiceDocument(QStringLiteral("IYI1")), false));
+    const QString out = path(QStringLiteral("out-bomb"));
+    const Run run = runCli({QStringLiteral("convert"), bomb, good, QStringLiteral("--out-dir"), out,
+                            QStringLiteral("--format"), QStringLiteral("html"),
+                            QStringLiteral("--keep-going")});
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.err.contains(QDir::toNativeSeparators(bomb) + QStringLiteral(": ")) &&
+                 run.err.contains(QStringLiteral("zip bomb")),
+             qPrintable(run.err));
+    QCOMPARE(filesIn(out), QStringList({QStringLiteral("IYI1.html")}));
+    QVERIFY2(run.out.contains(QStringLiteral("1 failed")), qPrintable(run.out));
+}
+
+void TestConvert::hostileStylesheetLeaksNothing()
+{
+    const QString hostile =
+        write(QStringLiteral("kotu/kotu.xml"),
+              utf8Bytes(withEmbeddedAttachment(invoiceDocument(QStringLiteral("KOTU2024")),
+                                               passwdStylesheet(), QStringLiteral("kotu.xslt")),
+                        false));
+    const QString out = path(QStringLiteral("out-hostile"));
+    const Run run = runCli({QStringLiteral("convert"), hostile, QStringLiteral("--out-dir"), out,
+                            QStringLiteral("--format"), QStringLiteral("html,pdf")});
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(
+        run.err.startsWith(QStringLiteral("brisolt-cli: ") + QDir::toNativeSeparators(hostile)),
+        qPrintable(run.err));
+    QVERIFY(!run.err.contains(QStringLiteral("root:")));
+    QVERIFY(!run.out.contains(QStringLiteral("root:")));
+    QCOMPARE(filesIn(out), QStringList());
+}
+
+void TestConvert::receiptAdviceReadablePage()
+{
+    const QString receipt =
+        write(QStringLiteral("yanit.xml"),
+              utf8Bytes(receiptAdviceDocument(QStringLiteral("YNT2024000000009")), false));
+    const QString out = path(QStringLiteral("out-receipt"));
+    const Run run = runCli({QStringLiteral("convert"), receipt, QStringLiteral("--out-dir"), out,
+                            QStringLiteral("--format"), QStringLiteral("html,pdf")});
+    QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+    const MarkupDocument html(readBytes(out + QStringLiteral("/YNT2024000000009.html")));
+    QCOMPARE(html.text(QStringLiteral("//h1")), QStringLiteral("İrsaliye Yanıtı"));
+    QCOMPARE(html.text(QStringLiteral("//tr[td[1]='ReceivedQuantity']/td[2]")),
+             QStringLiteral("10 (unitCode: C62)"));
+    QVERIFY(readBytes(out + QStringLiteral("/YNT2024000000009.pdf")).startsWith("%PDF-"));
+    if (toolMissing("pdftotext"))
+        QSKIP("pdftotext (poppler-utils) is needed");
+    const QString text =
+        runTool(QStringLiteral("pdftotext"),
+                {out + QStringLiteral("/YNT2024000000009.pdf"), QStringLiteral("-")});
+    QVERIFY2(text.contains(QStringLiteral("İrsaliye Yanıtı")), qPrintable(text));
+    QVERIFY(!text.contains(QStringLiteral("<cbc:")));
+}
+
+void TestConvert::repeatedAndMissingNumbers()
+{
+    QString noNumber = invoiceDocument(QStringLiteral("X"));
+    noNumber.replace(QStringLiteral("<cbc:ID>X</cbc:ID>"), QString());
+    const QString folder = path(QStringLiteral("adlar"));
+    write(QStringLiteral("adlar/a.xml"),
+          utf8Bytes(invoiceDocument(QStringLiteral("AYNI/1")), false));
+    write(QStringLiteral("adlar/b.xml"),
+          utf8Bytes(invoiceDocument(QStringLiteral("AYNI/1")), false));
+    write(QStringLiteral("adlar/c/b.xml"),
+          utf8Bytes(invoiceDocument(QStringLiteral("AYNI/1")), false));
+    write(QStringLiteral("adlar/numarasiz.xml"), utf8Bytes(noNumber, false));
+    const QString out = path(QStringLiteral("out-names"));
+    const Run run = runCli({QStringLiteral("convert"), folder, QStringLiteral("--out-dir"), out,
+                            QStringLiteral("--format"), QStringLiteral("html")});
+    QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+    // In path order: a.xml, b.xml, c/b.xml, numarasiz.xml.
+    QCOMPARE(filesIn(out),
+             QStringList({QStringLiteral("AYNI_1.html"), QStringLiteral("b-2.html"),
+                          QStringLiteral("b.html"), QStringLiteral("numarasiz.html")}));
+    QVERIFY(readBytes(out + QStringLiteral("/b-2.html")).contains("AYNI/1"));
+}
+
+void TestConvert::skippedIsNoFailure()
+{
+    const QString other = write(QStringLiteral("ayarlar.xml"), "<ayarlar/>");
+    const QString out = path(QStringLiteral("out-skipped"));
+    const Run run = runCli({QStringLiteral("convert"), other, QStringLiteral("--out-dir"), out,
+                            QStringLiteral("--format"), QStringLiteral("html")});
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY2(run.err.startsWith(QStringLiteral("brisolt-cli: skipped ") +
+                                QDir::toNativeSeparators(other)),
+             qPrintable(run.err));
+    QVERIFY2(run.out.contains(QStringLiteral("1 skipped")), qPrintable(run.out));
+}
+
+void TestConvert::stopsAtFirstFailureUnlessKeepGoing()
+{
+    const QString broken = write(QStringLiteral("sira/1-bozuk.xml"), "<Invoice>");
+    write(QStringLiteral("sira/2-iyi.xml"),
+          utf8Bytes(invoiceDocument(QStringLiteral("SIRA2")), false));
+    const QString folder = path(QStringLiteral("sira"));
+    const QString out = path(QStringLiteral("out-stop"));
+    Run run = runCli({QStringLiteral("convert"), folder, QStringLiteral("--out-dir"), out,
+                      QStringLiteral("--format"), QStringLiteral("html")});
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.err.startsWith(QStringLiteral("brisolt-cli: ") + QDir::toNativeSeparators(broken)),
+             qPrintable(run.err));
+    QCOMPARE(filesIn(out), QStringList());
+    QVERIFY2(run.out.contains(QStringLiteral("--keep-going")), qPrintable(run.out));
+
+    run = runCli({QStringLiteral("convert"), folder, QStringLiteral("--out-dir"), out,
+                  QStringLiteral("--format"), QStringLiteral("html"),
+                  QStringLiteral("--keep-going")});
+    QCOMPARE(run.exitCode, 1);
+    QCOMPARE(filesIn(out), QStringList({QStringLiteral("SIRA2.html")}));
+}
+
+void TestConvert::stylesheetFile()
+{
+    const QString sheet =
+        write(QStringLiteral("benim.xslt"), markerStylesheet(QStringLiteral("BENIM")));
+    const QString out = path(QStringLiteral("out-file"));
+    Run run = runCli({QStringLiteral("convert"), m_embedded, QStringLiteral("--out-dir"), out,
+                      QStringLiteral("--format"), QStringLiteral("html"),
+                      QStringLiteral("--stylesheet"), sheet});
+    QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+    const MarkupDocument html(readBytes(out + u'/' + kEmbeddedNumber + QStringLiteral(".html")));
+    QCOMPARE(html.text(QStringLiteral("//p[@id='marker']")), QStringLiteral("BENIM"));
+
+    // embedded: a document without a stylesheet of its own fails.
+    const QString plain =
+        write(QStringLiteral("duz.xml"), utf8Bytes(invoiceDocument(QStringLiteral("DUZ1")), false));
+    run = runCli({QStringLiteral("convert"), plain, QStringLiteral("--out-dir"), out,
+                  QStringLiteral("--format"), QStringLiteral("html"),
+                  QStringLiteral("--stylesheet"), QStringLiteral("embedded")});
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.err.contains(QStringLiteral("no stylesheet of its own")), qPrintable(run.err));
+}
+
+void TestConvert::usageErrors()
+{
+    for (const QStringList& arguments :
+         {QStringList{QStringLiteral("convert"), QStringLiteral("--out-dir"),
+                      path(QStringLiteral("u"))},
+          QStringList{QStringLiteral("convert"), m_embedded},
+          QStringList{QStringLiteral("convert"), m_embedded, QStringLiteral("--out-dir"),
+                      path(QStringLiteral("u")), QStringLiteral("--format"), QStringLiteral("doc")},
+          QStringList{QStringLiteral("convert"), m_embedded, QStringLiteral("--out-dir"),
+                      path(QStringLiteral("u")), QStringLiteral("--jobs"), QStringLiteral("0")}}) {
+        const Run run = runCli(arguments);
+        QVERIFY2(run.exitCode == 2, qPrintable(arguments.join(u' ') + u'\n' + run.err));
+        QVERIFY2(run.err.contains(QStringLiteral("Usage:")), qPrintable(run.err));
+    }
+}
+
+void TestConvert::renderHintsAtConvert()
+{
+    const QString plain = write(QStringLiteral("agac.xml"),
+                                utf8Bytes(invoiceDocument(QStringLiteral("AGAC1")), false));
+    const Run run = runCli({QStringLiteral("render"), QStringLiteral("--xml"), plain,
+                            QStringLiteral("--html"), path(QStringLiteral("agac.html"))});
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.err.count(u'\n'), 1);
+    QVERIFY2(run.err.contains(QStringLiteral("brisolt-cli convert")), qPrintable(run.err));
+    QVERIFY(readBytes(path(QStringLiteral("agac.html"))).contains("id=\"tree\""));
+}
+
+void TestConvert::batchOfForty()
+{
+    const QString folder = path(QStringLiteral("kirk"));
+    QStringList numbers;
+    for (int i = 1; i <= 40; ++i) {
+        const QString number = QStringLiteral("KRK2024%1").arg(i, 9, 10, QLatin1Char('0'));
+        numbers << number;
+        write(QStringLiteral("kirk/%1.xml").arg(i, 2, 10, QLatin1Char('0')),
+              utf8Bytes(invoiceDocument(number), i % 2 == 0));
+    }
+    const QString out = path(QStringLiteral("out-forty"));
+    const Run run = runCli({QStringLiteral("convert"), folder, QStringLiteral("--out-dir"), out});
+    QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+    QVERIFY2(run.out.startsWith(QStringLiteral("Converted 40 of 40 documents")),
+             qPrintable(run.out));
+    QStringList expected;
+    for (const QString& n : numbers)
+        expected << n + QStringLiteral(".pdf");
+    QCOMPARE(filesIn(out), expected);
+    if (toolMissing("pdftoppm") || toolMissing("zbarimg"))
+        QSKIP("pdftoppm and zbarimg (poppler-utils, zbar-tools) are needed");
+    for (const QString& number : numbers) {
+        const QStringList codes = qrCodesOfPdf(out + u'/' + number + QStringLiteral(".pdf"),
+                                               path(QStringLiteral("qr-") + number));
+        QCOMPARE(codes.size(), 1);
+        QVERIFY2(codes.first().contains(number), qPrintable(codes.first()));
+    }
+}
+
+QTEST_GUILESS_MAIN(TestConvert)
+#include "TestConvert.moc"
