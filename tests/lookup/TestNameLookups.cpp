@@ -88,7 +88,7 @@ private:
     // A document whose number the page's script builds host names of, with its stylesheet.
     QString writeDocument()
     {
-        const QString path = m_dir.filePath(u"leak.xml"_s);
+        QString path = m_dir.filePath(u"leak.xml"_s);
         writeBytesOrFail(path, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                                "<?xml-stylesheet type=\"text/xsl\" href=\"leak.xslt\"?>\n"
                                "<Invoice><ID>" +
