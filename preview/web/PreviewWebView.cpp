@@ -385,12 +385,16 @@ void PreviewWebView::showBrowser()
 
 PreviewWebView::~PreviewWebView()
 {
+    // The engine may still start a request of the scheme while the view and its pages go (a
+    // navigation that was under way); with the handler gone it fails instead of reaching a page
+    // that is half destroyed.
+    m_profile->removeAllUrlSchemeHandlers();
+    m_page = nullptr;
     // Every page of the profile goes before the profile itself.
     delete m_view;
     m_view = nullptr;
     const QList<QWebEnginePage*> pages = findChildren<QWebEnginePage*>(Qt::FindDirectChildrenOnly);
     qDeleteAll(pages);
-    m_page = nullptr;
     delete m_profile;
 }
 
@@ -476,7 +480,8 @@ void PreviewWebView::renderPageFor(
         // text result (which could hold XHTML script elements) is shown without them. Set before
         // the reply, so the page's document is made with it.
         const bool html = result.mimeType == QByteArrayLiteral("text/html");
-        m_page->settings()->setAttribute(QWebEngineSettings::JavascriptEnabled, html);
+        if (m_page)
+            m_page->settings()->setAttribute(QWebEngineSettings::JavascriptEnabled, html);
         QByteArray mimeType = result.mimeType;
         if (mimeType == QByteArrayLiteral("text/html"))
             mimeType += QByteArrayLiteral(";charset=utf-8");
