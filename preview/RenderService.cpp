@@ -50,7 +50,7 @@ QString g_program;
 
 qint64 mib(qint64 bytes)
 {
-    return bytes / (1024 * 1024);
+    return bytes / (qint64{1024} * 1024);
 }
 
 } // namespace
@@ -115,7 +115,7 @@ QString RenderService::workerProgram()
         if (!g_program.isEmpty())
             return g_program;
     }
-    const QString fromEnvironment = qEnvironmentVariable("BRISOLT_RENDER_WORKER");
+    QString fromEnvironment = qEnvironmentVariable("BRISOLT_RENDER_WORKER");
     if (!fromEnvironment.isEmpty())
         return fromEnvironment;
 #ifdef Q_OS_WIN
@@ -123,12 +123,12 @@ QString RenderService::workerProgram()
 #else
     const QString name = QStringLiteral("brisolt-render-worker");
 #endif
-    const QString beside = QDir(QCoreApplication::applicationDirPath()).filePath(name);
+    QString beside = QDir(QCoreApplication::applicationDirPath()).filePath(name);
 #ifdef BRISOLT_BUILD_TREE_WORKER
     // Programs and tests run from the build tree live in several folders; they find the worker
     // where the build put it.
     if (!QFileInfo(beside).isExecutable()) {
-        const QString built = QString::fromUtf8(BRISOLT_BUILD_TREE_WORKER);
+        QString built = QString::fromUtf8(BRISOLT_BUILD_TREE_WORKER);
         if (QFileInfo(built).isExecutable())
             return built;
     }

@@ -24,7 +24,7 @@ namespace brisolt {
 
 namespace {
 
-constexpr qint64 kMiB = 1024 * 1024;
+constexpr qint64 kMiB = qint64{1024} * 1024;
 
 #ifdef Q_OS_WIN
 int readSome(int fd, char* data, qint64 size)

@@ -81,7 +81,7 @@ QByteArray errorPage(const QString& reason, const QStringList& messages)
 QString budgetMessage()
 {
     return QStringLiteral("Dönüştürme %1 MiB bellek sınırını aştığı için durduruldu.")
-        .arg(xmlMemoryBudget() / (1024 * 1024));
+        .arg(xmlMemoryBudget() / (qint64{1024} * 1024));
 }
 
 RenderResult failure(const QString& reasonIn, const QStringList& messages,
@@ -353,15 +353,15 @@ bool readInputFile(const QString& path, qint64 maxBytes, QByteArray* bytes, QStr
     }
 #endif
     if (file.size() > maxBytes)
-        return fail(
-            QStringLiteral("dosya %1 MiB'tan büyük; okunmadı").arg(maxBytes / (1024 * 1024)));
+        return fail(QStringLiteral("dosya %1 MiB'tan büyük; okunmadı")
+                        .arg(maxBytes / (qint64{1024} * 1024)));
     // Read no more than the cap even if the file grows meanwhile.
     *bytes = file.read(maxBytes + 1);
     if (file.error() != QFileDevice::NoError)
         return fail(file.errorString());
     if (bytes->size() > maxBytes)
-        return fail(
-            QStringLiteral("dosya %1 MiB'tan büyük; okunmadı").arg(maxBytes / (1024 * 1024)));
+        return fail(QStringLiteral("dosya %1 MiB'tan büyük; okunmadı")
+                        .arg(maxBytes / (qint64{1024} * 1024)));
     return true;
 }
 

@@ -472,7 +472,8 @@ RenderService& PreviewWebView::renderService() const
 }
 
 void PreviewWebView::renderPageFor(
-    const QUrl& url, std::function<void(const QByteArray& mimeType, const QByteArray& page)> reply)
+    const QUrl& url,
+    const std::function<void(const QByteArray& mimeType, const QByteArray& page)>& reply)
 {
     auto answer = [this, reply](const RenderResult& result) {
         setLastRender(result);

@@ -115,9 +115,9 @@ private:
 
     // Renders the page for a URL of the scheme from the document behind it and hands it to
     // `reply` (at once for pages rendered already, else when the worker is done).
-    void
-    renderPageFor(const QUrl& url,
-                  std::function<void(const QByteArray& mimeType, const QByteArray& page)> reply);
+    void renderPageFor(
+        const QUrl& url,
+        const std::function<void(const QByteArray& mimeType, const QByteArray& page)>& reply);
     void setLastRender(const RenderResult& result);
     void linkRequested(const QUrl& url);
     void note(const QString& text);
