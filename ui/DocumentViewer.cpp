@@ -6,6 +6,7 @@
 #include "preview/web/PagePrinting.h"
 #include "preview/web/PreviewPageActions.h"
 #include "preview/web/PreviewWebView.h"
+#include "ui/WidgetBuilding.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -29,28 +30,13 @@ namespace {
 
 constexpr int kQrTimeoutMs = 15000;
 
-QString text(const char* utf8)
-{
-    return QString::fromUtf8(utf8);
-}
+using ui::named;
+using ui::text;
 
-template <typename Widget> Widget* named(Widget* widget, const char* name)
-{
-    widget->setObjectName(QLatin1String(name));
-    return widget;
-}
-
-// A toolbar button in the look of the preview pages' toolbars (the window's style sheet).
+// The documents page's toolbar buttons are 10 pt, so that its commands fit two rows.
 QPushButton* flatButton(const char* caption, const char* name, QWidget* parent)
 {
-    auto* button = named(new QPushButton(text(caption), parent), name);
-    button->setFlat(true);
-    button->setProperty("flatButton", true);
-    QFont font(QStringLiteral("Arial"), 10);
-    font.setBold(true);
-    button->setFont(font);
-    button->setCursor(Qt::PointingHandCursor);
-    return button;
+    return ui::flatButton(caption, name, parent, 10);
 }
 
 std::optional<DocumentKind> designedKind(ReceivedKind kind)

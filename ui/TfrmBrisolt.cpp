@@ -13,6 +13,7 @@
 #include "ui/MaximisedStart.h"
 #include "ui/PictureEdit.h"
 #include "ui/WholeNumberEdit.h"
+#include "ui/WidgetBuilding.h"
 #include "ui/WidgetDialogs.h"
 #include "ui/WrappingCheckBox.h"
 
@@ -68,10 +69,8 @@ QPushButton[flatButton="true"]::menu-indicator { image: none; width: 0px; }
 QLabel[heading="true"] { color: maroon; }
 )";
 
-QString text(const char* utf8)
-{
-    return QString::fromUtf8(utf8);
-}
+using ui::named;
+using ui::text;
 
 QFont tahoma(int points, bool bold = false)
 {
@@ -80,25 +79,10 @@ QFont tahoma(int points, bool bold = false)
     return font;
 }
 
-template <typename Widget> Widget* named(Widget* widget, const char* name)
-{
-    widget->setObjectName(QLatin1String(name));
-    return widget;
-}
-
-// A flat toolbar or panel button: white bold Arial 12 pt on #A7404E, with the hand cursor.
+// The window's toolbar and panel buttons are 12 pt.
 QPushButton* flatButton(const char* caption, const char* name, QWidget* parent)
 {
-    auto* button = named(new QPushButton(text(caption), parent), name);
-    button->setFlat(true);
-    button->setProperty("flatButton", true);
-    QFont font(QStringLiteral("Arial"), 12);
-    font.setBold(true);
-    button->setFont(font);
-    button->setCursor(Qt::PointingHandCursor);
-    // The button keeps its default focus policy: a click takes the focus, so a field being edited
-    // applies its focus-out rule before the command reads it.
-    return button;
+    return ui::flatButton(caption, name, parent, 12);
 }
 
 QFrame* strip(const char* name, int height, QWidget* parent)
