@@ -6,6 +6,10 @@
 #include "documents/StylesheetChoice.h"
 #include "preview/RenderService.h"
 
+#include <QFutureWatcher>
+#include <QPromise>
+#include <QThreadPool>
+
 namespace brisolt {
 
 namespace {
@@ -13,10 +17,9 @@ namespace {
 // Every stylesheet of a received document is untrusted; this is the one place it is applied: in
 // the render worker, under its memory and time caps, so that a hostile stylesheet can neither take
 // the program's memory nor crash or hang it.
-RenderResult hardenedTransform(const QByteArray& xml, const QByteArray& stylesheet,
-                               const QString& stylesheetPath)
+RenderResult hardenedTransform(const RenderJob& job)
 {
-    return RenderService::shared().render(RenderJob::bytes(xml, stylesheet, stylesheetPath));
+    return RenderService::shared().render(job);
 }
 
 } // namespace
@@ -31,35 +34,49 @@ RenderResult renderReceivedDocument(const ReceivedDocument& document,
         r.html = readablePage(document);
         return r;
     }
-    return hardenedTransform(document.bytes(), chosen.stylesheet, chosen.stylesheetPath);
+    return hardenedTransform(
+        RenderJob::bytes(document.bytes(), chosen.stylesheet, chosen.stylesheetPath));
 }
 
-QList<ListedDocument> listDocuments(const InputCollection& inputs, const InputLimits& limits)
+QString problemText(const QString& lead, const QString& detail)
+{
+    const QString trimmed = detail.trimmed();
+    if (lead.isEmpty())
+        return trimmed;
+    if (trimmed.isEmpty() || trimmed == lead)
+        return lead;
+    return lead + QStringLiteral("\nAyrıntı: ") + trimmed;
+}
+
+ListedDocument listDocument(const InputDocument& input, const InputLimits& limits)
+{
+    ListedDocument entry;
+    entry.input = input;
+    QByteArray bytes;
+    if (!loadInputDocument(input, &bytes, &entry.reason, limits)) {
+        entry.lead = QStringLiteral("Dosya okunamadı");
+        return entry;
+    }
+    ReceivedDocument::Outcome outcome = ReceivedDocument::Outcome::Broken;
+    const std::unique_ptr<ReceivedDocument> document =
+        ReceivedDocument::read(bytes, input.filePath, &outcome, &entry.reason, &entry.lead);
+    if (document) {
+        entry.status = PreparedDocument::Status::Ready;
+        entry.summary = document->summary();
+    } else if (outcome == ReceivedDocument::Outcome::NotUblTr) {
+        entry.status = PreparedDocument::Status::Skipped;
+    }
+    return entry;
+}
+
+QList<ListedDocument> listProblems(const InputCollection& inputs)
 {
     QList<ListedDocument> listed;
-    for (const InputDocument& input : inputs.documents) {
-        ListedDocument entry;
-        entry.input = input;
-        QByteArray bytes;
-        if (!loadInputDocument(input, &bytes, &entry.reason, limits)) {
-            listed.append(entry);
-            continue;
-        }
-        ReceivedDocument::Outcome outcome = ReceivedDocument::Outcome::Broken;
-        const std::unique_ptr<ReceivedDocument> document =
-            ReceivedDocument::read(bytes, input.filePath, &outcome, &entry.reason);
-        if (document) {
-            entry.status = PreparedDocument::Status::Ready;
-            entry.summary = document->summary();
-        } else if (outcome == ReceivedDocument::Outcome::NotUblTr) {
-            entry.status = PreparedDocument::Status::Skipped;
-        }
-        listed.append(entry);
-    }
     for (const InputProblem& problem : inputs.failures) {
         ListedDocument entry;
         entry.input.displayName = problem.displayName;
         entry.reason = problem.reason;
+        entry.lead = QStringLiteral("Dosya açılamadı");
         listed.append(entry);
     }
     for (const InputProblem& problem : inputs.skipped) {
@@ -67,39 +84,131 @@ QList<ListedDocument> listDocuments(const InputCollection& inputs, const InputLi
         entry.input.displayName = problem.displayName;
         entry.status = PreparedDocument::Status::Skipped;
         entry.reason = problem.reason;
+        entry.lead = QStringLiteral("XML belgesi değil, atlandı");
         listed.append(entry);
     }
     return listed;
 }
 
-PreparedDocument prepareDocument(const InputDocument& input, const StylesheetRequest& request,
-                                 const InputLimits& limits)
+QList<ListedDocument> listDocuments(const InputCollection& inputs, const InputLimits& limits)
 {
-    PreparedDocument prepared;
+    QList<ListedDocument> listed;
+    for (const InputDocument& input : inputs.documents)
+        listed.append(listDocument(input, limits));
+    listed.append(listProblems(inputs));
+    return listed;
+}
+
+namespace {
+
+QString choiceLead(const StylesheetRequest& request)
+{
+    switch (request.mode) {
+    case StylesheetMode::File:
+        return QStringLiteral("Tasarım dosyası okunamadı");
+    case StylesheetMode::Embedded:
+        return QStringLiteral("Belgede gömülü tasarım yok");
+    case StylesheetMode::Auto:
+    case StylesheetMode::Builtin:
+        break;
+    }
+    return QStringLiteral("Belgenin tasarımı hazırlanamadı");
+}
+
+} // namespace
+
+PagePreparation preparePage(const InputDocument& input, const StylesheetRequest& request,
+                            const InputLimits& limits)
+{
+    PagePreparation preparation;
+    PreparedDocument& prepared = preparation.prepared;
     QByteArray bytes;
-    if (!loadInputDocument(input, &bytes, &prepared.reason, limits))
-        return prepared;
+    if (!loadInputDocument(input, &bytes, &prepared.reason, limits)) {
+        prepared.lead = QStringLiteral("Dosya okunamadı");
+        return preparation;
+    }
     ReceivedDocument::Outcome outcome = ReceivedDocument::Outcome::Broken;
     const std::unique_ptr<ReceivedDocument> document =
-        ReceivedDocument::read(bytes, input.filePath, &outcome, &prepared.reason);
+        ReceivedDocument::read(bytes, input.filePath, &outcome, &prepared.reason, &prepared.lead);
     if (!document) {
         prepared.status = outcome == ReceivedDocument::Outcome::NotUblTr
                               ? PreparedDocument::Status::Skipped
                               : PreparedDocument::Status::Failed;
-        return prepared;
+        return preparation;
     }
     prepared.summary = document->summary();
     ChosenStylesheet chosen;
-    if (!chooseStylesheet(*document, request, &chosen, &prepared.reason))
-        return prepared;
+    if (!chooseStylesheet(*document, request, &chosen, &prepared.reason)) {
+        prepared.lead = choiceLead(request);
+        return preparation;
+    }
     prepared.stylesheetLabel = chosen.label;
-    prepared.page = renderReceivedDocument(*document, chosen);
-    if (!prepared.page.ok) {
-        prepared.reason = prepared.page.error;
+    if (chosen.source == ChosenStylesheet::Source::ReadablePage) {
+        prepared.page = renderReceivedDocument(*document, chosen);
+        prepared.status = PreparedDocument::Status::Ready;
+        return preparation;
+    }
+    preparation.job = RenderJob::bytes(document->bytes(), chosen.stylesheet, chosen.stylesheetPath);
+    return preparation;
+}
+
+PreparedDocument finishPage(PagePreparation preparation, const RenderResult& page)
+{
+    PreparedDocument prepared = std::move(preparation.prepared);
+    prepared.page = page;
+    if (!page.ok) {
+        prepared.reason = page.error;
+        prepared.lead = QStringLiteral("Tasarım uygulanamadı");
         return prepared;
     }
     prepared.status = PreparedDocument::Status::Ready;
     return prepared;
+}
+
+PreparedDocument prepareDocument(const InputDocument& input, const StylesheetRequest& request,
+                                 const InputLimits& limits)
+{
+    PagePreparation preparation = preparePage(input, request, limits);
+    if (!preparation.job)
+        return std::move(preparation.prepared);
+    const RenderResult page = hardenedTransform(*preparation.job);
+    return finishPage(std::move(preparation), page);
+}
+
+void prepareDocumentAsync(const InputDocument& input, const StylesheetRequest& request,
+                          QObject* context, std::function<void(const PreparedDocument&)> done,
+                          const InputLimits& limits)
+{
+    // The watcher lives with `context` in this thread; the pool's thread only fulfils the
+    // promise, so nothing of `context` is touched there, and a context destroyed meanwhile takes
+    // the watcher and with it the delivery.
+    auto promise = std::make_shared<QPromise<PagePreparation>>();
+    auto* watcher = new QFutureWatcher<PagePreparation>(context);
+    QObject::connect(watcher, &QFutureWatcherBase::finished, watcher,
+                     [watcher, context, done = std::move(done)] {
+                         watcher->deleteLater();
+                         if (watcher->future().resultCount() == 0)
+                             return;
+                         PagePreparation preparation = watcher->future().result();
+                         if (!preparation.job) {
+                             done(preparation.prepared);
+                             return;
+                         }
+                         const RenderJob job = *preparation.job;
+                         // The job's bytes go to the worker; the preparation keeps none.
+                         preparation.job.reset();
+                         RenderService::shared().renderAsync(
+                             job, context,
+                             [preparation = std::move(preparation), done](const RenderResult& r) {
+                                 done(finishPage(preparation, r));
+                             });
+                     });
+    watcher->setFuture(promise->future());
+    promise->start();
+    QThreadPool::globalInstance()->start([promise, input, request, limits] {
+        promise->addResult(preparePage(input, request, limits));
+        promise->finish();
+    });
 }
 
 } // namespace brisolt

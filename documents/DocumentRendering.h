@@ -4,7 +4,13 @@
 #include "documents/InputLimits.h"
 #include "documents/ReceivedDocument.h"
 #include "documents/StylesheetChoice.h"
+#include "preview/RenderService.h"
 #include "preview/Renderer.h"
+
+#include <QObject>
+
+#include <functional>
+#include <optional>
 
 namespace brisolt {
 
@@ -13,7 +19,8 @@ namespace brisolt {
 // network, no file reads but the stylesheet's own, no writes, operation limits). A stylesheet that
 // tries to read another file fails with an error page; nothing of that file reaches the result.
 // The transformation runs in the render worker (RenderService::shared()), so call this, and
-// prepareDocument() below, from the main thread.
+// prepareDocument() below, from the main thread; they block it while the worker transforms. The
+// window uses prepareDocumentAsync() instead.
 RenderResult renderReceivedDocument(const ReceivedDocument& document,
                                     const ChosenStylesheet& chosen);
 
@@ -26,7 +33,8 @@ struct PreparedDocument {
         Failed,  // unreadable, not well-formed, no stylesheet to be had, or the rendering failed
     };
     Status status = Status::Failed;
-    QString reason;          // why it was skipped or failed, one line or a few
+    QString reason;          // why it was skipped or failed, in the library's words
+    QString lead;            // the same in one Turkish line, for the user to read first
     DocumentSummary summary; // for Ready and for failures after the document was read
     QString stylesheetLabel; // ChosenStylesheet::label, once chosen
     RenderResult page;       // for Ready; a readable error page for a failed rendering
@@ -38,17 +46,48 @@ struct ListedDocument {
     // Ready: a UBL-TR document (`summary` filled); Skipped: no UBL-TR document; Failed: an input
     // that could not be read (then `input` names it and holds nothing else).
     PreparedDocument::Status status = PreparedDocument::Status::Failed;
-    QString reason;
+    QString reason; // in the library's words
+    QString lead;   // in one Turkish line
     DocumentSummary summary;
 };
+
+// A problem as the user reads it: the Turkish line, then the library's text after "Ayrıntı:" on a
+// line of its own (left out when there is none or it says the same).
+QString problemText(const QString& lead, const QString& detail);
+
+// Reads and summarises one document (any thread).
+ListedDocument listDocument(const InputDocument& input, const InputLimits& limits = {});
+// The list entries of the inputs that gave no document: the failures, then the skipped members.
+QList<ListedDocument> listProblems(const InputCollection& inputs);
 
 // Reads and summarises every document of `inputs` (the archives' refused members and unreadable
 // inputs included, as failures) in the order found.
 QList<ListedDocument> listDocuments(const InputCollection& inputs, const InputLimits& limits = {});
 
 // Loads, reads, chooses and renders one document (a pure step apart from reading the document's
-// file and the stylesheet files it names).
+// file and the stylesheet files it names). Blocks until the render worker is done.
 PreparedDocument prepareDocument(const InputDocument& input, const StylesheetRequest& request,
                                  const InputLimits& limits = {});
+
+// A document read and its stylesheet chosen: everything of prepareDocument() but the
+// transformation, which only the render worker runs.
+struct PagePreparation {
+    PreparedDocument prepared;    // the outcome, unless `job` is set
+    std::optional<RenderJob> job; // the transformation still to run
+};
+// The first half of prepareDocument(); safe on any thread (it reads files and parses, nothing
+// else).
+PagePreparation preparePage(const InputDocument& input, const StylesheetRequest& request,
+                            const InputLimits& limits = {});
+// The second half: the preparation completed with the worker's result of its job.
+PreparedDocument finishPage(PagePreparation preparation, const RenderResult& page);
+
+// prepareDocument() without waiting: reading, parsing and choosing run in a thread of the global
+// pool and the transformation in the render worker (RenderService::shared().renderAsync()), so
+// the calling thread, the main thread, never waits. `done` is called from its event loop, unless
+// `context` was destroyed before.
+void prepareDocumentAsync(const InputDocument& input, const StylesheetRequest& request,
+                          QObject* context, std::function<void(const PreparedDocument&)> done,
+                          const InputLimits& limits = {});
 
 } // namespace brisolt

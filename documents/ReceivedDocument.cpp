@@ -44,9 +44,27 @@ QString kindTitle(ReceivedKind kind, const QString& root, const QString& profile
     }
 }
 
+// The tax number (VKN) or national identity number (TCKN) of a party: its first
+// cac:PartyIdentification/cbc:ID whose schemeID is one of the two.
+QString taxNumber(xmlNode* party)
+{
+    using namespace ubl;
+    for (xmlNode* n = party ? party->children : nullptr; n; n = n->next) {
+        if (!isElement(n, kCac, "PartyIdentification"))
+            continue;
+        xmlNode* id = child(n, kCbc, "ID");
+        const QString scheme = attribute(id, "schemeID");
+        if (scheme.compare(QLatin1String("VKN"), Qt::CaseInsensitive) == 0 ||
+            scheme.compare(QLatin1String("TCKN"), Qt::CaseInsensitive) == 0)
+            return content(id);
+    }
+    return QString();
+}
+
 // The party that sent the document: the supplier of an invoice or despatch advice, the sender
-// of an application response, the receiving customer of a receipt advice.
-QString senderName(xmlNode* root, ReceivedKind kind)
+// of an application response, the receiving customer of a receipt advice. Sets its name and its
+// VKN or TCKN.
+void readSender(xmlNode* root, ReceivedKind kind, DocumentSummary* summary)
 {
     using namespace ubl;
     static const QList<const char*> receiptRoles = {"DeliveryCustomerParty"};
@@ -63,16 +81,18 @@ QString senderName(xmlNode* root, ReceivedKind kind)
         if (!party)
             party = partyHolder;
         QString name = content(path(party, {"PartyName"}, "Name"));
-        if (!name.isEmpty())
-            return name;
-        xmlNode* person = child(party, kCac, "Person");
-        QString personName = (content(child(person, kCbc, "FirstName")) + QLatin1Char(' ') +
-                              content(child(person, kCbc, "FamilyName")))
-                                 .trimmed();
-        if (!personName.isEmpty())
-            return personName;
+        if (name.isEmpty()) {
+            xmlNode* person = child(party, kCac, "Person");
+            name = (content(child(person, kCbc, "FirstName")) + QLatin1Char(' ') +
+                    content(child(person, kCbc, "FamilyName")))
+                       .trimmed();
+        }
+        if (!name.isEmpty()) {
+            summary->senderName = name;
+            summary->senderTaxNumber = taxNumber(party);
+            return;
+        }
     }
-    return QString();
 }
 
 } // namespace
@@ -90,6 +110,24 @@ QString turkishTitleOfRoot(const QString& rootName)
         {QStringLiteral("Catalogue"), QStringLiteral("Katalog")},
     };
     return titles.value(rootName, rootName);
+}
+
+QDate DocumentSummary::date() const
+{
+    return QDate::fromString(issueDate.trimmed(), Qt::ISODate);
+}
+
+QString DocumentSummary::displayDate() const
+{
+    const QDate d = date();
+    return d.isValid() ? d.toString(QStringLiteral("dd.MM.yyyy")) : issueDate;
+}
+
+std::optional<double> DocumentSummary::amountValue() const
+{
+    bool ok = false;
+    const double value = payableAmount.trimmed().toDouble(&ok);
+    return ok ? std::optional<double>(value) : std::nullopt;
 }
 
 QString DocumentSummary::displayAmount() const
@@ -118,14 +156,18 @@ QString DocumentSummary::displayAmount() const
 
 std::unique_ptr<ReceivedDocument> ReceivedDocument::read(const QByteArray& bytes,
                                                          const QString& filePath, Outcome* outcome,
-                                                         QString* reason)
+                                                         QString* reason, QString* lead)
 {
     QString error;
+    int line = 0;
     XmlDoc tree = parseXmlSafely(bytes, filePath.isEmpty() ? QString() : fileUrlForLibxml(filePath),
-                                 documentParseOptions(), &error);
+                                 documentParseOptions(), &error, &line);
     if (!tree) {
         *outcome = Outcome::Broken;
         *reason = error;
+        if (lead)
+            *lead = line > 0 ? QStringLiteral("XML yapısı bozuk: satır %1").arg(line)
+                             : QStringLiteral("XML yapısı bozuk");
         return nullptr;
     }
     using namespace ubl;
@@ -136,6 +178,8 @@ std::unique_ptr<ReceivedDocument> ReceivedDocument::read(const QByteArray& bytes
     if (!root || namespaceOf(root) != expectedNamespace) {
         *outcome = Outcome::NotUblTr;
         *reason = QStringLiteral("not a UBL document (root element %1)").arg(rootName);
+        if (lead)
+            *lead = QStringLiteral("UBL-TR belgesi değil (kök öğe: %1)").arg(rootName);
         return nullptr;
     }
     const QString customization = content(child(root, kCbc, "CustomizationID"));
@@ -143,6 +187,11 @@ std::unique_ptr<ReceivedDocument> ReceivedDocument::read(const QByteArray& bytes
         *outcome = Outcome::NotUblTr;
         *reason = QStringLiteral("a UBL document without a Turkish customization (%1)")
                       .arg(customization.isEmpty() ? QStringLiteral("none") : customization);
+        if (lead)
+            *lead = customization.isEmpty()
+                        ? QStringLiteral("UBL-TR belgesi değil (CustomizationID yok)")
+                        : QStringLiteral("UBL-TR belgesi değil (CustomizationID: %1)")
+                              .arg(customization);
         return nullptr;
     }
 
@@ -153,7 +202,7 @@ std::unique_ptr<ReceivedDocument> ReceivedDocument::read(const QByteArray& bytes
     s.kindTitle = kindTitle(s.kind, rootName, content(child(root, kCbc, "ProfileID")));
     s.number = content(child(root, kCbc, "ID"));
     s.issueDate = content(child(root, kCbc, "IssueDate"));
-    s.senderName = senderName(root, s.kind);
+    readSender(root, s.kind, &s);
     xmlNode* payable = path(root, {"LegalMonetaryTotal"}, "PayableAmount");
     s.payableAmount = content(payable);
     s.currency = attribute(payable, "currencyID");

@@ -3,9 +3,11 @@
 #include "preview/SafeXml.h"
 
 #include <QByteArray>
+#include <QDate>
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 namespace brisolt {
 
@@ -29,8 +31,16 @@ struct DocumentSummary {
     QString number;    // cbc:ID of the root
     QString issueDate; // cbc:IssueDate of the root
     QString senderName;
-    QString payableAmount; // cac:LegalMonetaryTotal/cbc:PayableAmount
-    QString currency;      // its currencyID
+    QString senderTaxNumber; // the sender's VKN or TCKN
+    QString payableAmount;   // cac:LegalMonetaryTotal/cbc:PayableAmount
+    QString currency;        // its currencyID
+
+    // The issue date; invalid when the document has none or writes it otherwise.
+    QDate date() const;
+    // The issue date as the list shows it ("15.03.2024"); the text as written when it is no date.
+    QString displayDate() const;
+    // The payable amount as a number; none without a readable amount.
+    std::optional<double> amountValue() const;
 
     // The amount as the list shows it: Turkish grouping and decimal comma, then the currency
     // ("29.755,47 TRY"); empty without an amount.
@@ -54,9 +64,12 @@ public:
     // Parses `bytes` (the parser reads the encoding from the byte-order mark or the XML
     // declaration). `filePath` is the file the bytes came from (empty for an archive member); a
     // relative xml-stylesheet reference is resolved against it. Sets `outcome`; the document is
-    // null unless it is Read, and `reason` then says why.
+    // null unless it is Read, and `reason` then says why in the library's words. `lead`, when
+    // given, receives the Turkish line the user reads first ("XML yapısı bozuk: satır 12",
+    // "UBL-TR belgesi değil (kök öğe: Siparis)").
     static std::unique_ptr<ReceivedDocument> read(const QByteArray& bytes, const QString& filePath,
-                                                  Outcome* outcome, QString* reason);
+                                                  Outcome* outcome, QString* reason,
+                                                  QString* lead = nullptr);
 
     const DocumentSummary& summary() const { return m_summary; }
     const QByteArray& bytes() const { return m_bytes; }

@@ -33,6 +33,14 @@ public:
         (void)question;
         return false;
     }
+    // A question answered by one of `answers` (button captions, in order); returns the index of
+    // the answer given. The last answer is the safe one: Escape gives it, and where nobody can be
+    // asked it is the answer.
+    virtual int askChoice(const QString& question, const QStringList& answers)
+    {
+        (void)question;
+        return int(answers.size()) - 1;
+    }
 };
 
 // File dialogs. Each returns the chosen full path, or an empty string when the user cancelled.

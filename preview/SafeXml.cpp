@@ -32,6 +32,7 @@ struct XmlMessageScope::State {
     struct Message {
         QString text;
         bool isError;
+        int line = 0; // the line of the XML text it is about; 0 when unknown
     };
     std::vector<Message> messages;
     QByteArray pendingGeneric; // libxslt writes one message in several pieces
@@ -44,11 +45,11 @@ struct XmlMessageScope::State {
     xmlGenericErrorFunc previousXslt = nullptr;
     void* previousXsltContext = nullptr;
 
-    void add(const QString& text, bool isError)
+    void add(const QString& text, bool isError, int line = 0)
     {
         const QString trimmed = text.trimmed();
         if (!trimmed.isEmpty())
-            messages.push_back({trimmed, isError});
+            messages.push_back({trimmed, isError, line});
     }
     void flushGeneric()
     {
@@ -114,7 +115,7 @@ void collectStructured(void*, xmlErrorPtr error)
         std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
         return;
     }
-    scope->add(text, isError);
+    scope->add(text, isError, error->line);
 }
 
 // The loaders below refuse while the current thread parses or transforms untrusted XML; outside
@@ -209,6 +210,15 @@ QStringList XmlMessageScope::errors() const
             list << m.text;
     }
     return list;
+}
+
+int XmlMessageScope::firstErrorLine() const
+{
+    for (const State::Message& m : m_state->messages) {
+        if (m.isError && m.line > 0)
+            return m.line;
+    }
+    return 0;
 }
 
 void XmlMessageScope::addToCurrent(const QString& message, bool isError)
@@ -458,13 +468,15 @@ QString joinedErrors(const XmlMessageScope& scope)
 } // namespace
 
 XmlDoc parseXmlSafely(const QByteArray& bytes, const QString& documentUrl,
-                      const SafeParseOptions& options, QString* error)
+                      const SafeParseOptions& options, QString* error, int* errorLine)
 {
     XmlSandbox sandbox;
     XmlMessageScope scope;
     auto fail = [&](const QString& text) {
         if (error)
             *error = text;
+        if (errorLine)
+            *errorLine = scope.firstErrorLine();
         return XmlDoc();
     };
     if (bytes.size() > std::numeric_limits<int>::max())

@@ -38,6 +38,8 @@ public:
     // The messages reported at error level or above (libxml2 structured errors only; libxslt
     // reports everything as plain text and appears in messages() alone).
     QStringList errors() const;
+    // The line of the first error that names one (libxml2 structured errors); 0 when none does.
+    int firstErrorLine() const;
 
     // Adds a message of this program's own (a refusal) to the collection of the current scope.
     static void addToCurrent(const QString& message, bool isError);
@@ -78,9 +80,10 @@ struct SafeParseOptions {
 // validation, no XInclude, no entity substitution by the parser, the library's size limits in
 // force, and every external entity refused. `documentUrl` becomes the document's URL (base of
 // relative references and name in messages). Returns null on failure with `error` set to the
-// library's text ("<file>:<line>: <message>" lines).
+// library's text ("<file>:<line>: <message>" lines) and `errorLine`, when given, to the line of the
+// first error (0 when the failure names no line).
 XmlDoc parseXmlSafely(const QByteArray& bytes, const QString& documentUrl,
-                      const SafeParseOptions& options, QString* error);
+                      const SafeParseOptions& options, QString* error, int* errorLine = nullptr);
 
 // The URL libxml2 uses for a local file: a "file:" URL in the library's own escaping, so that
 // URLs the library builds from it compare equal.

@@ -1,6 +1,8 @@
 #include "ui/DocumentViewer.h"
 
 #include "base/FileIo.h"
+#include "documents/DocumentListModel.h"
+#include "documents/DocumentListing.h"
 #include "documents/OutputNames.h"
 #include "engine/Interaction.h"
 #include "preview/web/PagePrinting.h"
@@ -11,24 +13,37 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDir>
-#include <QFont>
+#include <QEvent>
+#include <QFileInfo>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
 #include <QPointer>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QSplitter>
 #include <QTimer>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QVBoxLayout>
+#include <QWebEnginePage>
+#include <QWebEngineScript>
+#include <QWebEngineView>
+
+#include <algorithm>
 
 namespace brisolt {
 
 namespace {
 
 constexpr int kQrTimeoutMs = 15000;
+// The list's share of a 1366-pixel screen: every column, the amount included, without a
+// horizontal scrollbar; the page takes the rest.
+constexpr int kDefaultListWidth = 560;
+// Chromium's smallest zoom.
+constexpr double kMinZoom = 0.25;
 
 using ui::named;
 using ui::text;
@@ -48,29 +63,56 @@ std::optional<DocumentKind> designedKind(ReceivedKind kind)
     return std::nullopt;
 }
 
-QString statusText(const ListedDocument& d)
+bool isReady(const ListedDocument& d)
 {
-    switch (d.status) {
-    case PreparedDocument::Status::Ready:
-        return d.summary.kindTitle;
-    case PreparedDocument::Status::Skipped:
-        return text("Atlandı (UBL-TR belgesi değil)");
-    case PreparedDocument::Status::Failed:
-        break;
+    return d.status == PreparedDocument::Status::Ready;
+}
+
+// A label whose text wraps and whose width never pushes its layout: a long path or library message
+// breaks into lines instead of widening the window.
+QLabel* wrappingLine(QWidget* parent)
+{
+    auto* label = new QLabel(parent);
+    label->setWordWrap(true);
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    label->setMinimumWidth(0);
+    return label;
+}
+
+// Text for a wrapping label: a zero-width space after every path separator, so that a long path
+// breaks between its folders (a label breaks lines only where the text allows).
+QString breakable(const QString& text)
+{
+    QString out;
+    out.reserve(text.size() + text.size() / 8);
+    for (QChar c : text) {
+        out.append(c);
+        if (c == QLatin1Char('/') || c == QLatin1Char('\\'))
+            out.append(QChar(0x200B));
     }
-    return text("Okunamadı");
+    return out;
+}
+
+// An empty page, shown while a new list is read.
+RenderResult blankPage()
+{
+    RenderResult page;
+    page.html = QByteArrayLiteral("<!DOCTYPE html><html><body></body></html>");
+    return page;
 }
 
 } // namespace
 
 struct DocumentViewer::SaveAll {
     QString folder;
-    StylesheetRequest baseRequest;
+    QList<int> rows; // source rows to save, in the list's order
     int next = 0;
     int written = 0;
     QStringList failures;
     OutputNamer namer;
-    QString currentName;
+    QStringList names; // the file name (without ".pdf") of each of `rows`; empty: not saved
+    QString currentPath;
     QString currentDisplay;
     quint64 generation = 0;
     bool cancelled = false;
@@ -86,8 +128,82 @@ DocumentViewer::DocumentViewer(FileDialogs& fileDialogs, DocumentDialogs* docume
 {
     setObjectName(QStringLiteral("tab_belgeGoruntule"));
 
+    m_model = new DocumentListModel(this);
+    m_shown = new DocumentFilterModel(this);
+    m_shown->setSourceModel(m_model);
+    m_listing = new DocumentListing(this);
+
     auto* toolbar = named(new QFrame(this), "pnlToolbar_Belge");
-    auto* openButton = flatButton(" DOSYA AÇ ", "btnBelgeAc", toolbar);
+    buildToolbar(toolbar);
+
+    m_splitter = named(new QSplitter(Qt::Horizontal, this), "splBelge");
+    m_splitter->addWidget(buildListSide());
+    m_splitter->addWidget(buildPageSide());
+    m_splitter->setStretchFactor(0, 0);
+    m_splitter->setStretchFactor(1, 1);
+    m_splitter->setChildrenCollapsible(false);
+    m_splitter->setSizes({kDefaultListWidth, 1000});
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(toolbar);
+    layout->addWidget(m_splitter, 1);
+
+    m_fitTimer = new QTimer(this);
+    m_fitTimer->setSingleShot(true);
+    m_fitTimer->setInterval(100);
+    connect(m_fitTimer, &QTimer::timeout, this, &DocumentViewer::fitPageToWidth);
+    m_stateTimer = new QTimer(this);
+    m_stateTimer->setSingleShot(true);
+    m_stateTimer->setInterval(500);
+    connect(m_stateTimer, &QTimer::timeout, this, &DocumentViewer::saveState);
+
+    m_actions = new PreviewPageActions(m_browser, m_fileDialogs, m_messages);
+    connect(m_actions, &PreviewPageActions::pdfSaved, this, [this](const QString& path) {
+        const QString line = text("PDF kaydedildi: %1").arg(QDir::toNativeSeparators(path));
+        setStatus(line);
+        emit logLine(line);
+    });
+    connect(m_browser, &PreviewWebView::pageLoaded, this, [this](bool ok) {
+        m_pageWidth = 0;
+        if (ok && m_browser->page())
+            m_browser->page()->setZoomFactor(1.0);
+        fitPageToWidth();
+        // A page asked for earlier (the blank page of a new list) may finish loading after the
+        // document's page was handed over; only the document's own load counts.
+        if (m_showPending && m_browser->lastRender().html == m_shownHtml) {
+            m_showPending = false;
+            emit documentShown(m_shownOk);
+        }
+    });
+    m_browser->installEventFilter(this);
+    connect(m_splitter, &QSplitter::splitterMoved, this, [this] {
+        m_state.splitterSizes = m_splitter->sizes();
+        m_stateTimer->start();
+    });
+
+    connect(m_listing, &DocumentListing::documentsFound, this, &DocumentViewer::documentsFound);
+    connect(m_listing, &DocumentListing::progressChanged, this, &DocumentViewer::updateCount);
+    connect(m_listing, &DocumentListing::finished, this, &DocumentViewer::listingEnded);
+    connect(m_list->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            &DocumentViewer::showCurrent);
+    connect(m_choice, &QComboBox::currentIndexChanged, this, &DocumentViewer::showCurrent);
+    connect(m_search, &QLineEdit::textChanged, this, [this](const QString& text) {
+        m_shown->setSearchText(text);
+        updateCount();
+    });
+}
+
+DocumentViewer::~DocumentViewer()
+{
+    if (m_stateTimer->isActive())
+        saveState();
+}
+
+void DocumentViewer::buildToolbar(QWidget* toolbar)
+{
+    m_openButton = flatButton(" DOSYA AÇ ", "btnBelgeAc", toolbar);
     auto* folderButton = flatButton(" KLASÖR AÇ ", "btnKlasorAc", toolbar);
     auto* choiceLabel = named(new QLabel(text("Tasarım:"), toolbar), "lblTasarimSecimi");
     choiceLabel->setStyleSheet(QStringLiteral("color: white;"));
@@ -95,14 +211,17 @@ DocumentViewer::DocumentViewer(FileDialogs& fileDialogs, DocumentDialogs* docume
     m_choice->addItems({text("Gönderenin tasarımı"), text("Kendi tasarımım"), text("Standart")});
     auto* pdfButton = flatButton(" PDF OLARAK KAYDET ", "btnBelgePdf", toolbar);
     auto* printButton = flatButton(" YAZDIR ", "btnBelgeYazdir", toolbar);
-    auto* allButton = flatButton(" TÜMÜNÜ PDF OLARAK KAYDET… ", "btnTumunuPdf", toolbar);
+    m_allButton = flatButton(" TÜMÜNÜ PDF OLARAK KAYDET… ", "btnTumunuPdf", toolbar);
+    // DOSYA AÇ offers the files and folders opened last, then the open dialog.
+    m_recentMenu = named(new QMenu(m_openButton), "popSonAcilanlar");
+    connect(m_recentMenu, &QMenu::aboutToShow, this, &DocumentViewer::fillRecentMenu);
     // Two rows, so that the page is no wider than the preview pages beside the settings panel
     // on a 1366-pixel screen.
     auto* rows = new QVBoxLayout(toolbar);
     rows->setContentsMargins(8, 6, 8, 6);
     rows->setSpacing(6);
     auto* openRow = new QHBoxLayout;
-    openRow->addWidget(openButton);
+    openRow->addWidget(m_openButton);
     openRow->addWidget(folderButton);
     openRow->addSpacing(12);
     openRow->addWidget(choiceLabel);
@@ -111,56 +230,120 @@ DocumentViewer::DocumentViewer(FileDialogs& fileDialogs, DocumentDialogs* docume
     auto* pageRow = new QHBoxLayout;
     pageRow->addWidget(pdfButton);
     pageRow->addWidget(printButton);
-    pageRow->addWidget(allButton);
+    pageRow->addWidget(m_allButton);
     pageRow->addStretch(1);
     rows->addLayout(openRow);
     rows->addLayout(pageRow);
 
-    m_list = named(new QTreeWidget, "lstBelgeler");
+    connect(m_openButton, &QPushButton::clicked, this, &DocumentViewer::openRecent);
+    connect(folderButton, &QPushButton::clicked, this, &DocumentViewer::openFolder);
+    connect(pdfButton, &QPushButton::clicked, this,
+            [this] { m_actions->savePdfAction()->trigger(); });
+    connect(printButton, &QPushButton::clicked, this,
+            [this] { m_actions->printAction()->trigger(); });
+    connect(m_allButton, &QPushButton::clicked, this, &DocumentViewer::saveAllPdf);
+}
+
+QWidget* DocumentViewer::buildListSide()
+{
+    auto* side = named(new QWidget, "pnlBelgeListesi");
+    m_search = named(new QLineEdit(side), "edtBelgeAra");
+    m_search->setPlaceholderText(text("Ara: belge no, gönderen, VKN/TCKN, tutar"));
+    m_search->setClearButtonEnabled(true);
+
+    m_list = named(new QTreeView(side), "lstBelgeler");
+    m_list->setModel(m_shown);
     m_list->setRootIsDecorated(false);
     m_list->setUniformRowHeights(true);
-    m_list->setHeaderLabels(
-        {text("Belge No"), text("Tarih"), text("Gönderen"), text("Tür"), text("Tutar")});
+    m_list->setItemsExpandable(false);
+    m_list->setAllColumnsShowFocus(true);
+    // The order found until the user clicks a heading.
+    m_list->header()->setSortIndicator(-1, Qt::AscendingOrder);
+    m_list->setSortingEnabled(true);
+    m_list->header()->setSortIndicatorShown(true);
+    m_list->header()->setSectionsClickable(true);
     m_list->header()->setStretchLastSection(false);
-    m_list->header()->setSectionResizeMode(2, QHeaderView::Stretch);
+    // Widths from the font, not from the rows: measuring thousands of rows as they arrive would
+    // hold the window. The sender's column takes what is left.
+    const QFontMetrics metrics(m_list->font());
+    const int pad = 24;
+    m_list->header()->resizeSection(DocumentListModel::Number,
+                                    metrics.horizontalAdvance(QStringLiteral("ABC2024000000001")) +
+                                        pad);
+    m_list->header()->resizeSection(DocumentListModel::Date,
+                                    metrics.horizontalAdvance(QStringLiteral("00.00.0000")) + pad);
+    m_list->header()->resizeSection(DocumentListModel::Kind,
+                                    metrics.horizontalAdvance(text("İrsaliye Yanıtı")) + pad);
+    m_list->header()->resizeSection(DocumentListModel::Amount,
+                                    metrics.horizontalAdvance(QStringLiteral("999.999,99 TRY")) +
+                                        pad);
+    m_list->header()->setSectionResizeMode(DocumentListModel::Sender, QHeaderView::Stretch);
 
-    auto* pageSide = new QWidget;
-    m_stylesheetLine = named(new QLabel(pageSide), "lblKullanilanTasarim");
-    m_stylesheetLine->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_count = named(new QLabel(side), "lblBelgeSayisi");
+    m_stop = named(new QPushButton(text("Durdur"), side), "btnListeDurdur");
+    m_stop->hide();
+    connect(m_stop, &QPushButton::clicked, this, &DocumentViewer::cancelListing);
+    m_status = named(wrappingLine(side), "lblBelgeDurum");
+
+    auto* countRow = new QHBoxLayout;
+    countRow->setContentsMargins(6, 2, 6, 2);
+    countRow->addWidget(m_count, 1);
+    countRow->addWidget(m_stop);
+    auto* layout = new QVBoxLayout(side);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(2);
+    layout->addWidget(m_search);
+    layout->addWidget(m_list, 1);
+    layout->addLayout(countRow);
+    layout->addWidget(m_status);
+    m_status->setContentsMargins(6, 0, 6, 3);
+    return side;
+}
+
+QWidget* DocumentViewer::buildPageSide()
+{
+    auto* side = new QWidget;
+    m_stylesheetLine = named(wrappingLine(side), "lblKullanilanTasarim");
     m_stylesheetLine->setContentsMargins(6, 3, 6, 3);
     m_stylesheetLine->setText(text("Belge açmak için DOSYA AÇ veya KLASÖR AÇ düğmesine basın ya da "
                                    "dosyaları pencereye bırakın."));
-    m_browser = named(new PreviewWebView(pageSide), "WBrow_Belge");
-    auto* pageLayout = new QVBoxLayout(pageSide);
-    pageLayout->setContentsMargins(0, 0, 0, 0);
-    pageLayout->setSpacing(0);
-    pageLayout->addWidget(m_stylesheetLine);
-    pageLayout->addWidget(m_browser, 1);
-
-    auto* splitter = named(new QSplitter(Qt::Horizontal, this), "splBelge");
-    splitter->addWidget(m_list);
-    splitter->addWidget(pageSide);
-    splitter->setStretchFactor(0, 0);
-    splitter->setStretchFactor(1, 1);
-    splitter->setSizes({380, 1000});
-
-    auto* layout = new QVBoxLayout(this);
+    m_browser = named(new PreviewWebView(side), "WBrow_Belge");
+    auto* layout = new QVBoxLayout(side);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addWidget(toolbar);
-    layout->addWidget(splitter, 1);
-
-    m_actions = new PreviewPageActions(m_browser, m_fileDialogs, m_messages);
-    connect(openButton, &QPushButton::clicked, this, &DocumentViewer::openFiles);
-    connect(folderButton, &QPushButton::clicked, this, &DocumentViewer::openFolder);
-    connect(pdfButton, &QPushButton::clicked, m_actions->savePdfAction(), &QAction::trigger);
-    connect(printButton, &QPushButton::clicked, m_actions->printAction(), &QAction::trigger);
-    connect(allButton, &QPushButton::clicked, this, &DocumentViewer::saveAllPdf);
-    connect(m_list, &QTreeWidget::currentItemChanged, this, &DocumentViewer::showSelected);
-    connect(m_choice, &QComboBox::currentIndexChanged, this, &DocumentViewer::showSelected);
+    layout->addWidget(m_stylesheetLine);
+    layout->addWidget(m_browser, 1);
+    return side;
 }
 
-DocumentViewer::~DocumentViewer() = default;
+// ---------------------------------------------------------------------------------------------
+// Opening and listing
+
+void DocumentViewer::openRecent()
+{
+    if (m_state.recentPaths.isEmpty()) {
+        openFiles();
+        return;
+    }
+    m_recentMenu->popup(m_openButton->mapToGlobal(QPoint(0, m_openButton->height())));
+}
+
+void DocumentViewer::fillRecentMenu()
+{
+    m_recentMenu->clear();
+    QAction* choose = m_recentMenu->addAction(text("Dosya seç…"), this, &DocumentViewer::openFiles);
+    choose->setObjectName(QStringLiteral("actDosyaSec"));
+    if (m_state.recentPaths.isEmpty())
+        return;
+    m_recentMenu->addSection(text("Son açılanlar"));
+    for (const QString& path : std::as_const(m_state.recentPaths)) {
+        const QString shown = QDir::toNativeSeparators(path) +
+                              (QFileInfo(path).isDir() ? QString(QDir::separator()) : QString());
+        QAction* action = m_recentMenu->addAction(shown);
+        action->setData(path);
+        connect(action, &QAction::triggered, this, [this, path] { openPaths({path}); });
+    }
+}
 
 void DocumentViewer::openFiles()
 {
@@ -176,37 +359,171 @@ void DocumentViewer::openFolder()
         openPaths({folder});
 }
 
+void DocumentViewer::rememberOpened(const QStringList& paths)
+{
+    // The last one opened ends up first.
+    for (const QString& path : paths)
+        m_state.addRecentPath(QFileInfo(path).absoluteFilePath());
+    saveState();
+}
+
 void DocumentViewer::openPaths(const QStringList& paths)
 {
-    m_documents = listDocuments(collectInputs(paths));
-    const QSignalBlocker block(m_list);
-    m_list->clear();
-    for (const ListedDocument& d : m_documents) {
-        const bool ready = d.status == PreparedDocument::Status::Ready;
-        auto* item = new QTreeWidgetItem(
-            m_list,
-            {ready && !d.summary.number.isEmpty()
-                 ? d.summary.number
-                 : QDir::toNativeSeparators(d.input.displayName).section(QDir::separator(), -1),
-             d.summary.issueDate, d.summary.senderName, statusText(d), d.summary.displayAmount()});
-        item->setTextAlignment(4, Qt::AlignRight | Qt::AlignVCenter);
-        item->setToolTip(0, d.input.displayName);
-        // The sender's column is the one that gives way in a narrow list; its full name stays a
-        // hover away.
-        item->setToolTip(2, d.summary.senderName);
-        if (!ready) {
-            item->setForeground(0, Qt::gray);
-            item->setForeground(3, Qt::gray);
-            item->setToolTip(3, d.reason);
+    rememberOpened(paths);
+    ++m_showGeneration;
+    m_awaitingFirst = true;
+    m_model->clear();
+    m_showPending = false;
+    m_browser->showRendered(blankPage());
+    m_stylesheetLine->setText(text("Belgeler okunuyor…"));
+    setStatus(QString());
+    m_stop->show();
+    m_allButton->setEnabled(false);
+    m_listing->start(paths);
+    updateCount();
+}
+
+void DocumentViewer::cancelListing()
+{
+    m_listing->cancel();
+}
+
+bool DocumentViewer::isListing() const
+{
+    return m_listing->isRunning();
+}
+
+const QList<ListedDocument>& DocumentViewer::documents() const
+{
+    return m_model->documents();
+}
+
+void DocumentViewer::documentsFound(const QList<ListedDocument>& documents)
+{
+    m_model->append(documents);
+    updateCount();
+    if (m_awaitingFirst)
+        showFirstReadable();
+}
+
+void DocumentViewer::listingEnded(bool cancelled)
+{
+    m_stop->hide();
+    m_allButton->setEnabled(true);
+    updateCount();
+    if (m_awaitingFirst) {
+        showFirstReadable();
+        if (m_awaitingFirst) {
+            m_awaitingFirst = false;
+            m_stylesheetLine->setText(m_model->rowCount() == 0
+                                          ? text("Açılan yerde belge bulunamadı.")
+                                          : text("Listede gösterilebilecek belge yok; her "
+                                                 "satırın nedeni Tür sütunundadır."));
         }
     }
-    for (int column = 0; column < 5; ++column) {
-        if (column != 2)
-            m_list->resizeColumnToContents(column);
+    emit listingFinished(cancelled);
+}
+
+void DocumentViewer::updateCount()
+{
+    const int total = m_model->rowCount();
+    const int shown = m_shown->rowCount();
+    QString line = shown == total ? text("%1 belge").arg(total)
+                                  : text("%1 / %2 belge gösteriliyor").arg(shown).arg(total);
+    if (m_listing->isRunning())
+        line = text("Belgeler okunuyor: %1 belge bulundu…").arg(total);
+    m_count->setText(line);
+}
+
+void DocumentViewer::setStatus(const QString& text)
+{
+    m_status->setText(breakable(text));
+    m_status->setVisible(!text.isEmpty());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Showing
+
+void DocumentViewer::showFirstReadable()
+{
+    for (int row = 0; row < m_shown->rowCount(); ++row) {
+        const QModelIndex index = m_shown->index(row, 0);
+        if (!isReady(m_model->document(m_shown->mapToSource(index).row())))
+            continue;
+        m_awaitingFirst = false;
+        m_list->setCurrentIndex(index);
+        return;
     }
-    if (m_list->topLevelItemCount() > 0)
-        m_list->setCurrentItem(m_list->topLevelItem(0));
-    showSelected();
+}
+
+void DocumentViewer::showCurrent()
+{
+    const QModelIndex current = m_list->currentIndex();
+    if (!current.isValid())
+        return;
+    m_awaitingFirst = false;
+    showDocument(m_shown->mapToSource(current).row());
+}
+
+void DocumentViewer::showPage(const RenderResult& page, const QString& number, bool ok)
+{
+    m_shownHtml = page.html;
+    m_shownOk = ok;
+    m_showPending = true;
+    m_browser->showRendered(page, number);
+}
+
+void DocumentViewer::showProblem(const QString& text)
+{
+    m_stylesheetLine->setText(breakable(text));
+    showPage(errorPageResult(text), QString(), false);
+}
+
+void DocumentViewer::showDocument(int sourceRow)
+{
+    if (sourceRow < 0 || sourceRow >= m_model->rowCount())
+        return;
+    const quint64 generation = ++m_showGeneration;
+    const ListedDocument& d = m_model->document(sourceRow);
+    if (!isReady(d)) {
+        showProblem(problemText(d.lead, d.reason));
+        return;
+    }
+    const StylesheetRequest request = requestFor(d);
+    m_stylesheetLine->setText(text("Belge hazırlanıyor…"));
+    prepareDocumentAsync(d.input, request, this,
+                         [this, generation, d, request](const PreparedDocument& prepared) {
+                             if (generation == m_showGeneration)
+                                 showPrepared(d, request, prepared);
+                         });
+}
+
+QString DocumentViewer::problemOf(const ListedDocument& document, const StylesheetRequest& request,
+                                  const PreparedDocument& prepared) const
+{
+    QString lead = prepared.lead;
+    if (request.mode == StylesheetMode::File && !request.file.isEmpty() &&
+        Choice(m_choice->currentIndex()) == OwnDesign && !QFileInfo::exists(request.file)) {
+        const bool invoice = designedKind(document.summary.kind) == DocumentKind::Invoice;
+        lead = text("Kendi tasarımım ile gösterilemedi: henüz kaydedilmiş bir %1 tasarımı yok "
+                    "(tasarım sayfasında KAYDET ile kaydedin)")
+                   .arg(invoice ? text("e-Fatura") : text("e-İrsaliye"));
+    } else if (!prepared.stylesheetLabel.isEmpty()) {
+        lead = text("%1 ile gösterilemedi: %2").arg(prepared.stylesheetLabel, lead);
+    }
+    return problemText(lead, prepared.reason);
+}
+
+void DocumentViewer::showPrepared(const ListedDocument& document, const StylesheetRequest& request,
+                                  const PreparedDocument& prepared)
+{
+    if (prepared.status != PreparedDocument::Status::Ready) {
+        showProblem(problemOf(document, request, prepared));
+        return;
+    }
+    m_stylesheetLine->setText(
+        breakable(text("Kullanılan tasarım: %1").arg(prepared.stylesheetLabel)));
+    showPage(prepared.page, document.summary.number, true);
 }
 
 StylesheetRequest DocumentViewer::requestFor(const ListedDocument& document) const
@@ -236,40 +553,96 @@ StylesheetRequest DocumentViewer::requestFor(const ListedDocument& document) con
     return request;
 }
 
-void DocumentViewer::showSelected()
+// The page is zoomed out until its width fits the browser (never zoomed in beyond its own size),
+// and fitted again when the browser's width changes. Its width is measured in the page itself;
+// whatever the page answers is only a number that is bounded here.
+void DocumentViewer::fitPageToWidth()
 {
-    const int row = m_list->indexOfTopLevelItem(m_list->currentItem());
-    if (row < 0 || row >= m_documents.size())
+    QWebEnginePage* page = m_browser->page();
+    if (!page || !m_browser->showsRenderedPage())
         return;
-    const ListedDocument& d = m_documents.at(row);
-    if (d.status != PreparedDocument::Status::Ready) {
-        const QString reason = d.status == PreparedDocument::Status::Skipped
-                                   ? text("UBL-TR belgesi değil, atlandı: %1").arg(d.reason)
-                                   : text("Belge okunamadı: %1").arg(d.reason);
-        m_stylesheetLine->setText(reason);
-        m_browser->showRendered(errorPageResult(reason));
-        return;
-    }
-    const StylesheetRequest request = requestFor(d);
-    const PreparedDocument prepared = prepareDocument(d.input, request);
-    if (prepared.status == PreparedDocument::Status::Ready) {
-        m_stylesheetLine->setText(text("Kullanılan tasarım: %1").arg(prepared.stylesheetLabel));
-        m_browser->showRendered(prepared.page, d.summary.number);
-        return;
-    }
-    // A stylesheet file that cannot be read has no label yet: it is named by its request.
-    const QString label =
-        prepared.stylesheetLabel.isEmpty() ? request.fileLabel : prepared.stylesheetLabel;
-    const QString reason = label.isEmpty()
-                               ? text("Belge gösterilemedi: %1").arg(prepared.reason)
-                               : text("%1 ile gösterilemedi: %2").arg(label, prepared.reason);
-    m_stylesheetLine->setText(reason);
-    m_browser->showRendered(prepared.page.html.isEmpty() ? errorPageResult(reason) : prepared.page);
+    const quint64 generation = m_showGeneration;
+    // The page's zoom at the moment it measured is its device pixel ratio over the screen's.
+    const double screenRatio = std::max(1.0, m_browser->devicePixelRatioF());
+    QPointer<DocumentViewer> self(this);
+    page->runJavaScript(
+        QStringLiteral("[document.documentElement.scrollWidth, "
+                       "document.documentElement.clientWidth, window.devicePixelRatio]"),
+        QWebEngineScript::ApplicationWorld,
+        [self, generation, page, screenRatio](const QVariant& answer) {
+            if (!self || generation != self->m_showGeneration || self->m_browser->page() != page)
+                return;
+            const QVariantList values = answer.toList();
+            if (values.size() != 3)
+                return;
+            const double scrollWidth = values.at(0).toDouble();
+            const double clientWidth = values.at(1).toDouble();
+            const double zoom = values.at(2).toDouble() / screenRatio;
+            if (!(scrollWidth > 0) || !(clientWidth > 0) || !(zoom > 0.1) || !(zoom < 10))
+                return;
+            if (scrollWidth > clientWidth + 1)
+                self->m_pageWidth = std::max(self->m_pageWidth, scrollWidth);
+            // The browser's width, without its scrollbar, in CSS pixels at zoom 1, less a little
+            // for the rounding of the zoomed page.
+            const double available = clientWidth * zoom - 4;
+            const double fitted = self->m_pageWidth > 0
+                                      ? std::clamp(available / self->m_pageWidth, kMinZoom, 1.0)
+                                      : 1.0;
+            if (std::abs(fitted - page->zoomFactor()) > 0.005) {
+                page->setZoomFactor(fitted);
+                // Measured again once the zoomed page is laid out: a page wider than it seemed
+                // is seen then (its width only grows, so this settles).
+                self->m_fitTimer->start();
+            }
+        });
 }
+
+void DocumentViewer::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (!m_splitterRestored && m_state.splitterSizes.size() == 2) {
+        m_splitterRestored = true;
+        // Once the page is laid out: the list gets its remembered width, the page the rest.
+        QTimer::singleShot(0, this, [this] {
+            const int list = m_state.splitterSizes.first();
+            m_splitter->setSizes({list, std::max(1, m_splitter->width() - list)});
+        });
+    }
+}
+
+bool DocumentViewer::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_browser && event->type() == QEvent::Resize)
+        m_fitTimer->start();
+    return QWidget::eventFilter(watched, event);
+}
+
+// ---------------------------------------------------------------------------------------------
+// What the page remembers
+
+void DocumentViewer::setStateFile(const QString& file)
+{
+    m_stateFile = file;
+    m_state = loadViewerState(file);
+    m_splitterRestored = false;
+}
+
+void DocumentViewer::saveState()
+{
+    m_stateTimer->stop();
+    if (m_stateFile.isEmpty())
+        return;
+    // Nothing to tell the user: what is remembered is a convenience.
+    QString error;
+    saveViewerState(m_stateFile, m_state, &error);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Tümünü PDF olarak kaydet
 
 void DocumentViewer::saveAllPdf()
 {
-    if (m_documents.isEmpty() || m_saveAll)
+    if (m_model->rowCount() == 0 || m_saveAll || isListing())
         return;
     const QString folder = m_documentDialogs->chooseOutputFolder();
     if (!folder.isEmpty())
@@ -280,11 +653,48 @@ void DocumentViewer::saveAllPdfTo(const QString& folder)
 {
     if (m_saveAll)
         return;
-    m_saveAll = std::make_unique<SaveAll>();
-    m_saveAll->folder = folder;
-    auto* progress = named(new QProgressDialog(text("Belgeler PDF olarak kaydediliyor…"),
-                                               text("Vazgeç"), 0, int(m_documents.size()), this),
-                           "dlgTumunuPdf");
+    auto saveAll = std::make_unique<SaveAll>();
+    saveAll->folder = folder;
+    // The names are given in the list's order before anything is written, so that they do not
+    // depend on which document finishes first, and existing files are known up front.
+    QStringList existing;
+    for (int row = 0; row < m_shown->rowCount(); ++row) {
+        const int sourceRow = m_shown->mapToSource(m_shown->index(row, 0)).row();
+        const ListedDocument& d = m_model->document(sourceRow);
+        saveAll->rows.append(sourceRow);
+        QString name;
+        if (isReady(d)) {
+            name = saveAll->namer.nameFor(d.summary.number, d.input.stem);
+            if (QFileInfo::exists(QDir(folder).filePath(name + QStringLiteral(".pdf"))))
+                existing.append(name + QStringLiteral(".pdf"));
+        }
+        saveAll->names.append(name);
+    }
+    if (!existing.isEmpty()) {
+        QStringList sample = existing.mid(0, 5);
+        if (existing.size() > sample.size())
+            sample.append(text("…"));
+        const int answer = m_messages.askChoice(
+            text("%1 klasöründe bu adlarla %2 PDF dosyası var: %3\nVar olan dosyaların üzerine "
+                 "yazılsın mı?")
+                .arg(QDir::toNativeSeparators(folder))
+                .arg(existing.size())
+                .arg(sample.join(QStringLiteral(", "))),
+            {text("Üzerine yaz"), text("Atla"), text("İptal")});
+        if (answer != 0 && answer != 1)
+            return;
+        if (answer == 1) {
+            for (QString& name : saveAll->names) {
+                if (existing.contains(name + QStringLiteral(".pdf")))
+                    name.clear();
+            }
+        }
+    }
+    m_saveAll = std::move(saveAll);
+    auto* progress =
+        named(new QProgressDialog(text("Belgeler PDF olarak kaydediliyor…"), text("Vazgeç"), 0,
+                                  int(m_saveAll->rows.size()), this),
+              "dlgTumunuPdf");
     progress->setWindowTitle(text("Tümünü PDF olarak kaydet"));
     progress->setWindowModality(Qt::WindowModal);
     progress->setMinimumDuration(0);
@@ -305,42 +715,49 @@ void DocumentViewer::saveAllPdfTo(const QString& folder)
         if (!m_saveAll)
             return;
         const quint64 generation = m_saveAll->generation;
-        auto failed = [this](const QString& reason) {
-            m_saveAll->failures << QStringLiteral("%1: %2").arg(m_saveAll->currentDisplay, reason);
-            QTimer::singleShot(0, this, &DocumentViewer::saveNext);
-        };
         if (!ok) {
-            failed(text("sayfa yüklenemedi"));
+            m_saveAll->failures << text("%1: sayfa yüklenemedi").arg(m_saveAll->currentDisplay);
+            QTimer::singleShot(0, this, &DocumentViewer::saveNext);
             return;
         }
-        whenQrCodeDrawn(
-            m_saveAll->browser->page(), kQrTimeoutMs, [this, generation, failed](bool drawn) {
-                if (!m_saveAll || m_saveAll->generation != generation)
-                    return;
-                if (!drawn) {
-                    failed(text("karekod çizilemedi"));
-                    return;
-                }
-                printPageToPdf(
-                    m_saveAll->browser->page(), [this, generation, failed](const QByteArray& pdf) {
-                        if (!m_saveAll || m_saveAll->generation != generation)
-                            return;
-                        QString error;
-                        const QString path =
-                            QDir(m_saveAll->folder)
-                                .filePath(m_saveAll->currentName + QStringLiteral(".pdf"));
-                        if (pdf.isEmpty())
-                            failed(text("PDF oluşturulamadı"));
-                        else if (!writeFileAtomically(path, pdf).report(&error))
-                            failed(error);
-                        else {
-                            ++m_saveAll->written;
-                            QTimer::singleShot(0, this, &DocumentViewer::saveNext);
-                        }
-                    });
-            });
+        savePageAsPdf(m_saveAll->currentPath, [this, generation](const QString& error) {
+            if (!m_saveAll || m_saveAll->generation != generation)
+                return;
+            if (error.isEmpty()) {
+                ++m_saveAll->written;
+                emit logLine(text("PDF kaydedildi: %1")
+                                 .arg(QDir::toNativeSeparators(m_saveAll->currentPath)));
+            } else {
+                m_saveAll->failures
+                    << QStringLiteral("%1: %2").arg(m_saveAll->currentDisplay, error);
+            }
+            QTimer::singleShot(0, this, &DocumentViewer::saveNext);
+        });
     });
     QTimer::singleShot(0, this, &DocumentViewer::saveNext);
+}
+
+// Writes the page on display in the save's own browser to `path` once its QR code is drawn; `done`
+// gets an empty text, or what went wrong.
+void DocumentViewer::savePageAsPdf(const QString& path,
+                                   const std::function<void(const QString&)>& done)
+{
+    QWebEnginePage* page = m_saveAll->browser->page();
+    whenQrCodeDrawn(page, kQrTimeoutMs, [page, path, done](bool drawn) {
+        if (!drawn) {
+            done(text("karekod çizilemedi"));
+            return;
+        }
+        printPageToPdf(page, [path, done](const QByteArray& pdf) {
+            QString error;
+            if (pdf.isEmpty())
+                done(text("PDF oluşturulamadı"));
+            else if (!writeFileAtomically(path, pdf).report(&error))
+                done(problemText(text("PDF dosyası yazılamadı"), error));
+            else
+                done(QString());
+        });
+    });
 }
 
 void DocumentViewer::saveNext()
@@ -355,22 +772,34 @@ void DocumentViewer::saveNext()
         finishSaveAll(true);
         return;
     }
-    while (s.next < m_documents.size()) {
-        const ListedDocument& d = m_documents.at(s.next++);
-        if (d.status != PreparedDocument::Status::Ready) {
+    while (s.next < s.rows.size()) {
+        const int index = s.next++;
+        const ListedDocument& d = m_model->document(s.rows.at(index));
+        if (!isReady(d)) {
             if (d.status == PreparedDocument::Status::Failed)
-                s.failures << QStringLiteral("%1: %2").arg(d.input.displayName, d.reason);
+                s.failures << QStringLiteral("%1: %2").arg(d.input.displayName,
+                                                           problemText(d.lead, d.reason));
             continue;
         }
-        const PreparedDocument prepared = prepareDocument(d.input, requestFor(d));
-        if (prepared.status != PreparedDocument::Status::Ready) {
-            s.failures << QStringLiteral("%1: %2").arg(d.input.displayName, prepared.reason);
+        // Kept as it was: the user chose to skip it.
+        if (s.names.at(index).isEmpty())
             continue;
-        }
-        ++s.generation;
-        s.currentName = s.namer.nameFor(d.summary.number, d.input.stem);
+        const quint64 generation = ++s.generation;
+        s.currentPath = QDir(s.folder).filePath(s.names.at(index) + QStringLiteral(".pdf"));
         s.currentDisplay = d.input.displayName;
-        s.browser->showRendered(prepared.page, d.summary.number);
+        const StylesheetRequest request = requestFor(d);
+        prepareDocumentAsync(d.input, request, this,
+                             [this, generation, d, request](const PreparedDocument& p) {
+                                 if (!m_saveAll || m_saveAll->generation != generation)
+                                     return;
+                                 if (p.status != PreparedDocument::Status::Ready) {
+                                     m_saveAll->failures << QStringLiteral("%1: %2").arg(
+                                         d.input.displayName, problemOf(d, request, p));
+                                     QTimer::singleShot(0, this, &DocumentViewer::saveNext);
+                                     return;
+                                 }
+                                 m_saveAll->browser->showRendered(p.page, d.summary.number);
+                             });
         return;
     }
     finishSaveAll(false);
@@ -387,8 +816,14 @@ void DocumentViewer::finishSaveAll(bool cancelled)
     report += text("%1 belge PDF olarak kaydedildi: %2")
                   .arg(s->written)
                   .arg(QDir::toNativeSeparators(s->folder));
-    if (!s->failures.isEmpty())
-        report += text("\nKaydedilemeyenler:\n") + s->failures.join(QLatin1Char('\n'));
+    setStatus(report);
+    emit logLine(report);
+    if (!s->failures.isEmpty()) {
+        QStringList lines;
+        for (const QString& failure : std::as_const(s->failures))
+            lines << QString(failure).replace(QLatin1Char('\n'), QLatin1Char(' '));
+        report += text("\nKaydedilemeyenler:\n") + lines.join(QLatin1Char('\n'));
+    }
     emit allPdfSaved(s->written, int(s->failures.size()), cancelled);
     m_messages.showMessage(report);
 }

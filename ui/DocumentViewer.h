@@ -1,6 +1,7 @@
 #pragma once
 
 #include "documents/DocumentRendering.h"
+#include "documents/ViewerState.h"
 #include "settings/DocumentKind.h"
 
 #include <QList>
@@ -13,13 +14,21 @@
 
 class QComboBox;
 class QLabel;
+class QLineEdit;
+class QMenu;
+class QModelIndex;
 class QProgressDialog;
 class QPushButton;
-class QTreeWidget;
+class QSplitter;
+class QTimer;
+class QTreeView;
 
 namespace brisolt {
 
 class DocumentDialogs;
+class DocumentFilterModel;
+class DocumentListModel;
+class DocumentListing;
 class FileDialogs;
 class MessageBoxes;
 class PreviewPageActions;
@@ -32,6 +41,12 @@ class PreviewWebView;
 // kaydet", "Yazdır", Ctrl+P) act on the shown document; "Tümünü PDF olarak kaydet…" writes every
 // listed document into a folder, named by its number, with a progress dialog that can be
 // cancelled. Reading, choosing and rendering are the core's (documents/); this page only shows.
+//
+// The page never waits: a folder is listed by a worker thread (DocumentListing) and the list fills
+// as it reads, with a count and a "Durdur" button; a document is read in a pool thread and
+// transformed in the render worker (prepareDocumentAsync()). The list sorts by any column and is
+// filtered by the search box; the files and folders opened last and the splitter's position are
+// kept in a state file (setStateFile()).
 class DocumentViewer : public QWidget
 {
     Q_OBJECT
@@ -48,29 +63,74 @@ public:
     ~DocumentViewer() override;
 
     // Lists the documents of these files, folders and archives in place of the current list and
-    // shows the first one.
+    // shows the first readable one; returns at once, the list fills while they are read.
     void openPaths(const QStringList& paths);
+    // Stops listing; what was listed stays.
+    void cancelListing();
+    bool isListing() const;
 
-    const QList<ListedDocument>& documents() const { return m_documents; }
+    // Every listed document, in the order found (not as sorted or filtered).
+    const QList<ListedDocument>& documents() const;
+    DocumentListModel* listModel() const { return m_model; }
+    DocumentFilterModel* shownModel() const { return m_shown; }
     PreviewWebView* browser() const { return m_browser; }
     PreviewPageActions* pageActions() const { return m_actions; }
     // Replaces the open and folder dialogs (tests answer them); not owned.
     void setDocumentDialogs(DocumentDialogs* dialogs) { m_documentDialogs = dialogs; }
 
-    // "Tümünü PDF olarak kaydet…" into `folder` without asking (the button asks first).
+    // The file the recent paths and the splitter's position are kept in; read now, written on
+    // every change. Without one nothing is kept.
+    void setStateFile(const QString& file);
+    const ViewerState& state() const { return m_state; }
+
+    // "Tümünü PDF olarak kaydet…" into `folder` without asking for it (the button asks first):
+    // the documents shown in the list, in its order. Existing files of the same names are
+    // overwritten, skipped or the whole save given up, as the user answers.
     void saveAllPdfTo(const QString& folder);
 
 signals:
     // "Tümünü PDF olarak kaydet…" ended: documents written, documents that failed, cancelled.
     void allPdfSaved(int written, int failed, bool cancelled);
+    // A listing ended (every document read, or stopped).
+    void listingFinished(bool cancelled);
+    // A document's page has loaded in the browser (ok), or the page of its reason when it cannot
+    // be shown (not ok).
+    void documentShown(bool ok);
+    // A line for the window's information log (a PDF written, with its path).
+    void logLine(const QString& line);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void buildToolbar(QWidget* toolbar);
+    QWidget* buildListSide();
+    QWidget* buildPageSide();
     void openFiles();
     void openFolder();
-    void saveAllPdf();
-    void showSelected();
+    void openRecent();
+    void fillRecentMenu();
+    void rememberOpened(const QStringList& paths);
+    void saveState();
+    void documentsFound(const QList<ListedDocument>& documents);
+    void listingEnded(bool cancelled);
+    void updateCount();
+    void setStatus(const QString& text);
+    void showFirstReadable();
+    void showCurrent();
+    void showDocument(int sourceRow);
+    void showPage(const RenderResult& page, const QString& number, bool ok);
+    void showProblem(const QString& text);
+    void showPrepared(const ListedDocument& document, const StylesheetRequest& request,
+                      const PreparedDocument& prepared);
+    void fitPageToWidth();
     StylesheetRequest requestFor(const ListedDocument& document) const;
+    QString problemOf(const ListedDocument& document, const StylesheetRequest& request,
+                      const PreparedDocument& prepared) const;
+    void saveAllPdf();
     void saveNext();
+    void savePageAsPdf(const QString& path, const std::function<void(const QString&)>& done);
     void finishSaveAll(bool cancelled);
 
     FileDialogs& m_fileDialogs;
@@ -78,12 +138,41 @@ private:
     MessageBoxes& m_messages;
     std::function<QString(DocumentKind)> m_ownStylesheet;
 
-    QList<ListedDocument> m_documents;
-    QTreeWidget* m_list = nullptr;
+    DocumentListModel* m_model = nullptr;
+    DocumentFilterModel* m_shown = nullptr;
+    DocumentListing* m_listing = nullptr;
+    QTreeView* m_list = nullptr;
+    QLineEdit* m_search = nullptr;
+    QLabel* m_count = nullptr;
+    QPushButton* m_stop = nullptr;
+    QLabel* m_status = nullptr;
+    QSplitter* m_splitter = nullptr;
+    QPushButton* m_openButton = nullptr;
+    QPushButton* m_allButton = nullptr;
+    QMenu* m_recentMenu = nullptr;
     QComboBox* m_choice = nullptr;
     QLabel* m_stylesheetLine = nullptr;
     PreviewWebView* m_browser = nullptr;
     PreviewPageActions* m_actions = nullptr;
+    QTimer* m_fitTimer = nullptr;
+    QTimer* m_stateTimer = nullptr;
+
+    QString m_stateFile;
+    ViewerState m_state;
+    bool m_splitterRestored = false;
+    // Counts requests to show a document; an answer that arrives after a newer request is
+    // dropped.
+    quint64 m_showGeneration = 0;
+    // True until a document of the current listing was shown (by the user or as the first
+    // readable one).
+    bool m_awaitingFirst = false;
+    // The page last handed to the browser, until it has loaded.
+    QByteArray m_shownHtml;
+    bool m_shownOk = false;
+    bool m_showPending = false;
+    // The natural width of the page on display in CSS pixels, once it was seen to be wider than
+    // the browser; 0 while it fits.
+    double m_pageWidth = 0;
 
     // "Tümünü PDF olarak kaydet…" runs one document at a time through a browser of its own.
     struct SaveAll;

@@ -1,6 +1,7 @@
 #include "ui/TfrmBrisolt.h"
 
 #include "base/FileIo.h"
+#include "documents/ViewerState.h"
 #include "engine/DesignApplication.h"
 #include "engine/DesignSession.h"
 #include "engine/Picture.h"
@@ -145,6 +146,7 @@ TfrmBrisolt::TfrmBrisolt(const QString& programFolder, const QString& backupFold
         browser(kind)->setPlaceholderText(text(kPreviewHint));
     }
     FormCreate(programFolder, backupFolder);
+    bindDocumentViewer();
     // Maximised before the window is first shown, so that the window manager places it
     // maximised from the start. Its normal size, to which a window manager restores it and which
     // shows where none maximises it, is the design size as far as the screen allows, so the
@@ -218,6 +220,21 @@ void TfrmBrisolt::openDocuments(const QStringList& paths)
     m_cxPageControl1->setCurrentWidget(m_tab_main);
     m_cxPageControl2->setCurrentWidget(m_documentViewer);
     m_documentViewer->openPaths(paths);
+}
+
+void TfrmBrisolt::bindDocumentViewer()
+{
+    m_documentViewer->setStateFile(viewerStateFile(m_folders.dir_iniFile));
+    connect(m_documentViewer, &DocumentViewer::logLine, this, [this](const QString& line) {
+        if (m_session)
+            m_session->mmInfo.append(line);
+    });
+    // The design settings belong to the preview pages; on the viewer's page the list and the
+    // page share the whole width.
+    auto* settingsPanel = findChild<QWidget*>(QStringLiteral("pnlAyarlar"));
+    connect(m_cxPageControl2, &QTabWidget::currentChanged, this, [this, settingsPanel] {
+        settingsPanel->setVisible(m_cxPageControl2->currentWidget() != m_documentViewer);
+    });
 }
 
 void TfrmBrisolt::dragEnterEvent(QDragEnterEvent* event)

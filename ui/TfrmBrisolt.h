@@ -94,6 +94,9 @@ private:
     QWidget* buildBottomStrip();
     CaptionPanel* buildSavePanel(DocumentKind kind);
     void bindSession();
+    // Connects the "Belge Görüntüle" page to the window: its remembered state, its log lines, and
+    // the settings panel hidden while it is on display.
+    void bindDocumentViewer();
 
     // Runs the kind's preview; a successful one enables the kind's toolbar save button.
     CommandResult preview(DocumentKind kind);

@@ -38,6 +38,23 @@ bool WidgetMessageBoxes::askYesNo(const QString& question)
     return box.clickedButton() == yes;
 }
 
+int WidgetMessageBoxes::askChoice(const QString& question, const QStringList& answers)
+{
+    QMessageBox box(QMessageBox::Question, QString(), displayText(question), QMessageBox::NoButton,
+                    m_parent);
+    QList<QPushButton*> buttons;
+    for (const QString& answer : answers)
+        buttons.append(box.addButton(answer, QMessageBox::ActionRole));
+    if (buttons.isEmpty())
+        return -1;
+    // The last answer is the safe one: Escape and closing the box give it.
+    box.setEscapeButton(buttons.last());
+    box.setDefaultButton(buttons.last());
+    box.exec();
+    const int chosen = int(buttons.indexOf(qobject_cast<QPushButton*>(box.clickedButton())));
+    return chosen < 0 ? int(buttons.size()) - 1 : chosen;
+}
+
 QString WidgetFileDialogs::toQtFilter(const QString& filter)
 {
     const QStringList parts = filter.split(u'|');

@@ -14,6 +14,7 @@ public:
     void showMessage(const QString& text) override;
     void showError(const QString& text) override;
     bool askYesNo(const QString& question) override;
+    int askChoice(const QString& question, const QStringList& answers) override;
 
     // The text as the box shows it: CR and CR LF line breaks become LF.
     static QString displayText(const QString& text);

@@ -28,12 +28,20 @@ public:
         shown.append(QStringLiteral("question: ") + question);
         return !answers.isEmpty() && answers.takeFirst();
     }
+    int askChoice(const QString& question, const QStringList& offered) override
+    {
+        questions.append(question);
+        shown.append(QStringLiteral("question: ") + question + QStringLiteral(" [") +
+                     offered.join(QStringLiteral(" / ")) + QLatin1Char(']'));
+        return choices.isEmpty() ? int(offered.size()) - 1 : choices.takeFirst();
+    }
 
     QStringList messages;  // the texts of showMessage
     QStringList errors;    // the texts of showError
-    QStringList questions; // the texts of askYesNo
+    QStringList questions; // the texts of askYesNo and askChoice
     QStringList shown; // every call in order, as "message: text", "error: text" or "question: text"
     QList<bool> answers; // the answers to askYesNo in call order; a missing one is no
+    QList<int> choices;  // the answers to askChoice in call order; a missing one is the last
 };
 
 // File dialogs with answers given in advance, one per call in call order. An answer that was not

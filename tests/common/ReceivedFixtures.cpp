@@ -133,6 +133,51 @@ QString invoiceDocument(const QString& number)
     return withNumber(builtinSample(DocumentKind::Invoice), number);
 }
 
+QString smallInvoice(const QString& number, const QString& issueDate, const QString& sender,
+                     const QString& taxNumber, const QString& payableAmount)
+{
+    return QStringLiteral(
+               "<Invoice xmlns=\"urn:oasis:names:specification:ubl:schema:xsd:Invoice-2\" "
+               "xmlns:cac=\"urn:oasis:names:specification:ubl:schema:xsd:"
+               "CommonAggregateComponents-2\" "
+               "xmlns:cbc=\"urn:oasis:names:specification:ubl:schema:xsd:CommonBasicComponents-2\">"
+               "\n"
+               "<cbc:UBLVersionID>2.1</cbc:UBLVersionID>\n"
+               "<cbc:CustomizationID>TR1.2</cbc:CustomizationID>\n"
+               "<cbc:ProfileID>TEMELFATURA</cbc:ProfileID>\n"
+               "<cbc:ID>%1</cbc:ID>\n"
+               "<cbc:IssueDate>%2</cbc:IssueDate>\n"
+               "<cbc:InvoiceTypeCode>SATIS</cbc:InvoiceTypeCode>\n"
+               "<cbc:DocumentCurrencyCode>TRY</cbc:DocumentCurrencyCode>\n"
+               "<cac:AccountingSupplierParty><cac:Party>\n"
+               "<cac:PartyIdentification><cbc:ID schemeID=\"VKN\">%4</cbc:ID>"
+               "</cac:PartyIdentification>\n"
+               "<cac:PartyName><cbc:Name>%3</cbc:Name></cac:PartyName>\n"
+               "</cac:Party></cac:AccountingSupplierParty>\n"
+               "<cac:LegalMonetaryTotal><cbc:PayableAmount currencyID=\"TRY\">%5"
+               "</cbc:PayableAmount></cac:LegalMonetaryTotal>\n"
+               "</Invoice>\n")
+        .arg(number, issueDate, sender.toHtmlEscaped(), taxNumber, payableAmount);
+}
+
+QString invoiceWithLines(const QString& number, int lines)
+{
+    QString text = invoiceDocument(number);
+    const QString open = QStringLiteral("<cac:InvoiceLine>");
+    const QString close = QStringLiteral("</cac:InvoiceLine>");
+    const qsizetype start = text.indexOf(open);
+    const qsizetype end = text.indexOf(close, start);
+    if (start < 0 || end < 0)
+        return QStringLiteral("FIXTURE ERROR: no cac:InvoiceLine");
+    const QString line = text.mid(start, end + close.size() - start);
+    QString repeated;
+    repeated.reserve(line.size() * lines);
+    for (int i = 0; i < lines; ++i)
+        repeated += line;
+    text.replace(start, line.size(), repeated);
+    return text;
+}
+
 QString despatchDocument(const QString& number)
 {
     return withNumber(builtinSample(DocumentKind::Despatch), number);

@@ -14,6 +14,13 @@ namespace brisolt::test {
 // The built-in sample invoice / despatch advice with its own number (cbc:ID of the root).
 QString invoiceDocument(const QString& number);
 QString despatchDocument(const QString& number);
+// A small UBL-TR invoice with just what the viewer's list shows: its number, issue date (as
+// written, "2024-03-15"), sender with a VKN, and payable amount in TRY (as written, "1250.50").
+QString smallInvoice(const QString& number, const QString& issueDate, const QString& sender,
+                     const QString& taxNumber, const QString& payableAmount);
+// The built-in sample invoice with its number and its first invoice line repeated until it has
+// `lines` of them.
+QString invoiceWithLines(const QString& number, int lines);
 // A small receipt advice (an answer to a despatch advice) sent by "BBB Limited Şirketi".
 QString receiptAdviceDocument(const QString& number);
 
