@@ -106,7 +106,6 @@ QString initialiseXmlSec()
     static QString failure;
     std::call_once(once, [] {
         initialiseXmlLibraries();
-        xmlSecErrorsSetCallback(collectXmlSecError);
         if (xmlSecInit() < 0) {
             failure = QStringLiteral("xmlsec kitaplığı başlatılamadı");
         } else if (xmlSecCheckVersion() != 1) {
@@ -114,6 +113,8 @@ QString initialiseXmlSec()
         } else if (xmlSecOpenSSLAppInit(nullptr) < 0 || xmlSecOpenSSLInit() < 0) {
             failure = QStringLiteral("xmlsec OpenSSL arka ucu başlatılamadı");
         }
+        // After xmlSecInit, which installs the library's default callback.
+        xmlSecErrorsSetCallback(collectXmlSecError);
     });
     return failure;
 }
