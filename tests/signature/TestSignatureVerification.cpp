@@ -1,9 +1,12 @@
 #include "validation/signature/SignatureVerification.h"
 
+#include "preview/SafeXml.h"
 #include "tests/common/TestFiles.h"
 
 #include <QDir>
 #include <QTest>
+
+#include <libxml/parser.h>
 
 #include <atomic>
 #include <thread>
@@ -52,6 +55,8 @@ class TestSignatureVerification : public QObject
     Q_OBJECT
 
 private slots:
+    // First: it needs the process's first verification.
+    void keepsTheParserSettingsOfTheProcess();
     void signedFixtures_data();
     void signedFixtures();
     void unsignedDocumentsAreAbsent_data();
@@ -62,6 +67,17 @@ private slots:
     void authoritySamples();
     void verifiesFromSeveralThreadsAtOnce();
 };
+
+void TestSignatureVerification::keepsTheParserSettingsOfTheProcess()
+{
+    brisolt::initialiseXmlLibraries();
+    const xmlExternalEntityLoader hardened = xmlGetExternalEntityLoader();
+    const SignatureReport r =
+        verifySignature(readSignedFixture(QStringLiteral("invoice-signed.xml")));
+    QVERIFY2(r.status == Status::Valid, qPrintable(describe(r)));
+    // libxmlsec1's start-up installs an entity loader of its own; the hardened parser's stays.
+    QVERIFY(xmlGetExternalEntityLoader() == hardened);
+}
 
 void TestSignatureVerification::signedFixtures_data()
 {

@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <QTimeZone>
 
+#include <libxml/parser.h>
 #include <libxml/tree.h>
 #include <libxml/valid.h>
 
@@ -106,7 +107,13 @@ QString initialiseXmlSec()
     static QString failure;
     std::call_once(once, [] {
         initialiseXmlLibraries();
-        if (xmlSecInit() < 0) {
+        // xmlSecInit installs its own external-entity loader for the library's parsing
+        // functions, which this code never uses. The process keeps the loader it had (the
+        // hardened parser's), so parsing elsewhere behaves the same before and after.
+        const xmlExternalEntityLoader entityLoader = xmlGetExternalEntityLoader();
+        const int initialised = xmlSecInit();
+        xmlSetExternalEntityLoader(entityLoader);
+        if (initialised < 0) {
             failure = QStringLiteral("xmlsec kitaplığı başlatılamadı");
         } else if (xmlSecCheckVersion() != 1) {
             failure = QStringLiteral("xmlsec kitaplığının sürümü uyumsuz");
