@@ -137,6 +137,12 @@ void TestSignatureVerification::signedFixtures_data()
         << "invoice-certificate-replaced.xml"
         << "roots-ca" << Status::Invalid << "imza değeri" << QString::fromLatin1(kDespatchVkn)
         << false << true << false;
+    // A certificate made later for the same key, naming the supplier: the key verifies, but the
+    // signed properties name the certificate that was really used.
+    QTest::newRow("certificate reissued for the same key")
+        << "invoice-certificate-reissued.xml"
+        << "roots-ca" << Status::Invalid << "(SigningCertificate) değil" << vkn << true << true
+        << false;
     QTest::newRow("signed properties not covered")
         << "invoice-signed-without-properties.xml"
         << "roots-ca" << Status::Invalid << "SignedProperties) kapsamıyor" << vkn << true << false

@@ -70,6 +70,15 @@ edit() {
   perl -0pe "$3 or die \"no change made\\n\"" "$1" >"$2"
 }
 
+# A certificate for the despatch signer's key that names the invoice's supplier (made before the
+# signing time, so only its name and digest differ from the real one).
+openssl req -new -newkey rsa:2048 -nodes -utf8 \
+  -subj "/C=TR/O=AAA Anonim Şirketi/serialNumber=$invoice_vkn/CN=AAA Anonim Şirketi" \
+  -keyout keys/claimed.key -out keys/claimed.csr 2>/dev/null
+openssl pkey -in keys/despatch-signer.key -pubout -out keys/despatch-signer.pub
+openssl x509 -req -sha256 -days 3650 -in keys/claimed.csr -CA keys/ca.pem -CAkey keys/ca.key \
+  -set_serial 4003 -force_pubkey keys/despatch-signer.pub -extfile keys/invoice-signer.ext \
+  -out keys/claimed.pem 2>/dev/null
 now=$(date -u +%Y-%m-%dT%H:%M:%SZ)
 sign "$samples/efatura.xml" invoice-signer "$now" invoice-signed.xml
 sign "$samples/eirsaliye.xml" despatch-signer "$now" despatch-signed.xml
@@ -97,5 +106,11 @@ edit invoice-signed.xml invoice-signature-value-changed.xml \
 despatch_cert=$(openssl x509 -in keys/despatch-signer.pem -outform DER | base64 -w0)
 DESPATCH_CERT=$despatch_cert edit invoice-signed.xml invoice-certificate-replaced.xml \
   's{<ds:X509Certificate>[^<]*<}{<ds:X509Certificate>$ENV{DESPATCH_CERT}<}'
+
+# That certificate in place of the signer's in the invoice the despatch signer signed: the
+# signature still verifies with its key, but the signed properties name another certificate.
+claimed_cert=$(openssl x509 -in keys/claimed.pem -outform DER | base64 -w0)
+CLAIMED_CERT=$claimed_cert edit invoice-signed-by-other.xml invoice-certificate-reissued.xml \
+  's{<ds:X509Certificate>[^<]*<}{<ds:X509Certificate>$ENV{CLAIMED_CERT}<}'
 
 touch fixtures.stamp

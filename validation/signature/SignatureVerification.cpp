@@ -37,6 +37,7 @@
 #include <ctime>
 #include <memory>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 namespace brisolt::validation {
@@ -381,9 +382,75 @@ std::vector<X509Ptr> keyInfoCertificates(const xmlNode* signature)
     return certs;
 }
 
-// The signer's certificate among those of the KeyInfo: the one that issued none of the others.
-X509* signerCertificate(const std::vector<X509Ptr>& certs)
+const EVP_MD* digestOfAlgorithm(const QString& uri)
 {
+    if (uri == QLatin1String("http://www.w3.org/2000/09/xmldsig#sha1"))
+        return EVP_sha1();
+    if (uri == QLatin1String("http://www.w3.org/2001/04/xmlenc#sha256"))
+        return EVP_sha256();
+    if (uri == QLatin1String("http://www.w3.org/2001/04/xmldsig-more#sha384"))
+        return EVP_sha384();
+    if (uri == QLatin1String("http://www.w3.org/2001/04/xmlenc#sha512"))
+        return EVP_sha512();
+    return nullptr;
+}
+
+// The certificate digests the signed properties commit to (xades:SigningCertificate, or its
+// successor SigningCertificateV2), as pairs of digest method and value.
+std::vector<std::pair<const EVP_MD*, QByteArray>>
+signingCertificateDigests(const xmlNode* signedProperties, bool* unknownMethod)
+{
+    std::vector<std::pair<const EVP_MD*, QByteArray>> digests;
+    const xmlNode* properties =
+        firstChildElement(signedProperties, kXades, "SignedSignatureProperties");
+    const xmlNode* list = firstChildElement(properties, kXades, "SigningCertificate");
+    if (!list)
+        list = firstChildElement(properties, kXades, "SigningCertificateV2");
+    for (const xmlNode* cert = list ? list->children : nullptr; cert; cert = cert->next) {
+        const xmlNode* digest = firstChildElement(cert, kXades, "CertDigest");
+        if (!ubl::isElement(cert, kXades, "Cert") || !digest)
+            continue;
+        const EVP_MD* md = digestOfAlgorithm(
+            ubl::attribute(firstChildElement(digest, kDsig, "DigestMethod"), "Algorithm"));
+        if (!md) {
+            *unknownMethod = true;
+            continue;
+        }
+        digests.emplace_back(
+            md, QByteArray::fromBase64(
+                    ubl::content(firstChildElement(digest, kDsig, "DigestValue")).toLatin1()));
+    }
+    return digests;
+}
+
+bool certificateHasDigest(X509* cert,
+                          const std::vector<std::pair<const EVP_MD*, QByteArray>>& digests)
+{
+    unsigned char* der = nullptr;
+    const int length = i2d_X509(cert, &der);
+    if (length <= 0)
+        return false;
+    bool found = false;
+    for (const auto& [md, value] : digests) {
+        unsigned char out[EVP_MAX_MD_SIZE];
+        unsigned int outLength = 0;
+        if (EVP_Digest(der, size_t(length), out, &outLength, md, nullptr) == 1 &&
+            value == QByteArray(reinterpret_cast<const char*>(out), int(outLength)))
+            found = true;
+    }
+    OPENSSL_free(der);
+    return found;
+}
+
+// The signer's certificate among those of the KeyInfo: the one the signed properties name by its
+// digest, otherwise the one that issued none of the others.
+X509* signerCertificate(const std::vector<X509Ptr>& certs,
+                        const std::vector<std::pair<const EVP_MD*, QByteArray>>& named)
+{
+    for (const X509Ptr& candidate : certs) {
+        if (certificateHasDigest(candidate.get(), named))
+            return candidate.get();
+    }
     for (const X509Ptr& candidate : certs) {
         bool issuesAnother = false;
         for (const X509Ptr& other : certs) {
@@ -553,23 +620,26 @@ SignatureReport verifySignature(const QByteArray& documentXml, const QString& tr
     if (!signature)
         return report; // Absent
 
-    // What the signature says about its signer, filled in whatever the verdict.
-    const std::vector<X509Ptr> certs = keyInfoCertificates(signature);
-    X509* signer = signerCertificate(certs);
-    if (signer) {
-        report.signer = nameText(X509_get_subject_name(signer));
-        report.signerId = subjectSerialNumber(signer);
-        report.matchesSupplier =
-            !report.signerId.isEmpty() && issuerPartyIds(root).contains(report.signerId);
-    }
     if (!registerSignatureIds(doc.get(), signature))
         return unverifiable(report, QStringLiteral("imzada aynı Id birden çok öğeye verilmiş"));
-
     const std::vector<ReferenceInfo> refs = signedInfoReferences(signature);
     xmlNode* signedProperties = nullptr;
     for (const ReferenceInfo& ref : refs) {
         if (ref.type == QLatin1String(kSignedPropertiesType) && !signedProperties)
             signedProperties = signedPropertiesOf(doc.get(), signature, ref.uri);
+    }
+
+    // What the signature says about its signer, filled in whatever the verdict.
+    bool unknownCertificateDigest = false;
+    const auto namedCertificates =
+        signingCertificateDigests(signedProperties, &unknownCertificateDigest);
+    const std::vector<X509Ptr> certs = keyInfoCertificates(signature);
+    X509* signer = signerCertificate(certs, namedCertificates);
+    if (signer) {
+        report.signer = nameText(X509_get_subject_name(signer));
+        report.signerId = subjectSerialNumber(signer);
+        report.matchesSupplier =
+            !report.signerId.isEmpty() && issuerPartyIds(root).contains(report.signerId);
     }
     const xmlNode* signingTime = ubl::child(
         ubl::child(signedProperties, kXades, "SignedSignatureProperties"), kXades, "SigningTime");
@@ -660,6 +730,18 @@ SignatureReport verifySignature(const QByteArray& documentXml, const QString& tr
             QStringLiteral("imza XAdES imzalı özelliklerini (SignedProperties) kapsamıyor");
         return report;
     }
+
+    // The signed properties name the signer's certificate by its digest, so a certificate made
+    // afterwards for the same key (with another name in it) is not taken for the signer's.
+    if (!namedCertificates.empty() && !certificateHasDigest(signer, namedCertificates)) {
+        report.status = Status::Invalid;
+        report.reason = QStringLiteral("imzacının sertifikası imzalı özelliklerde adı geçen "
+                                       "sertifika (SigningCertificate) değil");
+        return report;
+    }
+    if (namedCertificates.empty() && unknownCertificateDigest)
+        return unverifiable(report, QStringLiteral("imzalı özelliklerdeki sertifika özetinin "
+                                                   "yöntemi desteklenmiyor"));
 
     report.status = Status::Valid;
     report.trusted = chainTrusted(signer, certs, trustedRoots(trustedRootsDir), signedAt);
