@@ -225,7 +225,28 @@ void TestSignatureVerification::unreadableSignatures_data()
     QByteArray fileReference = signedInvoice;
     fileReference.replace("URI=\"#SignedProperties\"", "URI=\"file:///etc/hostname\"");
     QVERIFY(fileReference.contains("file:///etc/hostname"));
-    QTest::newRow("reference to a file") << fileReference << "denetlenemedi";
+    QTest::newRow("reference to a file") << fileReference << "invalid URI type";
+
+    // Transforms that run programs from the document are not applied.
+    const QByteArray enveloped =
+        "<ds:Transform Algorithm=\"http://www.w3.org/2000/09/xmldsig#enveloped-signature\"/>";
+    QVERIFY(signedInvoice.contains(enveloped));
+    QByteArray xpath = signedInvoice;
+    xpath.replace(enveloped, enveloped +
+                                 "<ds:Transform "
+                                 "Algorithm=\"http://www.w3.org/TR/1999/REC-xpath-19991116\">"
+                                 "<ds:XPath>not(ancestor-or-self::ds:Signature)</ds:XPath>"
+                                 "</ds:Transform>");
+    QTest::newRow("XPath transform") << xpath << "transform is disabled";
+    QByteArray xslt = signedInvoice;
+    xslt.replace(enveloped,
+                 enveloped + "<ds:Transform "
+                             "Algorithm=\"http://www.w3.org/TR/1999/REC-xslt-19991116\">"
+                             "<xsl:stylesheet xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\" "
+                             "version=\"1.0\"><xsl:template match=\"/\">"
+                             "<xsl:copy-of select=\"document('file:///etc/hostname')\"/>"
+                             "</xsl:template></xsl:stylesheet></ds:Transform>");
+    QTest::newRow("XSLT transform") << xslt << "transform is disabled";
 
     // Two elements of the signature with one Id: a reference could mean either.
     QByteArray duplicateId = signedInvoice;

@@ -566,7 +566,8 @@ void enableAlgorithms(xmlSecDSigCtx* ctx)
     };
     for (xmlSecTransformId id : signedInfo)
         xmlSecDSigCtxEnableSignatureTransform(ctx, id);
-    // What a reference may apply before its digest: no XSLT, nothing that reads elsewhere.
+    // What a reference may apply before its digest. Not XSLT or XPath: programs from the
+    // document, run over the whole of it, are not needed for a document's signature.
     const xmlSecTransformId reference[] = {
         xmlSecTransformEnvelopedId,
         xmlSecTransformInclC14NId,
@@ -575,8 +576,6 @@ void enableAlgorithms(xmlSecDSigCtx* ctx)
         xmlSecTransformInclC14N11WithCommentsId,
         xmlSecTransformExclC14NId,
         xmlSecTransformExclC14NWithCommentsId,
-        xmlSecTransformXPathId,
-        xmlSecTransformXPath2Id,
         xmlSecTransformSha1Id,
         xmlSecTransformSha256Id,
         xmlSecTransformSha384Id,
