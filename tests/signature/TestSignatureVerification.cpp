@@ -75,7 +75,7 @@ QByteArray takenOutOfEnvelope(const QByteArray& envelope, const char* rootName)
     xmlChar* memory = nullptr;
     int size = 0;
     xmlDocDumpMemoryEnc(single.get(), &memory, &size, "UTF-8");
-    const QByteArray xml(reinterpret_cast<const char*>(memory), size);
+    QByteArray xml(reinterpret_cast<const char*>(memory), size);
     xmlFree(memory);
     return xml;
 }
@@ -416,6 +416,7 @@ void TestSignatureVerification::verifiesFromSeveralThreadsAtOnce()
     std::atomic<int> mismatches{0};
     std::atomic<int> ready{0};
     std::vector<std::thread> threads;
+    threads.reserve(kThreads);
     for (int t = 0; t < kThreads; ++t) {
         threads.emplace_back([&, t] {
             // Start together, so the verifications overlap.

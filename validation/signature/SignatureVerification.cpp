@@ -52,7 +52,7 @@ constexpr char kHrXml[] = "http://www.hr-xml.org/3";
 constexpr char kOagis[] = "http://www.openapplications.org/oagis/9";
 
 // Certificates in the trusted-roots folder larger than this are not certificates.
-constexpr qint64 kMaxRootFileSize = 1024 * 1024;
+constexpr qint64 kMaxRootFileSize = qint64(1024) * 1024;
 
 using Status = SignatureReport::Status;
 
