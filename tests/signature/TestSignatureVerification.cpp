@@ -142,6 +142,9 @@ void TestSignatureVerification::signedFixtures_data()
     QTest::newRow("signed invoice, another root")
         << "invoice-signed.xml"
         << "roots-other" << Status::Valid << none << vkn << true << true << false;
+    QTest::newRow("signed invoice, ECDSA key")
+        << "invoice-signed-ecdsa.xml"
+        << "roots-ca" << Status::Valid << none << vkn << true << true << true;
     QTest::newRow("signed despatch advice")
         << "despatch-signed.xml"
         << "roots-ca" << Status::Valid << none << QString::fromLatin1(kDespatchVkn) << true << true
