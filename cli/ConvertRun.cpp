@@ -50,6 +50,29 @@ QString oneLineOf(const QString& text)
     return line.simplified();
 }
 
+// A name as messages show it: control characters (a line feed or an escape sequence in a file
+// name) written as \n, \r, \t or \xHH, so a name can neither break a message's line nor steer
+// the terminal.
+QString escapedName(const QString& name)
+{
+    QString escaped;
+    escaped.reserve(name.size());
+    for (const QChar c : name) {
+        const char16_t u = c.unicode();
+        if (u == u'\n')
+            escaped += QLatin1String("\\n");
+        else if (u == u'\r')
+            escaped += QLatin1String("\\r");
+        else if (u == u'\t')
+            escaped += QLatin1String("\\t");
+        else if (u < 0x20 || u == 0x7f || (u >= 0x80 && u < 0xa0))
+            escaped += QStringLiteral("\\x%1").arg(int(u), 2, 16, QLatin1Char('0'));
+        else
+            escaped += c;
+    }
+    return escaped;
+}
+
 bool isTerminal(FILE* stream)
 {
 #ifdef Q_OS_UNIX
@@ -127,7 +150,8 @@ void ConvertRun::fail(const QString& name, const QString& reason)
     ++m_failed;
     if (m_progressShown)
         printText(m_messages, QStringLiteral("\r\x1b[K"));
-    printText(m_messages, QStringLiteral("brisolt-cli: %1: %2\n").arg(name, oneLineOf(reason)));
+    printText(m_messages, QStringLiteral("brisolt-cli: %1: %2\n")
+                              .arg(escapedName(name), escapedName(oneLineOf(reason))));
     showProgress();
 }
 
@@ -136,8 +160,8 @@ void ConvertRun::skip(const QString& name, const QString& reason)
     ++m_skipped;
     if (m_progressShown)
         printText(m_messages, QStringLiteral("\r\x1b[K"));
-    printText(m_messages,
-              QStringLiteral("brisolt-cli: skipped %1: %2\n").arg(name, oneLineOf(reason)));
+    printText(m_messages, QStringLiteral("brisolt-cli: skipped %1: %2\n")
+                              .arg(escapedName(name), escapedName(oneLineOf(reason))));
     showProgress();
 }
 
@@ -217,6 +241,13 @@ std::unique_ptr<Job> ConvertRun::nextJob()
         if (prepared.status == PreparedDocument::Status::Failed) {
             fail(input.displayName, prepared.reason);
             continue;
+        }
+        if (!prepared.stylesheetNote.isEmpty()) {
+            if (m_progressShown)
+                printText(m_messages, QStringLiteral("\r\x1b[K"));
+            printText(m_messages, QStringLiteral("brisolt-cli: warning: %1: %2\n")
+                                      .arg(escapedName(input.displayName),
+                                           escapedName(oneLineOf(prepared.stylesheetNote))));
         }
         auto job = std::make_unique<Job>();
         job->displayName = input.displayName;
