@@ -13,6 +13,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QPointer>
+#include <QQueue>
 #include <QThread>
 #include <QTimer>
 #include <QWebEnginePage>
@@ -47,6 +48,29 @@ QString oneLineOf(const QString& text)
     line.replace(QLatin1Char('\n'), QLatin1Char(' '));
     line.replace(QLatin1Char('\r'), QLatin1Char(' '));
     return line.simplified();
+}
+
+// A name as messages show it: control characters (a line feed or an escape sequence in a file
+// name) written as \n, \r, \t or \xHH, so a name can neither break a message's line nor steer
+// the terminal.
+QString escapedName(const QString& name)
+{
+    QString escaped;
+    escaped.reserve(name.size());
+    for (const QChar c : name) {
+        const char16_t u = c.unicode();
+        if (u == u'\n')
+            escaped += QLatin1String("\\n");
+        else if (u == u'\r')
+            escaped += QLatin1String("\\r");
+        else if (u == u'\t')
+            escaped += QLatin1String("\\t");
+        else if (u < 0x20 || u == 0x7f || (u >= 0x80 && u < 0xa0))
+            escaped += QStringLiteral("\\x%1").arg(int(u), 2, 16, QLatin1Char('0'));
+        else
+            escaped += c;
+    }
+    return escaped;
 }
 
 bool isTerminal(FILE* stream)
@@ -88,6 +112,9 @@ private:
     void startNext(Slot& slot);
     // Takes the next document that has a page to show; documents without one are finished here.
     std::unique_ptr<Job> nextJob();
+    // The next document of the inputs: an input read, or the next document of an envelope read
+    // before. Inputs that give none are finished here. False when there is no more.
+    bool takeNextDocument(LoadedDocument* document);
     void pageLoaded(Slot& slot, bool ok);
     void printed(Slot& slot, quint64 generation, const QByteArray& pdf);
     void finishJob(Slot& slot, const QByteArray& pdf, const QByteArray& png);
@@ -105,6 +132,8 @@ private:
     bool m_progress;
     InputCollection m_inputs;
     qsizetype m_next = 0;
+    // Documents of an envelope read and not yet converted.
+    QQueue<LoadedDocument> m_pending;
     OutputNamer m_namer;
     std::vector<std::unique_ptr<Slot>> m_slots;
     QEventLoop* m_loop = nullptr;
@@ -121,7 +150,8 @@ void ConvertRun::fail(const QString& name, const QString& reason)
     ++m_failed;
     if (m_progressShown)
         printText(m_messages, QStringLiteral("\r\x1b[K"));
-    printText(m_messages, QStringLiteral("brisolt-cli: %1: %2\n").arg(name, oneLineOf(reason)));
+    printText(m_messages, QStringLiteral("brisolt-cli: %1: %2\n")
+                              .arg(escapedName(name), escapedName(oneLineOf(reason))));
     showProgress();
 }
 
@@ -130,8 +160,8 @@ void ConvertRun::skip(const QString& name, const QString& reason)
     ++m_skipped;
     if (m_progressShown)
         printText(m_messages, QStringLiteral("\r\x1b[K"));
-    printText(m_messages,
-              QStringLiteral("brisolt-cli: skipped %1: %2\n").arg(name, oneLineOf(reason)));
+    printText(m_messages, QStringLiteral("brisolt-cli: skipped %1: %2\n")
+                              .arg(escapedName(name), escapedName(oneLineOf(reason))));
     showProgress();
 }
 
@@ -173,11 +203,37 @@ bool ConvertRun::writeOutputs(const Job& job, const QByteArray& pdf, const QByte
     return true;
 }
 
+bool ConvertRun::takeNextDocument(LoadedDocument* document)
+{
+    while (m_pending.isEmpty()) {
+        if (m_next >= m_inputs.documents.size() || stopping())
+            return false;
+        const InputDocument& input = m_inputs.documents.at(m_next++);
+        LoadedInput loaded = loadInput(input);
+        if (loaded.status == LoadedInput::Status::Skipped) {
+            skip(input.displayName, loaded.reason);
+            continue;
+        }
+        if (loaded.status == LoadedInput::Status::Failed) {
+            fail(input.displayName, loaded.reason);
+            continue;
+        }
+        // An envelope counts as the documents it holds.
+        m_total += int(loaded.documents.size()) - 1;
+        for (LoadedDocument& d : loaded.documents)
+            m_pending.enqueue(std::move(d));
+    }
+    *document = m_pending.dequeue();
+    return true;
+}
+
 std::unique_ptr<Job> ConvertRun::nextJob()
 {
-    while (m_next < m_inputs.documents.size() && !stopping()) {
-        const InputDocument& input = m_inputs.documents.at(m_next++);
-        PreparedDocument prepared = prepareDocument(input, m_request.stylesheet);
+    LoadedDocument loaded;
+    while (!stopping() && takeNextDocument(&loaded)) {
+        const InputDocument& input = loaded.input;
+        PreparedDocument prepared = prepareLoadedDocument(loaded, m_request.stylesheet);
+        loaded.bytes.clear();
         if (prepared.status == PreparedDocument::Status::Skipped) {
             skip(input.displayName, prepared.reason);
             continue;
@@ -185,6 +241,13 @@ std::unique_ptr<Job> ConvertRun::nextJob()
         if (prepared.status == PreparedDocument::Status::Failed) {
             fail(input.displayName, prepared.reason);
             continue;
+        }
+        if (!prepared.stylesheetNote.isEmpty()) {
+            if (m_progressShown)
+                printText(m_messages, QStringLiteral("\r\x1b[K"));
+            printText(m_messages, QStringLiteral("brisolt-cli: warning: %1: %2\n")
+                                      .arg(escapedName(input.displayName),
+                                           escapedName(oneLineOf(prepared.stylesheetNote))));
         }
         auto job = std::make_unique<Job>();
         job->displayName = input.displayName;

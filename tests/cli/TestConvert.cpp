@@ -15,6 +15,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
+
+#include <algorithm>
+
 using namespace brisolt;
 using namespace brisolt::test;
 
@@ -102,7 +106,10 @@ private slots:
     void builtinOnAnInvoiceWithItsOwn();
     void despatchAdviceInAFolder();
     void zipOfThreeInvoices();
+    void envelopeOfTwoInvoices();
     void zipBombIsRefused();
+    void hostileLinksFallBack();
+    void controlCharactersInNamesAreEscaped();
     void hostileStylesheetLeaksNothing();
     void receiptAdviceReadablePage();
     void repeatedAndMissingNumbers();
@@ -219,6 +226,110 @@ void TestConvert::zipOfThreeInvoices()
                                         QStringLiteral("ZIP2024000000003.pdf")}));
     for (const QString& name : filesIn(out))
         QVERIFY(readBytes(out + u'/' + name).startsWith("%PDF-"));
+}
+
+void TestConvert::envelopeOfTwoInvoices()
+{
+    // Two invoices in one envelope, next to the authority's system response envelope, which
+    // carries no document of trade.
+    const QString envelope =
+        write(QStringLiteral("zarf/iki-fatura.xml"),
+              utf8Bytes(envelopeDocument({invoiceDocument(QStringLiteral("ZRF2024000000001")),
+                                          invoiceDocument(QStringLiteral("ZRF2024000000002"))}),
+                        false));
+    const QString systemResponse =
+        fixturePath(QStringLiteral("documents"), QStringLiteral("1_SISTEM_YANITI_MERKEZ.xml"));
+    const QString out = path(QStringLiteral("out-envelope"));
+    const Run run = runCli(
+        {QStringLiteral("convert"), envelope, systemResponse, QStringLiteral("--out-dir"), out});
+    QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+    QCOMPARE(filesIn(out), QStringList({QStringLiteral("ZRF2024000000001.pdf"),
+                                        QStringLiteral("ZRF2024000000002.pdf")}));
+    for (const QString& name : filesIn(out))
+        QVERIFY(readBytes(out + u'/' + name).startsWith("%PDF-"));
+    QVERIFY2(run.err.contains(QStringLiteral("brisolt-cli: skipped ") +
+                              QDir::toNativeSeparators(systemResponse) +
+                              QStringLiteral(": Sistem yanıtı zarfı")),
+             qPrintable(run.err));
+    QVERIFY2(run.out.startsWith(QStringLiteral("Converted 2 of 3 documents")), qPrintable(run.out));
+}
+
+void TestConvert::hostileLinksFallBack()
+{
+    // Documents whose xml-stylesheet names a device, a FIFO, a folder or a network share are
+    // converted with the built-in design, a warning each, next to a document without a link.
+    const QString folder = path(QStringLiteral("baglar"));
+    QVERIFY(QDir().mkpath(folder + QStringLiteral("/klasor.xslt")));
+    QCOMPARE(::mkfifo(QFile::encodeName(folder + QStringLiteral("/boru.xslt")).constData(), 0600),
+             0);
+    const QList<QPair<QString, QString>> links = {
+        {QStringLiteral("L1"), QStringLiteral("/dev/zero")},
+        {QStringLiteral("L2"), QStringLiteral("boru.xslt")},
+        {QStringLiteral("L3"), QStringLiteral("klasor.xslt")},
+        {QStringLiteral("L4"), QStringLiteral("//sunucu/paylasim/a.xslt")}};
+    for (const auto& [number, href] : links)
+        write(QStringLiteral("baglar/%1.xml").arg(number),
+              utf8Bytes(
+                  QStringLiteral("<?xml-stylesheet type=\"text/xsl\" href=\"%1\"?>\n").arg(href) +
+                      invoiceDocument(number),
+                  false));
+    write(QStringLiteral("baglar/L5.xml"), utf8Bytes(invoiceDocument(QStringLiteral("L5")), false));
+    const QString out = path(QStringLiteral("out-links"));
+
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("DISPLAY"));
+    QProcess process;
+    process.setProcessEnvironment(env);
+    process.start(QStringLiteral(BRISOLT_CLI_PATH),
+                  {QStringLiteral("convert"), folder, QStringLiteral("--out-dir"), out,
+                   QStringLiteral("--format"), QStringLiteral("html")});
+    QVERIFY(process.waitForStarted());
+    // The run's peak resident memory, from the system's own count, read until it ends.
+    const QString status = QStringLiteral("/proc/%1/status").arg(process.processId());
+    qint64 peakKiB = 0;
+    while (!process.waitForFinished(20)) {
+        QFile file(status);
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        for (const QByteArray& line : file.readAll().split('\n')) {
+            if (line.startsWith("VmHWM:"))
+                peakKiB = std::max(peakKiB, line.mid(6).trimmed().split(' ').first().toLongLong());
+        }
+    }
+    const QString err = QString::fromUtf8(process.readAllStandardError());
+    QCOMPARE(process.exitCode(), 0);
+    QCOMPARE(filesIn(out), QStringList({QStringLiteral("L1.html"), QStringLiteral("L2.html"),
+                                        QStringLiteral("L3.html"), QStringLiteral("L4.html"),
+                                        QStringLiteral("L5.html")}));
+    for (const auto& [number, href] : links) {
+        QVERIFY2(err.contains(QStringLiteral("brisolt-cli: warning: %1/%2.xml: belgenin bağlı "
+                                             "olduğu %3 okunamadı (")
+                                  .arg(QDir::toNativeSeparators(folder), number, href)),
+                 qPrintable(err));
+        QVERIFY(
+            readBytes(out + QStringLiteral("/%1.html").arg(number)).contains("<div id=\"qrcode\""));
+    }
+    QCOMPARE(err.count(QStringLiteral("standart tasarım kullanıldı")), 4);
+    QVERIFY2(peakKiB > 0 && peakKiB < 1024 * 1024, qPrintable(QString::number(peakKiB)));
+}
+
+void TestConvert::controlCharactersInNamesAreEscaped()
+{
+    // A line feed, a carriage return and an escape sequence in a file name stay on one line.
+    const QString name = QStringLiteral("ad\nsat\rir\x1b[31m.xml");
+    const QString file = write(name, "<ayarlar/>");
+    QVERIFY(!file.isEmpty());
+    const QString out = path(QStringLiteral("out-escaped"));
+    const Run run = runCli({QStringLiteral("convert"), file, QStringLiteral("--out-dir"), out,
+                            QStringLiteral("--format"), QStringLiteral("html")});
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY2(run.err.startsWith(QStringLiteral("brisolt-cli: skipped ") +
+                                QDir::toNativeSeparators(m_dir.path() + u'/') +
+                                QStringLiteral("ad\\nsat\\rir\\x1b[31m.xml: ")),
+             qPrintable(run.err));
+    QCOMPARE(run.err.count(QLatin1Char('\n')), 1);
+    QVERIFY(!run.err.contains(QLatin1Char('\r')));
+    QVERIFY(!run.err.contains(QChar(0x1b)));
 }
 
 void TestConvert::zipBombIsRefused()
