@@ -25,7 +25,7 @@ namespace {
 
 QByteArray readFixture(const QString& name)
 {
-    QFile file(QStringLiteral(BRISOLT_TEST_DATA_DIR "/validation/") + name);
+    QFile file(QStringLiteral(BRISOLT_TEST_DATA_DIR "/ubl-tr-samples/") + name);
     if (!file.open(QIODevice::ReadOnly))
         qFatal("missing fixture %s", qPrintable(name));
     return file.readAll();
@@ -305,7 +305,7 @@ void TestAuthorityRules::userAccountRulesRun()
 {
     // The user-account rules hold the function-step comparisons: both accounts of the sample
     // name the same user, so it passes; with two different users it fails.
-    const QByteArray sample = readFixture(QStringLiteral("gib/4_KULLANICI_ACMA.xml"));
+    const QByteArray sample = readFixture(QStringLiteral("4_KULLANICI_ACMA.xml"));
     const QList<RuleFailure> failures = check(sample);
     QVERIFY2(failures.isEmpty(), qPrintable(describe(failures)));
 
@@ -325,7 +325,7 @@ void TestAuthorityRules::envelopeRulesRun()
 {
     // The authority's 2013 sample predates the current rules; every failure leads to its node.
     const QList<RuleFailure> failures =
-        check(readFixture(QStringLiteral("gib/1_TEMEL_FATURA_ZARF.xml")));
+        check(readFixture(QStringLiteral("1_TEMEL_FATURA_ZARF.xml")));
     for (const RuleFailure& f : failures)
         QVERIFY2(!f.location.startsWith(u'('), qPrintable(f.location));
     const QString found = describe(failures);

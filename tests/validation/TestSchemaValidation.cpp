@@ -17,7 +17,7 @@ namespace {
 
 QByteArray readFixture(const QString& name)
 {
-    QFile file(QStringLiteral(BRISOLT_TEST_DATA_DIR "/validation/") + name);
+    QFile file(QStringLiteral(BRISOLT_TEST_DATA_DIR "/ubl-tr-samples/") + name);
     if (!file.open(QIODevice::ReadOnly))
         qFatal("missing fixture %s", qPrintable(name));
     return file.readAll();
@@ -93,7 +93,7 @@ void TestSchemaValidation::authoritySamplesPass_data()
          {"1_TEMEL_FATURA.xml", "2_TICARI_FATURA.xml", "3_TICARI_FATURA.xml",
           "6_TEMEL_FATURA_KDV_SIFIR.xml", "7_TEMEL_FATURA_IADE.xml", "7_TICARI_FATURA.xml",
           "TEKNOLOJI_DESTEK.xml", "1_TEMEL_FATURA_ZARF.xml", "4_KULLANICI_ACMA.xml"})
-        QTest::newRow(name) << QStringLiteral("gib/") + QLatin1String(name);
+        QTest::newRow(name) << QString::fromLatin1(name);
 }
 
 void TestSchemaValidation::authoritySamplesPass()
@@ -163,7 +163,7 @@ void TestSchemaValidation::envelopeValidatesItsDocument()
 {
     // The envelope's ElementList validates its documents strictly: a fault in the invoice inside
     // is reported on the invoice's node.
-    QByteArray bytes = readFixture(QStringLiteral("gib/1_TEMEL_FATURA_ZARF.xml"));
+    QByteArray bytes = readFixture(QStringLiteral("1_TEMEL_FATURA_ZARF.xml"));
     const QByteArray from = "<cbc:ProfileID>";
     QVERIFY(bytes.contains(from));
     bytes.replace(from, "<cbc:Renk>mavi</cbc:Renk><cbc:ProfileID>");
