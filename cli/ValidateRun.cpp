@@ -6,7 +6,6 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QJsonObject>
 #include <QThread>
 
 #include <atomic>
@@ -45,38 +44,61 @@ QString label(const DocumentValidation& r)
     return text;
 }
 
-QJsonObject toJson(const DocumentValidation& r)
+// JSON text of a string: quoted and escaped.
+QString jsonString(const QString& value)
 {
-    QJsonArray schemaErrors;
+    const QByteArray array = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
+    return QString::fromUtf8(array.mid(1, array.size() - 2));
+}
+
+QString jsonBool(bool value)
+{
+    return value ? QStringLiteral("true") : QStringLiteral("false");
+}
+
+// One document as a JSON object, its members in the documented order.
+QString toJson(const DocumentValidation& r)
+{
+    QStringList errors;
     for (const DocumentValidation::SchemaFinding& e : r.schemaErrors)
-        schemaErrors.append(
-            QJsonObject{{QStringLiteral("line"), e.line}, {QStringLiteral("message"), e.message}});
-    QJsonArray ruleFailures;
+        errors << QStringLiteral("        {\"line\": %1, \"message\": %2}")
+                      .arg(e.line)
+                      .arg(jsonString(e.message));
+    QStringList failures;
     for (const DocumentValidation::RuleFinding& f : r.ruleFailures)
-        ruleFailures.append(QJsonObject{{QStringLiteral("context"), f.context},
-                                        {QStringLiteral("message"), f.message}});
+        failures << QStringLiteral("        {\"context\": %1, \"message\": %2}")
+                        .arg(jsonString(f.context), jsonString(f.message));
     if (!r.rulesError.isEmpty())
-        ruleFailures.append(QJsonObject{{QStringLiteral("context"), QStringLiteral("/")},
-                                        {QStringLiteral("message"), r.rulesError}});
-    const SignatureReport& s = r.signature;
-    return QJsonObject{
-        {QStringLiteral("input"), r.input},
-        {QStringLiteral("id"), r.id},
-        {QStringLiteral("kind"), r.kind},
-        {QStringLiteral("schema"), QJsonObject{{QStringLiteral("valid"), r.schemaValid()},
-                                               {QStringLiteral("errors"), schemaErrors}}},
-        {QStringLiteral("rules"), QJsonObject{{QStringLiteral("valid"), r.rulesValid()},
-                                              {QStringLiteral("failures"), ruleFailures}}},
-        {QStringLiteral("signature"),
-         QJsonObject{{QStringLiteral("status"), validation::statusName(s.status)},
-                     {QStringLiteral("reason"), s.reason},
-                     {QStringLiteral("signer"), s.signer},
-                     {QStringLiteral("signer_id"), s.signerId},
-                     {QStringLiteral("matches_supplier"), s.matchesSupplier},
-                     {QStringLiteral("signing_time"), s.signingTime},
-                     {QStringLiteral("certificate_valid_at_signing"), s.certificateValidAtSigning},
-                     {QStringLiteral("trusted"), s.trusted}}},
+        failures << QStringLiteral("        {\"context\": \"/\", \"message\": %1}")
+                        .arg(jsonString(r.rulesError));
+    auto list = [](const QStringList& items) {
+        return items.isEmpty() ? QStringLiteral("[]")
+                               : QStringLiteral("[\n") + items.join(QStringLiteral(",\n")) +
+                                     QStringLiteral("\n      ]");
     };
+    const SignatureReport& s = r.signature;
+    QString text;
+    text += QStringLiteral("  {\n");
+    text += QStringLiteral("    \"input\": %1,\n").arg(jsonString(r.input));
+    text += QStringLiteral("    \"id\": %1,\n").arg(jsonString(r.id));
+    text += QStringLiteral("    \"kind\": %1,\n").arg(jsonString(r.kind));
+    text += QStringLiteral("    \"schema\": {\"valid\": %1, \"errors\": %2},\n")
+                .arg(jsonBool(r.schemaValid()), list(errors));
+    text += QStringLiteral("    \"rules\": {\"valid\": %1, \"failures\": %2},\n")
+                .arg(jsonBool(r.rulesValid()), list(failures));
+    text += QStringLiteral("    \"signature\": {\n");
+    text +=
+        QStringLiteral("      \"status\": %1,\n").arg(jsonString(validation::statusName(s.status)));
+    text += QStringLiteral("      \"reason\": %1,\n").arg(jsonString(s.reason));
+    text += QStringLiteral("      \"signer\": %1,\n").arg(jsonString(s.signer));
+    text += QStringLiteral("      \"signer_id\": %1,\n").arg(jsonString(s.signerId));
+    text += QStringLiteral("      \"matches_supplier\": %1,\n").arg(jsonBool(s.matchesSupplier));
+    text += QStringLiteral("      \"signing_time\": %1,\n").arg(jsonString(s.signingTime));
+    text += QStringLiteral("      \"certificate_valid_at_signing\": %1,\n")
+                .arg(jsonBool(s.certificateValidAtSigning));
+    text += QStringLiteral("      \"trusted\": %1\n").arg(jsonBool(s.trusted));
+    text += QStringLiteral("    }\n  }");
+    return text;
 }
 
 } // namespace
@@ -141,7 +163,7 @@ int runValidate(const ValidateRequest& request, FILE* out, FILE* messages)
         printText(messages,
                   QStringLiteral("brisolt-cli: atlandı: %1: %2\n").arg(p.displayName, p.reason));
 
-    QJsonArray array;
+    QStringList objects;
     QString text;
     int documents = 0;
     int passed = 0;
@@ -168,7 +190,7 @@ int runValidate(const ValidateRequest& request, FILE* out, FILE* messages)
             if (r.findingCount() == 0 && r.signature.status == SignatureReport::Status::Absent)
                 ++unsigned_;
             if (request.json) {
-                array.append(toJson(r));
+                objects.append(toJson(r));
             } else {
                 text += r.verdict() + QStringLiteral(": ") + label(r) + u'\n';
                 for (const QString& line : r.detailLines())
@@ -177,7 +199,10 @@ int runValidate(const ValidateRequest& request, FILE* out, FILE* messages)
         }
     }
     if (request.json)
-        printText(out, QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Indented)));
+        printText(out, objects.isEmpty()
+                           ? QStringLiteral("[]\n")
+                           : QStringLiteral("[\n") + objects.join(QStringLiteral(",\n")) +
+                                 QStringLiteral("\n]\n"));
     else
         printText(out, text);
     if (documents == 0) {

@@ -176,29 +176,27 @@ QStringList DocumentValidation::detailLines() const
                      (s.reason.isEmpty() ? QString() : QStringLiteral(": ") + s.reason);
         return lines;
     }
-    QString line = QStringLiteral("İmza %1").arg(statusText(s.status));
+    QStringList parts;
     if (!s.reason.isEmpty())
-        line += QStringLiteral(": ") + s.reason;
-    lines << line;
-    if (s.status == Status::Valid || !s.signer.isEmpty()) {
-        QStringList about;
-        if (!s.signer.isEmpty())
-            about << QStringLiteral("imzalayan %1").arg(s.signer);
-        if (!s.signerId.isEmpty())
-            about << QStringLiteral("VKN/TCKN %1 (%2)")
-                         .arg(s.signerId, s.matchesSupplier
-                                              ? QStringLiteral("belgeyi düzenleyenle aynı")
-                                              : QStringLiteral("belgeyi düzenleyen değil"));
-        if (!s.signingTime.isEmpty())
-            about << QStringLiteral("imza zamanı %1 (%2)")
-                         .arg(s.signingTime, s.certificateValidAtSigning
-                                                 ? QStringLiteral("sertifika o an geçerli")
-                                                 : QStringLiteral("sertifika o an geçerli değil"));
-        about << (s.trusted ? QStringLiteral("sertifika zinciri güvenilir bir köke ulaşıyor")
-                            : QStringLiteral("kök sertifika doğrulanmadı (güvenilir kök yok ya da "
-                                             "zincir onlara ulaşmıyor)"));
-        lines << QStringLiteral("İmza bilgisi: ") + about.join(QStringLiteral("; "));
-    }
+        parts << s.reason;
+    if (!s.signer.isEmpty())
+        parts << QStringLiteral("imzalayan %1").arg(s.signer);
+    if (!s.signerId.isEmpty())
+        parts << QStringLiteral("VKN/TCKN %1 (%2)")
+                     .arg(s.signerId, s.matchesSupplier
+                                          ? QStringLiteral("belgeyi düzenleyenle aynı")
+                                          : QStringLiteral("belgeyi düzenleyen değil"));
+    if (!s.signingTime.isEmpty())
+        parts << QStringLiteral("imza zamanı %1 (%2)")
+                     .arg(s.signingTime, s.certificateValidAtSigning
+                                             ? QStringLiteral("sertifika o an geçerli")
+                                             : QStringLiteral("sertifika o an geçerli değil"));
+    if (s.status == Status::Valid)
+        parts << (s.trusted ? QStringLiteral("sertifika zinciri güvenilir bir köke ulaşıyor")
+                            : QStringLiteral("kök sertifika doğrulanmadı"));
+    lines << QStringLiteral("İmza %1").arg(statusText(s.status)) +
+                 (parts.isEmpty() ? QString()
+                                  : QStringLiteral(": ") + parts.join(QStringLiteral("; ")));
     return lines;
 }
 
