@@ -510,14 +510,10 @@ CaptionPanel* TfrmBrisolt::buildSavePanel(DocumentKind kind)
     auto* closeButton = flatButton(" KAPAT", invoice ? "cxButton2" : "cxButton4", bottom);
     auto* bar = new QHBoxLayout(bottom);
     bar->setContentsMargins(8, 8, 8, 8);
+    // " KAYDET " and " KAPAT" stand at the bar's right edge, " KAPAT" outermost.
     bar->addStretch(1);
     bar->addWidget(saveButton);
     bar->addWidget(closeButton);
-    if (invoice) {
-        bar->addSpacing(12);
-        bar->addWidget(m_cbxlst_secim);
-    }
-    bar->addStretch(1);
 
     auto* layout = new QVBoxLayout(body);
     layout->setContentsMargins(0, 6, 0, 0);

@@ -27,6 +27,7 @@ double secondsFor(int runs, int threads, const QByteArray& xml)
     QElapsedTimer timer;
     timer.start();
     std::vector<std::thread> workers;
+    workers.reserve(size_t(threads));
     for (int t = 0; t < threads; ++t) {
         workers.emplace_back([&] {
             for (int i = 0; i < runs / threads; ++i)

@@ -226,6 +226,8 @@ private slots:
     void failures();
     void failureKeepsAnExistingOutput();
     void helpAndVersion();
+    void notesWithAnAmpersandReachThePdf_data();
+    void notesWithAnAmpersandReachThePdf();
 
 private:
     QString path(const QString& name) const { return m_dir.filePath(name); }
@@ -808,9 +810,13 @@ void TestCli::failures_data()
     QTest::newRow("damaged picture") << words("design --kind invoice --signature") +
                                             QStringList{broken, QStringLiteral("--out"), out}
                                      << 1 << QStringLiteral("broken.png");
-    QTest::newRow("design that is no usable stylesheet: a lone & in the notes")
+    QTest::newRow("design that is no usable stylesheet: unclosed markup in the notes")
         << words("design --kind invoice --notes") +
-               QStringList{QStringLiteral("A & B"), QStringLiteral("--out"), out}
+               QStringList{QStringLiteral("<b>A & B"), QStringLiteral("--out"), out}
+        << 1 << QStringLiteral("not a usable stylesheet");
+    QTest::newRow("design that is no usable stylesheet: an entity XML does not know")
+        << words("design --kind despatch --notes") +
+               QStringList{QStringLiteral("A&nbsp;B"), QStringLiteral("--out"), out}
         << 1 << QStringLiteral("not a usable stylesheet");
     QTest::newRow("unwritable design output")
         << words("design --kind invoice --out") + QStringList{unwritable} << 1
@@ -946,6 +952,47 @@ void TestCli::failureKeepsAnExistingOutput()
                 kDataDir + QStringLiteral("malformed.xml"), QStringLiteral("--html"), out});
     QCOMPARE(run.exitCode, 1);
     QCOMPARE(readBytes(out), QByteArray("previous page"));
+}
+
+void TestCli::notesWithAnAmpersandReachThePdf_data()
+{
+    QTest::addColumn<DocumentKind>("kind");
+    QTest::addColumn<QString>("notes");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("invoice, company name")
+        << DocumentKind::Invoice << QStringLiteral("Yılmaz & Oğulları")
+        << QStringLiteral("Yılmaz & Oğulları");
+    QTest::newRow("despatch, markup and references pass")
+        << DocumentKind::Despatch << QStringLiteral("<b>Ar&Ge</b> &amp; &#x130;hracat")
+        << QStringLiteral("Ar&Ge & İhracat");
+}
+
+void TestCli::notesWithAnAmpersandReachThePdf()
+{
+    QFETCH(DocumentKind, kind);
+    QFETCH(QString, notes);
+    QFETCH(QString, shown);
+    if (toolMissing("pdftotext"))
+        QSKIP("pdftotext (poppler-utils) is needed; scripts/setup installs it");
+    const QString designed = path(QStringLiteral("notes-%1.xslt").arg(kindName(kind)));
+    Run run = runCli({QStringLiteral("design"), QStringLiteral("--kind"), kindName(kind),
+                      QStringLiteral("--notes"), notes, QStringLiteral("--out"), designed});
+    QVERIFY2(run.exitCode == 0, run.err.constData());
+    // The byte-exact design of the window with the same notes.
+    QCOMPARE(readBytes(designed),
+             windowStylesheet(kind, [notes](DesignSettings& s) { s.edtAltAciklama = notes; }));
+
+    const QString sample = path(QStringLiteral("notes-sample-%1.xml").arg(kindName(kind)));
+    QCOMPARE(runCli({QStringLiteral("builtin"), QStringLiteral("--kind"), kindName(kind),
+                     QStringLiteral("--sample"), sample})
+                 .exitCode,
+             0);
+    const QString pdf = path(QStringLiteral("notes-%1.pdf").arg(kindName(kind)));
+    run = runCli({QStringLiteral("render"), QStringLiteral("--xml"), sample,
+                  QStringLiteral("--xslt"), designed, QStringLiteral("--pdf"), pdf});
+    QVERIFY2(run.exitCode == 0, run.err.constData());
+    const QString text = simplified(pdfPageTexts(pdf).join(u' '));
+    QVERIFY2(text.contains(shown), qPrintable(text));
 }
 
 void TestCli::helpAndVersion()

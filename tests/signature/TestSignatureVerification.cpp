@@ -44,6 +44,42 @@ QString describe(const SignatureReport& r)
     return QStringLiteral("%1 (%2)").arg(statusName(r.status), r.reason);
 }
 
+// The first element of that local name, depth first.
+xmlNode* findElement(xmlNode* node, const char* name)
+{
+    for (xmlNode* n = node; n; n = n->next) {
+        if (n->type != XML_ELEMENT_NODE)
+            continue;
+        if (xmlStrEqual(n->name, reinterpret_cast<const xmlChar*>(name)))
+            return n;
+        if (xmlNode* found = findElement(n->children, name))
+            return found;
+    }
+    return nullptr;
+}
+
+// A document of an envelope taken out as a document of its own, the way envelopes are opened:
+// the element copied into a new document, whose root then declares the namespaces the copy uses
+// from above it.
+QByteArray takenOutOfEnvelope(const QByteArray& envelope, const char* rootName)
+{
+    QString error;
+    brisolt::XmlDoc tree =
+        brisolt::parseXmlSafely(envelope, QString(), brisolt::SafeParseOptions{}, &error);
+    xmlNode* element = tree ? findElement(xmlDocGetRootElement(tree.get()), rootName) : nullptr;
+    if (!element)
+        return QByteArray();
+    brisolt::XmlDoc single(xmlNewDoc(reinterpret_cast<const xmlChar*>("1.0")));
+    xmlNode* copy = xmlDocCopyNode(element, single.get(), 1);
+    xmlDocSetRootElement(single.get(), copy);
+    xmlChar* memory = nullptr;
+    int size = 0;
+    xmlDocDumpMemoryEnc(single.get(), &memory, &size, "UTF-8");
+    QByteArray xml(reinterpret_cast<const char*>(memory), size);
+    xmlFree(memory);
+    return xml;
+}
+
 constexpr char kInvoiceVkn[] = "1288331521";
 constexpr char kDespatchVkn[] = "1234567801";
 constexpr char kDocumentChanged[] = "belge imzalandıktan sonra değiştirilmiş";
@@ -65,6 +101,8 @@ private slots:
     void unreadableSignatures();
     void authoritySamples_data();
     void authoritySamples();
+    void documentsTakenOutOfEnvelopes_data();
+    void documentsTakenOutOfEnvelopes();
     void verifiesFromSeveralThreadsAtOnce();
 };
 
@@ -104,6 +142,9 @@ void TestSignatureVerification::signedFixtures_data()
     QTest::newRow("signed invoice, another root")
         << "invoice-signed.xml"
         << "roots-other" << Status::Valid << none << vkn << true << true << false;
+    QTest::newRow("signed invoice, ECDSA key")
+        << "invoice-signed-ecdsa.xml"
+        << "roots-ca" << Status::Valid << none << vkn << true << true << true;
     QTest::newRow("signed despatch advice")
         << "despatch-signed.xml"
         << "roots-ca" << Status::Valid << none << QString::fromLatin1(kDespatchVkn) << true << true
@@ -304,6 +345,55 @@ void TestSignatureVerification::authoritySamples()
     QVERIFY(!r.trusted);
 }
 
+void TestSignatureVerification::documentsTakenOutOfEnvelopes_data()
+{
+    QTest::addColumn<QByteArray>("envelope");
+    QTest::addColumn<QByteArray>("rootName");
+    QTest::addColumn<Status>("status");
+    QTest::addColumn<QString>("reason");
+
+    QTest::newRow("authority's user-account envelope")
+        << brisolt::test::readFixture(QStringLiteral("ubl-tr-samples"),
+                                      QStringLiteral("4_KULLANICI_ACMA_ZARF.xml"))
+        << QByteArray("ProcessUserAccount") << Status::Valid << QString();
+    QTest::newRow("authority's invoice envelope")
+        << brisolt::test::readFixture(QStringLiteral("ubl-tr-samples"),
+                                      QStringLiteral("1_TEMEL_FATURA_ZARF.xml"))
+        << QByteArray("Invoice") << Status::Invalid << QString::fromUtf8(kDocumentChanged);
+
+    // The signed invoice in an envelope whose root declares namespaces of its own, one of them
+    // a default namespace the invoice does not use.
+    QByteArray invoice = readSignedFixture(QStringLiteral("invoice-signed.xml"));
+    invoice.remove(0, invoice.indexOf("<Invoice"));
+    const QByteArray envelope =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<sh:StandardBusinessDocument "
+        "xmlns:sh=\"http://www.unece.org/cefact/namespaces/StandardBusinessDocumentHeader\" "
+        "xmlns:ef=\"http://www.efatura.gov.tr/package-namespace\" "
+        "xmlns:cbc=\"urn:oasis:names:specification:ubl:schema:xsd:CommonBasicComponents-2\">"
+        "<ef:Package><Elements xmlns=\"urn:example:elements\"><ElementList>" +
+        invoice + "</ElementList></Elements></ef:Package></sh:StandardBusinessDocument>";
+    QTest::newRow("signed invoice in an envelope")
+        << envelope << QByteArray("Invoice") << Status::Valid << QString();
+}
+
+void TestSignatureVerification::documentsTakenOutOfEnvelopes()
+{
+    QFETCH(QByteArray, envelope);
+    QFETCH(QByteArray, rootName);
+    QFETCH(Status, status);
+    QFETCH(QString, reason);
+
+    // The envelope itself is no signed document.
+    QVERIFY(verifySignature(envelope).status == Status::Absent);
+    const QByteArray document = takenOutOfEnvelope(envelope, rootName.constData());
+    QVERIFY(!document.isEmpty());
+    const SignatureReport r = verifySignature(document);
+    QVERIFY2(r.status == status, qPrintable(describe(r)));
+    QCOMPARE(r.reason, reason);
+    QVERIFY(r.matchesSupplier);
+}
+
 void TestSignatureVerification::verifiesFromSeveralThreadsAtOnce()
 {
     const QStringList files = {
@@ -329,6 +419,7 @@ void TestSignatureVerification::verifiesFromSeveralThreadsAtOnce()
     std::atomic<int> mismatches{0};
     std::atomic<int> ready{0};
     std::vector<std::thread> threads;
+    threads.reserve(kThreads);
     for (int t = 0; t < kThreads; ++t) {
         threads.emplace_back([&, t] {
             // Start together, so the verifications overlap.

@@ -23,34 +23,43 @@ make_ca() { # name subject
     -addext "basicConstraints=critical,CA:TRUE" -addext "keyUsage=critical,keyCertSign,cRLSign" \
     -keyout "keys/$1.key" -out "keys/$1.pem" 2>/dev/null
 }
-make_signer() { # name subject serial
-  openssl req -new -newkey rsa:2048 -nodes -utf8 -subj "$2" \
-    -keyout "keys/$1.key" -out "keys/$1.csr" 2>/dev/null
+make_signer() { # name subject serial [key options of openssl req, RSA 2048 by default]
+  local name=$1 subject=$2 serial=$3
+  shift 3
+  local key=(-newkey rsa:2048)
+  (($# == 0)) || key=("$@")
+  openssl req -new "${key[@]}" -nodes -utf8 -subj "$subject" \
+    -keyout "keys/$name.key" -out "keys/$name.csr" 2>/dev/null
   printf 'basicConstraints=CA:FALSE\nkeyUsage=critical,digitalSignature,nonRepudiation\n' \
-    >"keys/$1.ext"
-  openssl x509 -req -sha256 -days 3650 -in "keys/$1.csr" -CA keys/ca.pem -CAkey keys/ca.key \
-    -set_serial "$3" -extfile "keys/$1.ext" -out "keys/$1.pem" 2>/dev/null
+    >"keys/$name.ext"
+  openssl x509 -req -sha256 -days 3650 -in "keys/$name.csr" -CA keys/ca.pem -CAkey keys/ca.key \
+    -set_serial "$serial" -extfile "keys/$name.ext" -out "keys/$name.pem" 2>/dev/null
 }
 make_ca ca "$ca_subject"
 make_ca other "/C=TR/O=Başka Deneme/CN=Başka Kök"
 make_signer invoice-signer "/C=TR/O=AAA Anonim Şirketi/serialNumber=$invoice_vkn/CN=AAA Anonim Şirketi" 4001
 make_signer despatch-signer "/C=TR/O=Deneme Lojistik/serialNumber=$despatch_vkn/CN=Deneme Lojistik A.Ş." 4002
+make_signer invoice-ec-signer "/C=TR/O=AAA Anonim Şirketi/serialNumber=$invoice_vkn/CN=AAA Anonim Şirketi" 4004 \
+  -newkey ec -pkeyopt ec_paramgen_curve:P-256
 cp keys/ca.pem roots-ca/
 openssl x509 -in keys/ca.pem -outform DER -out roots-ca-der/ca.cer
 cp keys/other.pem roots-other/
 
-# sign SAMPLE SIGNER SIGNING_TIME OUTPUT [no-properties]: puts a signature template into the
-# sample's empty extension content and lets xmlsec1 compute the digests and the signature value.
-# With no-properties the signed properties are left out of SignedInfo.
+# sign SAMPLE SIGNER SIGNING_TIME OUTPUT [no-properties|ecdsa]: puts a signature template into
+# the sample's empty extension content and lets xmlsec1 compute the digests and the signature
+# value. With no-properties the signed properties are left out of SignedInfo; ecdsa signs with
+# ECDSA-SHA256 instead of RSA-SHA256.
 sign() {
   local sample=$1 signer=$2 time=$3 output=$4 variant=${5:-}
+  local method=http://www.w3.org/2001/04/xmldsig-more#rsa-sha256
+  [[ $variant != ecdsa ]] || method=http://www.w3.org/2001/04/xmldsig-more#ecdsa-sha256
   local digest issuer serial
   digest=$(openssl x509 -in "keys/$signer.pem" -outform DER | openssl dgst -sha256 -binary | base64 -w0)
   issuer=$(openssl x509 -in "keys/$signer.pem" -noout -issuer -nameopt RFC2253,-esc_msb | sed 's/^issuer=//')
   serial=$(openssl x509 -in "keys/$signer.pem" -noout -serial | sed 's/^serial=//')
   serial=$((16#$serial))
   cat >"keys/signature-$signer.xml" <<XML
-<ds:Signature xmlns:ds="http://www.w3.org/2000/09/xmldsig#" xmlns:xades="http://uri.etsi.org/01903/v1.3.2#" Id="Signature"><ds:SignedInfo><ds:CanonicalizationMethod Algorithm="http://www.w3.org/TR/2001/REC-xml-c14n-20010315"/><ds:SignatureMethod Algorithm="http://www.w3.org/2001/04/xmldsig-more#rsa-sha256"/><ds:Reference URI=""><ds:Transforms><ds:Transform Algorithm="http://www.w3.org/2000/09/xmldsig#enveloped-signature"/></ds:Transforms><ds:DigestMethod Algorithm="http://www.w3.org/2001/04/xmlenc#sha256"/><ds:DigestValue/></ds:Reference><ds:Reference Type="http://uri.etsi.org/01903#SignedProperties" URI="#SignedProperties"><ds:DigestMethod Algorithm="http://www.w3.org/2001/04/xmlenc#sha256"/><ds:DigestValue/></ds:Reference></ds:SignedInfo><ds:SignatureValue/><ds:KeyInfo><ds:X509Data><ds:X509Certificate/></ds:X509Data></ds:KeyInfo><ds:Object><xades:QualifyingProperties Target="#Signature"><xades:SignedProperties Id="SignedProperties"><xades:SignedSignatureProperties><xades:SigningTime>$time</xades:SigningTime><xades:SigningCertificate><xades:Cert><xades:CertDigest><ds:DigestMethod Algorithm="http://www.w3.org/2001/04/xmlenc#sha256"/><ds:DigestValue>$digest</ds:DigestValue></xades:CertDigest><xades:IssuerSerial><ds:X509IssuerName>$issuer</ds:X509IssuerName><ds:X509SerialNumber>$serial</ds:X509SerialNumber></xades:IssuerSerial></xades:Cert></xades:SigningCertificate></xades:SignedSignatureProperties></xades:SignedProperties></xades:QualifyingProperties></ds:Object></ds:Signature>
+<ds:Signature xmlns:ds="http://www.w3.org/2000/09/xmldsig#" xmlns:xades="http://uri.etsi.org/01903/v1.3.2#" Id="Signature"><ds:SignedInfo><ds:CanonicalizationMethod Algorithm="http://www.w3.org/TR/2001/REC-xml-c14n-20010315"/><ds:SignatureMethod Algorithm="$method"/><ds:Reference URI=""><ds:Transforms><ds:Transform Algorithm="http://www.w3.org/2000/09/xmldsig#enveloped-signature"/></ds:Transforms><ds:DigestMethod Algorithm="http://www.w3.org/2001/04/xmlenc#sha256"/><ds:DigestValue/></ds:Reference><ds:Reference Type="http://uri.etsi.org/01903#SignedProperties" URI="#SignedProperties"><ds:DigestMethod Algorithm="http://www.w3.org/2001/04/xmlenc#sha256"/><ds:DigestValue/></ds:Reference></ds:SignedInfo><ds:SignatureValue/><ds:KeyInfo><ds:X509Data><ds:X509Certificate/></ds:X509Data></ds:KeyInfo><ds:Object><xades:QualifyingProperties Target="#Signature"><xades:SignedProperties Id="SignedProperties"><xades:SignedSignatureProperties><xades:SigningTime>$time</xades:SigningTime><xades:SigningCertificate><xades:Cert><xades:CertDigest><ds:DigestMethod Algorithm="http://www.w3.org/2001/04/xmlenc#sha256"/><ds:DigestValue>$digest</ds:DigestValue></xades:CertDigest><xades:IssuerSerial><ds:X509IssuerName>$issuer</ds:X509IssuerName><ds:X509SerialNumber>$serial</ds:X509SerialNumber></xades:IssuerSerial></xades:Cert></xades:SigningCertificate></xades:SignedSignatureProperties></xades:SignedProperties></xades:QualifyingProperties></ds:Object></ds:Signature>
 XML
   if [[ $variant == no-properties ]]; then
     perl -0pi -e 's{<ds:Reference Type="[^"]*SignedProperties".*?</ds:Reference>}{}s or die' \
@@ -86,6 +95,8 @@ sign "$samples/eirsaliye.xml" despatch-signer "$now" despatch-signed.xml
 sign "$samples/efatura.xml" despatch-signer "$now" invoice-signed-by-other.xml
 # A signing time before the certificate was issued.
 sign "$samples/efatura.xml" invoice-signer "2001-02-03T10:00:00+03:00" invoice-signed-before-certificate.xml
+# The same with an ECDSA key.
+sign "$samples/efatura.xml" invoice-ec-signer "$now" invoice-signed-ecdsa.xml ecdsa
 # A plain enveloped signature whose SignedInfo does not cover the XAdES signed properties.
 sign "$samples/efatura.xml" invoice-signer "$now" invoice-signed-without-properties.xml no-properties
 

@@ -51,6 +51,11 @@ private slots:
     void freshStart();
     void captions_data();
     void captions();
+    void controlsStandInTheirPlaces_data();
+    void controlsStandInTheirPlaces();
+    void invoiceToolbarOrder();
+    void savePanelButtonsAtTheRightEdge_data();
+    void savePanelButtonsAtTheRightEdge();
     void unitBoxGreysItsControlsButPlaceAndAlignmentStillApply();
     void qrSizeClampedOnFocusLoss_data();
     void qrSizeClampedOnFocusLoss();
@@ -251,6 +256,128 @@ void TestDesignWindow::captions()
         QCOMPARE(panel->caption(), caption);
     else
         QFAIL("control without a caption");
+}
+
+void TestDesignWindow::controlsStandInTheirPlaces_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("parent");
+    const auto row = [](const char* name, const char* parent) {
+        QTest::newRow(name) << QString::fromUtf8(name) << QString::fromUtf8(parent);
+    };
+    // Invoice toolbar: the four buttons, then the style choice.
+    row("btnOnizleme_FTR", "pnlToolbar_FTR");
+    row("btnKaydet_FTR", "pnlToolbar_FTR");
+    row("cxButton3", "pnlToolbar_FTR");
+    row("btnKapat", "pnlToolbar_FTR");
+    row("cbxlst_secim", "pnlToolbar_FTR");
+    row("btnUpdateTasarim", "pnlToolbar_FTR");
+    row("pnlToolbar_FTR", "tab_efaturaOnizleme");
+    row("WBrow_EFAtura", "tab_efaturaOnizleme");
+    // Despatch toolbar.
+    row("btnOnizleme_IRS", "pnlToolbar_IRS");
+    row("btnKaydet_IRS", "pnlToolbar_IRS");
+    row("cxButton5", "pnlToolbar_IRS");
+    row("cxButton1", "pnlToolbar_IRS");
+    row("pnlToolbar_IRS", "tab_eIrsaliyeOnizleme");
+    row("WBrow_EIrsaliye", "tab_eIrsaliyeOnizleme");
+    // Save panels: the two buttons in the bottom bar, nothing else there.
+    row("btnkydftr", "pnlKaydetAlt_FTR");
+    row("cxButton2", "pnlKaydetAlt_FTR");
+    row("btnkydirsly", "pnlKaydetAlt_IRS");
+    row("cxButton4", "pnlKaydetAlt_IRS");
+    row("pnlKaydet_FTR", "frmBrisolt");
+    row("pnlKaydet_IRS", "frmBrisolt");
+    // Settings panel.
+    row("edtWidth_logo", "cbolcubirimkullan_logo");
+    row("edtWidth_olcu", "cbolcubirimkullan_logo");
+    row("edtheight_logo", "cbolcubirimkullan_logo");
+    row("edtheight_olcu", "cbolcubirimkullan_logo");
+    row("edtlogo_konum", "cbolcubirimkullan_logo");
+    row("edtlogo_hizala", "cbolcubirimkullan_logo");
+    row("edtQRCodeBoyutPX", "cxGroupBox1");
+    row("edtQRCodeHizala", "cxGroupBox1");
+    row("cb_musteriInfo", "cxGroupBox1");
+    row("cbkarekod_konum", "cxGroupBox1");
+    row("mmInfo", "pnlAyarlar");
+    row("pnl_buttons", "pnlAyarlar");
+    row("lblProgramAdi_Alt", "pnlAltPanel");
+    row("cxLabel1", "pnlAltPanel");
+    row("tab_efaturaOnizleme", "cxPageControl2");
+    row("tab_eIrsaliyeOnizleme", "cxPageControl2");
+    row("cxPageControl2", "tab_main");
+}
+
+void TestDesignWindow::controlsStandInTheirPlaces()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, parent);
+    auto* control = m_window->findChild<QWidget*>(name);
+    QVERIFY(control);
+    // The nearest named ancestor: tab pages sit in Qt's own stack inside their page control.
+    QWidget* holder = control->parentWidget();
+    while (holder && (holder->objectName().isEmpty() ||
+                      holder->objectName().startsWith(QStringLiteral("qt_"))))
+        holder = holder->parentWidget();
+    QVERIFY(holder);
+    QCOMPARE(holder->objectName(), parent);
+}
+
+void TestDesignWindow::invoiceToolbarOrder()
+{
+    // Left to right: ÖNİZLEME, KAYDET, DİĞER, KAPAT and then the style choice.
+    const QList<const char*> order{"btnOnizleme_FTR", "btnKaydet_FTR", "cxButton3", "btnKapat",
+                                   "cbxlst_secim"};
+    auto* choice = find<ChoiceCombo>("cbxlst_secim");
+    QVERIFY(choice->isVisible());
+    for (qsizetype i = 1; i < order.size(); ++i) {
+        const QRect before = find<QWidget>(order[i - 1])->geometry();
+        const QRect after = find<QWidget>(order[i])->geometry();
+        QVERIFY2(before.right() < after.left(), order[i]);
+    }
+    QStringList captions;
+    for (int i = 0; i < choice->count(); ++i)
+        captions << choice->itemText(i);
+    QCOMPARE(captions, (QStringList{QStringLiteral("Standart"), QStringLiteral("Modern")}));
+}
+
+void TestDesignWindow::savePanelButtonsAtTheRightEdge_data()
+{
+    QTest::addColumn<QString>("openButton");
+    QTest::addColumn<QString>("bar");
+    QTest::addColumn<QString>("saveButton");
+    QTest::addColumn<QString>("closeButton");
+    QTest::newRow("invoice") << "btnKaydet_FTR"
+                             << "pnlKaydetAlt_FTR"
+                             << "btnkydftr"
+                             << "cxButton2";
+    QTest::newRow("despatch") << "btnKaydet_IRS"
+                              << "pnlKaydetAlt_IRS"
+                              << "btnkydirsly"
+                              << "cxButton4";
+}
+
+void TestDesignWindow::savePanelButtonsAtTheRightEdge()
+{
+    QFETCH(QString, openButton);
+    QFETCH(QString, bar);
+    QFETCH(QString, saveButton);
+    QFETCH(QString, closeButton);
+    auto* opener = m_window->findChild<QPushButton*>(openButton);
+    QVERIFY(opener);
+    opener->setEnabled(true);
+    QTest::mouseClick(opener, Qt::LeftButton);
+    auto* strip = m_window->findChild<QWidget*>(bar);
+    auto* save = m_window->findChild<QPushButton*>(saveButton);
+    auto* close = m_window->findChild<QPushButton*>(closeButton);
+    QVERIFY(strip && save && close);
+    QVERIFY(strip->isVisible());
+    // The bar holds the two buttons only, " KAPAT" outermost at the right edge (its margin
+    // aside) and " KAYDET " just left of it.
+    QCOMPARE(strip->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly).size(), 2);
+    QVERIFY(save->geometry().right() < close->geometry().left());
+    QVERIFY(strip->width() - close->geometry().right() <= 12);
+    QVERIFY(close->geometry().left() - save->geometry().right() <= 12);
 }
 
 void TestDesignWindow::unitBoxGreysItsControlsButPlaceAndAlignmentStillApply()

@@ -52,7 +52,7 @@ constexpr char kHrXml[] = "http://www.hr-xml.org/3";
 constexpr char kOagis[] = "http://www.openapplications.org/oagis/9";
 
 // Certificates in the trusted-roots folder larger than this are not certificates.
-constexpr qint64 kMaxRootFileSize = 1024 * 1024;
+constexpr qint64 kMaxRootFileSize = qint64(1024) * 1024;
 
 using Status = SignatureReport::Status;
 
@@ -587,6 +587,50 @@ void enableAlgorithms(xmlSecDSigCtx* ctx)
         xmlSecTransformUriType(xmlSecTransformUriTypeEmpty | xmlSecTransformUriTypeSameDocument);
 }
 
+// The public key of a certificate as a key for libxmlsec1; null when it cannot be read. The
+// caller owns the key.
+xmlSecKeyPtr keyOfCertificate(X509* cert)
+{
+    EVP_PKEY* publicKey = X509_get_pubkey(cert);
+    if (!publicKey)
+        return nullptr;
+    xmlSecKeyDataPtr data = xmlSecOpenSSLEvpKeyAdopt(publicKey);
+    if (!data) {
+        EVP_PKEY_free(publicKey);
+        return nullptr;
+    }
+    xmlSecKeyPtr key = xmlSecKeyCreate();
+    if (!key || xmlSecKeySetValue(key, data) < 0) {
+        xmlSecKeyDataDestroy(data);
+        if (key)
+            xmlSecKeyDestroy(key);
+        return nullptr;
+    }
+    return key;
+}
+
+// What did not match in a signature libxmlsec1 found invalid. References are checked in order
+// and the first mismatch ends the check; the signature value is checked only after all of them
+// matched.
+QString mismatchReason(xmlSecDSigCtx* ctx)
+{
+    const xmlSecSize count = xmlSecPtrListGetSize(&ctx->signedInfoReferences);
+    for (xmlSecSize i = 0; i < count; ++i) {
+        auto* ref = static_cast<xmlSecDSigReferenceCtxPtr>(
+            xmlSecPtrListGetItem(&ctx->signedInfoReferences, i));
+        if (!ref || ref->status == xmlSecDSigStatusSucceeded)
+            continue;
+        const QString uri = ubl::text(ref->uri);
+        if (ubl::text(ref->type) == QLatin1String(kSignedPropertiesType))
+            return QStringLiteral("imzalı XAdES özellikleri (SignedProperties) imzalandıktan "
+                                  "sonra değiştirilmiş");
+        if (uri.isEmpty())
+            return QStringLiteral("belge imzalandıktan sonra değiştirilmiş");
+        return QStringLiteral("imzalı %1 öğesi imzalandıktan sonra değiştirilmiş").arg(uri);
+    }
+    return QStringLiteral("imza değeri sertifikanın anahtarıyla doğrulanmıyor");
+}
+
 } // namespace
 
 QString statusName(SignatureReport::Status status)
@@ -659,17 +703,7 @@ SignatureReport verifySignature(const QByteArray& documentXml, const QString& tr
     XmlMessageScope xmlMessages;
     XmlSandbox sandbox;
     std::unique_ptr<xmlSecDSigCtx, DSigCtxFree> ctx(xmlSecDSigCtxCreate(nullptr));
-    EVP_PKEY* publicKey = X509_get_pubkey(signer);
-    xmlSecKeyDataPtr keyData = publicKey ? xmlSecOpenSSLEvpKeyAdopt(publicKey) : nullptr;
-    if (!keyData && publicKey)
-        EVP_PKEY_free(publicKey);
-    xmlSecKeyPtr key = keyData ? xmlSecKeyCreate() : nullptr;
-    if (key && xmlSecKeySetValue(key, keyData) < 0) {
-        xmlSecKeyDestroy(key);
-        key = nullptr;
-    } else if (!key && keyData) {
-        xmlSecKeyDataDestroy(keyData);
-    }
+    xmlSecKeyPtr key = keyOfCertificate(signer);
     if (!ctx || !key) {
         if (key)
             xmlSecKeyDestroy(key);
@@ -687,27 +721,7 @@ SignatureReport verifySignature(const QByteArray& documentXml, const QString& tr
 
     if (ctx->status != xmlSecDSigStatusSucceeded) {
         report.status = Status::Invalid;
-        // References are checked in order and the first mismatch ends the check; the signature
-        // value is checked only after all of them matched.
-        const xmlSecSize count = xmlSecPtrListGetSize(&ctx->signedInfoReferences);
-        for (xmlSecSize i = 0; i < count; ++i) {
-            auto* ref = static_cast<xmlSecDSigReferenceCtxPtr>(
-                xmlSecPtrListGetItem(&ctx->signedInfoReferences, i));
-            if (!ref || ref->status == xmlSecDSigStatusSucceeded)
-                continue;
-            const QString uri = ubl::text(ref->uri);
-            const QString type = ubl::text(ref->type);
-            if (type == QLatin1String(kSignedPropertiesType))
-                report.reason = QStringLiteral("imzalı XAdES özellikleri (SignedProperties) "
-                                               "imzalandıktan sonra değiştirilmiş");
-            else if (uri.isEmpty())
-                report.reason = QStringLiteral("belge imzalandıktan sonra değiştirilmiş");
-            else
-                report.reason =
-                    QStringLiteral("imzalı %1 öğesi imzalandıktan sonra değiştirilmiş").arg(uri);
-            return report;
-        }
-        report.reason = QStringLiteral("imza değeri sertifikanın anahtarıyla doğrulanmıyor");
+        report.reason = mismatchReason(ctx.get());
         return report;
     }
 
