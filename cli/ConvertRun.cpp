@@ -13,6 +13,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QPointer>
+#include <QQueue>
 #include <QThread>
 #include <QTimer>
 #include <QWebEnginePage>
@@ -88,6 +89,9 @@ private:
     void startNext(Slot& slot);
     // Takes the next document that has a page to show; documents without one are finished here.
     std::unique_ptr<Job> nextJob();
+    // The next document of the inputs: an input read, or the next document of an envelope read
+    // before. Inputs that give none are finished here. False when there is no more.
+    bool takeNextDocument(LoadedDocument* document);
     void pageLoaded(Slot& slot, bool ok);
     void printed(Slot& slot, quint64 generation, const QByteArray& pdf);
     void finishJob(Slot& slot, const QByteArray& pdf, const QByteArray& png);
@@ -105,6 +109,8 @@ private:
     bool m_progress;
     InputCollection m_inputs;
     qsizetype m_next = 0;
+    // Documents of an envelope read and not yet converted.
+    QQueue<LoadedDocument> m_pending;
     OutputNamer m_namer;
     std::vector<std::unique_ptr<Slot>> m_slots;
     QEventLoop* m_loop = nullptr;
@@ -173,11 +179,37 @@ bool ConvertRun::writeOutputs(const Job& job, const QByteArray& pdf, const QByte
     return true;
 }
 
+bool ConvertRun::takeNextDocument(LoadedDocument* document)
+{
+    while (m_pending.isEmpty()) {
+        if (m_next >= m_inputs.documents.size() || stopping())
+            return false;
+        const InputDocument& input = m_inputs.documents.at(m_next++);
+        LoadedInput loaded = loadInput(input);
+        if (loaded.status == LoadedInput::Status::Skipped) {
+            skip(input.displayName, loaded.reason);
+            continue;
+        }
+        if (loaded.status == LoadedInput::Status::Failed) {
+            fail(input.displayName, loaded.reason);
+            continue;
+        }
+        // An envelope counts as the documents it holds.
+        m_total += int(loaded.documents.size()) - 1;
+        for (LoadedDocument& d : loaded.documents)
+            m_pending.enqueue(std::move(d));
+    }
+    *document = m_pending.dequeue();
+    return true;
+}
+
 std::unique_ptr<Job> ConvertRun::nextJob()
 {
-    while (m_next < m_inputs.documents.size() && !stopping()) {
-        const InputDocument& input = m_inputs.documents.at(m_next++);
-        PreparedDocument prepared = prepareDocument(input, m_request.stylesheet);
+    LoadedDocument loaded;
+    while (!stopping() && takeNextDocument(&loaded)) {
+        const InputDocument& input = loaded.input;
+        PreparedDocument prepared = prepareLoadedDocument(loaded, m_request.stylesheet);
+        loaded.bytes.clear();
         if (prepared.status == PreparedDocument::Status::Skipped) {
             skip(input.displayName, prepared.reason);
             continue;

@@ -38,23 +38,31 @@ QList<ListedDocument> listDocuments(const InputCollection& inputs, const InputLi
 {
     QList<ListedDocument> listed;
     for (const InputDocument& input : inputs.documents) {
-        ListedDocument entry;
-        entry.input = input;
-        QByteArray bytes;
-        if (!loadInputDocument(input, &bytes, &entry.reason, limits)) {
+        const LoadedInput loaded = loadInput(input, limits);
+        if (loaded.status != LoadedInput::Status::Loaded) {
+            ListedDocument entry;
+            entry.input = input;
+            entry.status = loaded.status == LoadedInput::Status::Skipped
+                               ? PreparedDocument::Status::Skipped
+                               : PreparedDocument::Status::Failed;
+            entry.reason = loaded.reason;
             listed.append(entry);
             continue;
         }
-        ReceivedDocument::Outcome outcome = ReceivedDocument::Outcome::Broken;
-        const std::unique_ptr<ReceivedDocument> document =
-            ReceivedDocument::read(bytes, input.filePath, &outcome, &entry.reason);
-        if (document) {
-            entry.status = PreparedDocument::Status::Ready;
-            entry.summary = document->summary();
-        } else if (outcome == ReceivedDocument::Outcome::NotUblTr) {
-            entry.status = PreparedDocument::Status::Skipped;
+        for (const LoadedDocument& document : loaded.documents) {
+            ListedDocument entry;
+            entry.input = document.input;
+            ReceivedDocument::Outcome outcome = ReceivedDocument::Outcome::Broken;
+            const std::unique_ptr<ReceivedDocument> read = ReceivedDocument::read(
+                document.bytes, document.input.filePath, &outcome, &entry.reason);
+            if (read) {
+                entry.status = PreparedDocument::Status::Ready;
+                entry.summary = read->summary();
+            } else if (outcome == ReceivedDocument::Outcome::NotUblTr) {
+                entry.status = PreparedDocument::Status::Skipped;
+            }
+            listed.append(entry);
         }
-        listed.append(entry);
     }
     for (const InputProblem& problem : inputs.failures) {
         ListedDocument entry;
@@ -75,13 +83,21 @@ QList<ListedDocument> listDocuments(const InputCollection& inputs, const InputLi
 PreparedDocument prepareDocument(const InputDocument& input, const StylesheetRequest& request,
                                  const InputLimits& limits)
 {
+    LoadedDocument loaded;
+    loaded.input = input;
+    PreparedDocument failed;
+    if (!loadInputDocument(input, &loaded.bytes, &failed.reason, limits))
+        return failed;
+    return prepareLoadedDocument(loaded, request);
+}
+
+PreparedDocument prepareLoadedDocument(const LoadedDocument& loaded,
+                                       const StylesheetRequest& request)
+{
     PreparedDocument prepared;
-    QByteArray bytes;
-    if (!loadInputDocument(input, &bytes, &prepared.reason, limits))
-        return prepared;
     ReceivedDocument::Outcome outcome = ReceivedDocument::Outcome::Broken;
     const std::unique_ptr<ReceivedDocument> document =
-        ReceivedDocument::read(bytes, input.filePath, &outcome, &prepared.reason);
+        ReceivedDocument::read(loaded.bytes, loaded.input.filePath, &outcome, &prepared.reason);
     if (!document) {
         prepared.status = outcome == ReceivedDocument::Outcome::NotUblTr
                               ? PreparedDocument::Status::Skipped

@@ -43,12 +43,17 @@ struct ListedDocument {
 };
 
 // Reads and summarises every document of `inputs` (the archives' refused members and unreadable
-// inputs included, as failures) in the order found.
+// inputs included, as failures) in the order found. An envelope is listed as its business
+// documents, each under its own name (loadInput()); an envelope without one is listed as skipped
+// with the reason.
 QList<ListedDocument> listDocuments(const InputCollection& inputs, const InputLimits& limits = {});
 
 // Loads, reads, chooses and renders one document (a pure step apart from reading the document's
 // file and the stylesheet files it names).
 PreparedDocument prepareDocument(const InputDocument& input, const StylesheetRequest& request,
                                  const InputLimits& limits = {});
+// The same for a document whose bytes are already loaded (a document of loadInput()).
+PreparedDocument prepareLoadedDocument(const LoadedDocument& document,
+                                       const StylesheetRequest& request);
 
 } // namespace brisolt

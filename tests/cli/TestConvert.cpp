@@ -102,6 +102,7 @@ private slots:
     void builtinOnAnInvoiceWithItsOwn();
     void despatchAdviceInAFolder();
     void zipOfThreeInvoices();
+    void envelopeOfTwoInvoices();
     void zipBombIsRefused();
     void hostileStylesheetLeaksNothing();
     void receiptAdviceReadablePage();
@@ -219,6 +220,32 @@ void TestConvert::zipOfThreeInvoices()
                                         QStringLiteral("ZIP2024000000003.pdf")}));
     for (const QString& name : filesIn(out))
         QVERIFY(readBytes(out + u'/' + name).startsWith("%PDF-"));
+}
+
+void TestConvert::envelopeOfTwoInvoices()
+{
+    // Two invoices in one envelope, next to the authority's system response envelope, which
+    // carries no document of trade.
+    const QString envelope =
+        write(QStringLiteral("zarf/iki-fatura.xml"),
+              utf8Bytes(envelopeDocument({invoiceDocument(QStringLiteral("ZRF2024000000001")),
+                                          invoiceDocument(QStringLiteral("ZRF2024000000002"))}),
+                        false));
+    const QString systemResponse =
+        fixturePath(QStringLiteral("documents"), QStringLiteral("1_SISTEM_YANITI_MERKEZ.xml"));
+    const QString out = path(QStringLiteral("out-envelope"));
+    const Run run = runCli(
+        {QStringLiteral("convert"), envelope, systemResponse, QStringLiteral("--out-dir"), out});
+    QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+    QCOMPARE(filesIn(out), QStringList({QStringLiteral("ZRF2024000000001.pdf"),
+                                        QStringLiteral("ZRF2024000000002.pdf")}));
+    for (const QString& name : filesIn(out))
+        QVERIFY(readBytes(out + u'/' + name).startsWith("%PDF-"));
+    QVERIFY2(run.err.contains(QStringLiteral("brisolt-cli: skipped ") +
+                              QDir::toNativeSeparators(systemResponse) +
+                              QStringLiteral(": Sistem yanıtı zarfı")),
+             qPrintable(run.err));
+    QVERIFY2(run.out.startsWith(QStringLiteral("Converted 2 of 3 documents")), qPrintable(run.out));
 }
 
 void TestConvert::zipBombIsRefused()

@@ -426,11 +426,11 @@ void TestReceivedDocuments::prepareDocument()
     QFETCH(QByteArray, bytes);
     QFETCH(int, status);
     QFETCH(QString, label);
-    InputDocument input;
-    input.displayName = QStringLiteral("bellek.xml");
-    input.stem = QStringLiteral("bellek");
-    input.bytes = bytes;
-    const PreparedDocument prepared = brisolt::prepareDocument(input, StylesheetRequest());
+    LoadedDocument loaded;
+    loaded.input.displayName = QStringLiteral("bellek.xml");
+    loaded.input.stem = QStringLiteral("bellek");
+    loaded.bytes = bytes;
+    const PreparedDocument prepared = prepareLoadedDocument(loaded, StylesheetRequest());
     QCOMPARE(int(prepared.status), status);
     QCOMPARE(prepared.stylesheetLabel, label);
     QCOMPARE(prepared.reason.isEmpty(), status == int(PreparedDocument::Status::Ready));
