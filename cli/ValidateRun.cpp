@@ -105,13 +105,16 @@ QString toJson(const DocumentValidation& r)
 
 int runValidate(const ValidateRequest& request, FILE* out, FILE* messages)
 {
-    // Compiled once, before the workers start, so a broken build of them is one message.
+    // Compiled once, before the workers start, so a broken build of them is one message; the
+    // rules and the schemas compile side by side.
+    std::thread rulesCompilation([] { validation::AuthorityRules::shared(); });
     const validation::SchemaSet& schemas = validation::SchemaSet::shared();
+    rulesCompilation.join();
+    const validation::AuthorityRules& rules = validation::AuthorityRules::shared();
     if (!schemas.isUsable()) {
         printText(messages, QStringLiteral("brisolt-cli: %1\n").arg(schemas.error()));
         return kExitError;
     }
-    const validation::AuthorityRules& rules = validation::AuthorityRules::shared();
     if (!rules.isUsable()) {
         printText(messages, QStringLiteral("brisolt-cli: %1\n").arg(rules.error()));
         return kExitError;

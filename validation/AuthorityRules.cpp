@@ -5,6 +5,7 @@
 #include "validation/XPath2Functions.h"
 
 #include <QFileInfo>
+#include <QHash>
 #include <QRegularExpression>
 
 #include <libxml/tree.h>
@@ -195,6 +196,82 @@ bool resolveIncludes(xmlDocPtr doc, xmlNodePtr parent, const QString& basePath, 
     return true;
 }
 
+void collectAbstractRules(xmlNode* n, QHash<QString, xmlNode*>* rules)
+{
+    for (; n; n = n->next) {
+        if (n->type != XML_ELEMENT_NODE)
+            continue;
+        if (isElement(n, kSchematronNs, "rule") && attribute(n, "abstract") == u"true")
+            rules->insert(attribute(n, "id"), n);
+        else
+            collectAbstractRules(n->children, rules);
+    }
+}
+
+// Replaces every sch:extends below `parent` by copies of the children of the abstract rule it
+// names (copied extends are left for the next pass). Returns the number replaced, or -1.
+int expandExtendsOnce(xmlDocPtr doc, xmlNode* parent, const QHash<QString, xmlNode*>& abstractRules,
+                      QString* error)
+{
+    int replaced = 0;
+    for (xmlNode* n = parent->children; n;) {
+        xmlNode* next = n->next;
+        if (isElement(n, kSchematronNs, "extends")) {
+            const QString id = attribute(n, "rule");
+            const xmlNode* target = abstractRules.value(id);
+            if (!target) {
+                *error = QStringLiteral("sch:extends hedefi yok: %1").arg(id);
+                return -1;
+            }
+            for (const xmlNode* c = target->children; c; c = c->next) {
+                xmlNode* copy = xmlDocCopyNode(const_cast<xmlNode*>(c), doc, 1);
+                if (!copy) {
+                    *error = QStringLiteral("Bellek yetersiz.");
+                    return -1;
+                }
+                xmlAddPrevSibling(n, copy);
+            }
+            xmlUnlinkNode(n);
+            xmlFreeNode(n);
+            ++replaced;
+        } else if (n->type == XML_ELEMENT_NODE &&
+                   !(isElement(n, kSchematronNs, "rule") && attribute(n, "abstract") == u"true")) {
+            const int below = expandExtendsOnce(doc, n, abstractRules, error);
+            if (below < 0)
+                return -1;
+            replaced += below;
+        }
+        n = next;
+    }
+    return replaced;
+}
+
+// Expands the abstract rules into the rules that extend them and removes them, as the skeleton
+// would (it searches the whole schema for the abstract rule of every sch:extends, which costs
+// most of the compilation).
+bool expandAbstractRules(xmlDocPtr doc, QString* error)
+{
+    QHash<QString, xmlNode*> abstractRules;
+    xmlNode* schema = xmlDocGetRootElement(doc);
+    collectAbstractRules(schema, &abstractRules);
+    for (int pass = 0;; ++pass) {
+        const int replaced = expandExtendsOnce(doc, schema, abstractRules, error);
+        if (replaced < 0)
+            return false;
+        if (replaced == 0)
+            break;
+        if (pass >= kMaxIncludeDepth) {
+            *error = QStringLiteral("sch:extends çok derin");
+            return false;
+        }
+    }
+    for (xmlNode* abstractRule : std::as_const(abstractRules)) {
+        xmlUnlinkNode(abstractRule);
+        xmlFreeNode(abstractRule);
+    }
+    return true;
+}
+
 int countElements(const xmlNode* n, const char* ns, const char* name)
 {
     int count = 0;
@@ -300,7 +377,12 @@ AuthorityRules::AuthorityRules() : m_compiled(std::make_unique<Compiled>())
     }
     m_assertions = countElements(rules->children, kSchematronNs, "assert");
 
-    // 2. Abstract rules.
+    // 2. Abstract rules: each sch:extends becomes the abstract rule's content (what the skeleton
+    // would do, by a search of the whole schema per extends), then abstract patterns.
+    if (!expandAbstractRules(rules.get(), &error)) {
+        fail(error);
+        return;
+    }
     Stylesheet expand = compileEmbedded(QString::fromLatin1(kAbstractExpand), &error);
     if (!expand) {
         fail(error);

@@ -36,7 +36,9 @@ QString readablePath(const _xmlNode* node, const _xmlNode* top = nullptr);
 // compiled with the ISO Schematron skeleton through libxslt from the embedded files:
 // 1. each sch:include ("file#id") is replaced by the element it names (the skeleton's own
 //    include step recurses once per character of the code-list strings and overflows the stack);
-// 2. iso_abstract_expand.xsl expands the abstract rules;
+// 2. each sch:extends is replaced by the content of the abstract rule it names (the skeleton does
+//    the same with a search of the whole schema per extends, most of the compilation's time),
+//    then iso_abstract_expand.xsl expands abstract patterns;
 // 3. iso_svrl_for_xslt1.xsl generates the checking stylesheet (SVRL output, without fired-rule
 //    entries);
 // 4. the generated stylesheet is adapted where XPath 1.0 cannot read it: its tests go through
