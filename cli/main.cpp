@@ -5,6 +5,7 @@
 #include "cli/PageExport.h"
 #include "cli/StaleFolders.h"
 #include "cli/StderrMessageBoxes.h"
+#include "cli/ValidateRun.h"
 #include "settings/ProgramFolder.h"
 
 #include <QApplication>
@@ -188,6 +189,10 @@ int main(int argc, char* argv[])
             app = std::make_unique<QCoreApplication>(argc, argv);
         }
         return runConvert(a.convert, g_messages);
+    }
+    case Command::Validate: {
+        QCoreApplication app(argc, argv);
+        return runValidate(a.validate, stdout, g_messages);
     }
     }
     return kExitError;
