@@ -10,6 +10,7 @@
 #include "save/SaveCommand.h"
 #include "ui/CaptionPanel.h"
 #include "ui/ChoiceCombo.h"
+#include "ui/DialogTitles.h"
 #include "ui/DocumentViewer.h"
 #include "ui/MaximisedStart.h"
 #include "ui/NotesEdit.h"
@@ -133,6 +134,8 @@ TfrmBrisolt::TfrmBrisolt(const QString& programFolder, const QString& backupFold
     m_dialogs = dialogs;
 
     setObjectName(QStringLiteral("frmBrisolt"));
+    // Every dialog the window opens shows its title whole.
+    new DialogTitleWidth(this);
     buildWindow();
     // Received documents dropped anywhere on the window open on the "Belge Görüntüle" page.
     setAcceptDrops(true);
