@@ -192,6 +192,47 @@ bool toolMissing(const char* name)
     return QStandardPaths::findExecutable(QString::fromLatin1(name)).isEmpty();
 }
 
+// The lines of ink of a picture, top to bottom: bands of rows holding dark pixels, where bands
+// closer than `join` rows (the dot of an İ above its stem) count as one line.
+QList<QPair<int, int>> inkLines(const QImage& picture, int join)
+{
+    QList<QPair<int, int>> lines;
+    for (int y = 0; y < picture.height(); ++y) {
+        bool ink = false;
+        for (int x = 0; x < picture.width() && !ink; ++x)
+            ink = qGray(picture.pixel(x, y)) < 128;
+        if (!ink)
+            continue;
+        if (!lines.isEmpty() && y - lines.last().second <= join)
+            lines.last().second = y;
+        else
+            lines.append({y, y});
+    }
+    return lines;
+}
+
+// The blank, in pixels, between the first letter of a line of ink and the second: the first run
+// of columns with dark pixels ends the first letter, the next run starts the second.
+int blankAfterFirstLetter(const QImage& picture, const QPair<int, int>& line)
+{
+    const auto inkAt = [&](int x) {
+        for (int y = line.first; y <= line.second; ++y) {
+            if (qGray(picture.pixel(x, y)) < 128)
+                return true;
+        }
+        return false;
+    };
+    int x = 0;
+    while (x < picture.width() && !inkAt(x))
+        ++x;
+    while (x < picture.width() && inkAt(x))
+        ++x;
+    const int end = x;
+    while (x < picture.width() && !inkAt(x))
+        ++x;
+    return x < picture.width() ? x - end : -1;
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(DocumentKind)
@@ -228,6 +269,7 @@ private slots:
     void helpAndVersion();
     void notesWithAnAmpersandReachThePdf_data();
     void notesWithAnAmpersandReachThePdf();
+    void capitalDottedIDrawnInPlace();
 
 private:
     QString path(const QString& name) const { return m_dir.filePath(name); }
@@ -993,6 +1035,65 @@ void TestCli::notesWithAnAmpersandReachThePdf()
     QVERIFY2(run.exitCode == 0, run.err.constData());
     const QString text = simplified(pdfPageTexts(pdf).join(u' '));
     QVERIFY2(text.contains(shown), qPrintable(text));
+}
+
+void TestCli::capitalDottedIDrawnInPlace()
+{
+    if (toolMissing("pdftoppm") || toolMissing("pdftotext"))
+        QSKIP("pdftoppm and pdftotext (poppler-utils) are needed; scripts/setup installs them");
+    // İSTANBUL over ISTANBUL in the pages' two fonts, plain and bold. Drawn in place, the İ has
+    // the I's width, so the blank before the S is the same in both words.
+    const QString xml = writeText(QStringLiteral("istanbul.xml"),
+                                  QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                                                 "<w>İSTANBUL</w>\n"));
+    QString body;
+    for (const char* font : {"font-family:Tahoma", "font-family:Tahoma;font-weight:bold",
+                             "font-family:Arial", "font-family:Arial;font-weight:bold"}) {
+        for (const char* word : {"<xsl:value-of select=\"/w\"/>", "ISTANBUL"})
+            body += QStringLiteral("<p style=\"%1;font-size:40px;margin:0 0 40px 0\">%2</p>\n")
+                        .arg(QString::fromLatin1(font), QString::fromLatin1(word));
+    }
+    const QString xslt =
+        writeText(QStringLiteral("istanbul.xslt"),
+                  QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                                 "<xsl:stylesheet version=\"1.0\" "
+                                 "xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">\n"
+                                 "<xsl:output method=\"html\" encoding=\"UTF-8\"/>\n"
+                                 "<xsl:template match=\"/\"><html><body style=\"margin:20px\">\n") +
+                      body + QStringLiteral("</body></html></xsl:template>\n</xsl:stylesheet>\n"));
+    const QString pdf = path(QStringLiteral("istanbul.pdf"));
+    const Run run = runCli({QStringLiteral("render"), QStringLiteral("--xml"), xml,
+                            QStringLiteral("--xslt"), xslt, QStringLiteral("--pdf"), pdf});
+    QVERIFY2(run.exitCode == 0, run.err.constData());
+    const QString text = pdfPageTexts(pdf).join(u' ');
+    QCOMPARE(text.count(QStringLiteral("İSTANBUL")), 4);
+
+    const QString prefix = path(QStringLiteral("istanbul-300dpi"));
+    QCOMPARE(QProcess::execute(QStringLiteral("pdftoppm"),
+                               {QStringLiteral("-r"), QStringLiteral("300"), QStringLiteral("-f"),
+                                QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"),
+                                QStringLiteral("-gray"), pdf, prefix}),
+             0);
+    const QStringList pictures =
+        QDir(m_dir.path()).entryList({QStringLiteral("istanbul-300dpi*.pgm")});
+    QCOMPARE(pictures.size(), 1);
+    const QImage picture(path(pictures.constFirst()));
+    QVERIFY(!picture.isNull());
+    // 40 CSS pixels between the lines are 125 pixels at 300 dpi; the İ's dot stands a few pixels
+    // above its stem.
+    const QList<QPair<int, int>> lines = inkLines(picture, 40);
+    QCOMPARE(lines.size(), 8);
+    const char* const fonts[] = {"Tahoma", "Tahoma bold", "Arial", "Arial bold"};
+    for (int i = 0; i < 4; ++i) {
+        const int dotted = blankAfterFirstLetter(picture, lines.at(2 * i));
+        const int plain = blankAfterFirstLetter(picture, lines.at(2 * i + 1));
+        const QByteArray what = QByteArray(fonts[i]) + ": blank after İ " +
+                                QByteArray::number(dotted) + " px, after I " +
+                                QByteArray::number(plain) + " px";
+        qInfo("%s", what.constData());
+        QVERIFY2(plain > 0, what.constData());
+        QVERIFY2(qAbs(dotted - plain) <= 1, what.constData());
+    }
 }
 
 void TestCli::helpAndVersion()
