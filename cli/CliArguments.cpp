@@ -193,6 +193,12 @@ QList<Option> convertOptions()
                      }};
     keepGoing.flag = true;
     o.append(keepGoing);
+    Option overwrite{QStringLiteral("--overwrite"), [](Arguments& a, const QString&) {
+                         a.convert.overwrite = true;
+                         return QString();
+                     }};
+    overwrite.flag = true;
+    o.append(overwrite);
     return o;
 }
 
@@ -334,6 +340,7 @@ QString usageText()
         "  brisolt-cli convert INPUT... --out-dir DIR [--format pdf|html|png ...]\n"
         "                      [--stylesheet auto|embedded|builtin|FILE] [--jobs N] "
         "[--keep-going]\n"
+        "                      [--overwrite]\n"
         "  brisolt-cli --help | --version\n"
         "\n"
         "design writes the designed stylesheet (UTF-8 with BOM, CR LF). Settings, defaults in []:\n"
@@ -374,6 +381,8 @@ QString usageText()
         "Kinds without a built-in stylesheet get a readable page of their fields. --jobs sets\n"
         "how many pages are printed at once [processor cores]; without --keep-going the run\n"
         "stops at the first failure. Documents that are no UBL-TR documents are skipped.\n"
+        "A file already in DIR under a document's name is kept: the new one takes the next\n"
+        "free name (\"-2\", \"-3\", ...); --overwrite replaces it instead.\n"
         "\n"
         "Exit codes: 0 done, 1 error (one line on standard error, no output file left behind;\n"
         "for convert: any document failed, each named on standard error), 2 usage error.\n");
