@@ -1,13 +1,17 @@
 #include "documents/DocumentInputs.h"
 
+#include "documents/Envelope.h"
 #include "documents/ZipArchive.h"
+#include "preview/SafeXml.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
+#include <memory>
 
 namespace brisolt {
 
@@ -51,8 +55,8 @@ struct ArchiveBudget {
     qint64 bytes = 0;
 };
 
-void readArchive(ZipArchive& archive, const QString& archiveName, int depth,
-                 const InputLimits& limits, ArchiveBudget& budget, InputCollection& out)
+void readArchive(ZipArchive& archive, const InputDocument& location, const QString& archiveName,
+                 int depth, const InputLimits& limits, ArchiveBudget& budget, InputCollection& out)
 {
     const QList<ZipEntry>& entries = archive.entries();
     budget.members += entries.size();
@@ -75,6 +79,9 @@ void readArchive(ZipArchive& archive, const QString& archiveName, int depth,
                  .arg(limits.maxArchiveTotal)});
         return;
     }
+    // Members are read later, each held to its declared size: what they may inflate to is
+    // counted now.
+    budget.bytes += declared;
     for (const ZipEntry& entry : entries) {
         if (entry.isFolder)
             continue;
@@ -96,30 +103,26 @@ void readArchive(ZipArchive& archive, const QString& archiveName, int depth,
             out.failures.append({name, refusal});
             continue;
         }
+        InputDocument member = location;
+        member.displayName = name;
+        member.memberIndexes.append(entry.index);
+        member.memberNames.append(entry.name);
+        if (isXml) {
+            member.stem = stemOf(entry.name);
+            out.documents.append(std::move(member));
+            continue;
+        }
+        // An archive inside the archive is inflated now, for its directory, and let go.
         QByteArray bytes;
         QString error;
-        const qint64 allowed =
-            std::min(limits.maxDocumentSize, limits.maxArchiveTotal - budget.bytes);
-        if (!archive.read(entry, allowed, &bytes, &error)) {
+        ZipArchive inner;
+        if (!archive.read(entry, limits.maxDocumentSize, &bytes, &error) ||
+            !inner.openBytes(bytes, &error)) {
             out.failures.append({name, error});
             continue;
         }
-        budget.bytes += bytes.size();
-        if (isZip) {
-            ZipArchive inner;
-            if (!inner.openBytes(bytes, &error)) {
-                out.failures.append({name, error});
-                continue;
-            }
-            bytes.clear();
-            readArchive(inner, name, depth + 1, limits, budget, out);
-            continue;
-        }
-        InputDocument document;
-        document.displayName = name;
-        document.stem = stemOf(entry.name);
-        document.bytes = std::move(bytes);
-        out.documents.append(std::move(document));
+        bytes.clear();
+        readArchive(inner, member, name, depth + 1, limits, budget, out);
     }
 }
 
@@ -133,7 +136,9 @@ void collectArchive(const QString& path, const InputLimits& limits, InputCollect
         return;
     }
     ArchiveBudget budget;
-    readArchive(archive, name, 0, limits, budget, out);
+    InputDocument location;
+    location.archivePath = path;
+    readArchive(archive, location, name, 0, limits, budget, out);
 }
 
 void collectFile(const QString& path, const InputLimits& limits, InputCollection& out)
@@ -183,13 +188,98 @@ InputCollection collectInputs(const QStringList& paths, const InputLimits& limit
     return out;
 }
 
-bool loadInputDocument(const InputDocument& document, QByteArray* bytes, QString* error,
-                       const InputLimits& limits)
+namespace {
+
+// The archives a thread read members from last: the archive file, kept open while its file is
+// unchanged, and the archive inside it that was inflated last.
+struct OpenArchives {
+    QString path;
+    QDateTime modified;
+    qint64 size = -1;
+    std::unique_ptr<ZipArchive> archive;
+    qint64 innerIndex = -1;
+    std::unique_ptr<ZipArchive> inner;
+};
+
+thread_local OpenArchives t_open;
+
+// The entry of `archive` at `index`, if it still has the name listed.
+const ZipEntry* entryAt(const ZipArchive& archive, qint64 index, const QString& name)
 {
-    if (document.isArchiveMember()) {
-        *bytes = document.bytes;
-        return true;
+    if (index < 0 || index >= archive.entries().size())
+        return nullptr;
+    const ZipEntry& entry = archive.entries().at(index);
+    return entry.name == name ? &entry : nullptr;
+}
+
+bool loadMember(const InputDocument& document, QByteArray* bytes, QString* error,
+                const InputLimits& limits)
+{
+    auto fail = [&](const QString& reason) {
+        *error = QStringLiteral("%1: %2").arg(document.displayName, reason);
+        return false;
+    };
+    if (document.memberIndexes.isEmpty() ||
+        document.memberIndexes.size() != document.memberNames.size())
+        return fail(QStringLiteral("no member of the archive is named"));
+    OpenArchives& open = t_open;
+    const QFileInfo info(document.archivePath);
+    if (!open.archive || open.path != document.archivePath ||
+        open.modified != info.lastModified() || open.size != info.size()) {
+        open = OpenArchives();
+        auto archive = std::make_unique<ZipArchive>();
+        QString reason;
+        if (!archive->openFile(document.archivePath, &reason))
+            return fail(QStringLiteral("not a readable ZIP archive: %1").arg(reason));
+        open.path = document.archivePath;
+        open.modified = info.lastModified();
+        open.size = info.size();
+        open.archive = std::move(archive);
     }
+    ZipArchive* archive = open.archive.get();
+    const qsizetype last = document.memberIndexes.size() - 1;
+    for (qsizetype step = 0; step < last; ++step) {
+        // Only one level of nesting is listed (InputLimits::maxNesting); deeper steps would
+        // need a cache per level.
+        if (step > 0)
+            return fail(QStringLiteral("archives are opened one level deep"));
+        const qint64 index = document.memberIndexes.at(step);
+        if (!open.inner || open.innerIndex != index) {
+            const ZipEntry* entry = entryAt(*archive, index, document.memberNames.at(step));
+            if (!entry)
+                return fail(QStringLiteral("the archive changed since it was listed"));
+            QByteArray innerBytes;
+            QString reason;
+            auto inner = std::make_unique<ZipArchive>();
+            open.inner.reset();
+            open.innerIndex = -1;
+            if (!archive->read(*entry, limits.maxDocumentSize, &innerBytes, &reason) ||
+                !inner->openBytes(innerBytes, &reason))
+                return fail(reason);
+            open.inner = std::move(inner);
+            open.innerIndex = index;
+        }
+        archive = open.inner.get();
+    }
+    const ZipEntry* entry =
+        entryAt(*archive, document.memberIndexes.at(last), document.memberNames.at(last));
+    if (!entry)
+        return fail(QStringLiteral("the archive changed since it was listed"));
+    const QString refusal = entryRefusal(*entry, limits);
+    if (!refusal.isEmpty())
+        return fail(refusal);
+    QString reason;
+    if (!archive->read(*entry, limits.maxDocumentSize, bytes, &reason))
+        return fail(reason);
+    return true;
+}
+
+// The bytes of the input as it is stored: the member's bytes or the file's.
+bool loadStoredInput(const InputDocument& document, QByteArray* bytes, QString* error,
+                     const InputLimits& limits)
+{
+    if (document.isArchiveMember())
+        return loadMember(document, bytes, error, limits);
     QFile file(document.filePath);
     if (!file.open(QIODevice::ReadOnly)) {
         *error = QStringLiteral("%1: %2").arg(document.displayName, file.errorString());
@@ -210,6 +300,110 @@ bool loadInputDocument(const InputDocument& document, QByteArray* bytes, QString
     }
     *bytes = std::move(data);
     return true;
+}
+
+// The input an envelope's document was taken from.
+InputDocument envelopeInput(const InputDocument& document)
+{
+    InputDocument envelope = document;
+    envelope.displayName = document.envelopeName;
+    envelope.envelopeIndex = -1;
+    envelope.envelopeName.clear();
+    return envelope;
+}
+
+// Parses the bytes when they may be an envelope; null for any other document (broken XML too:
+// reading it as a document tells what is wrong).
+XmlDoc parseEnvelope(const QByteArray& bytes, const InputDocument& input)
+{
+    if (!mayBeEnvelope(bytes))
+        return nullptr;
+    // As received documents are parsed (ReceivedDocument).
+    SafeParseOptions options;
+    options.mergeCdata = true;
+    options.expandInternalEntities = true;
+    QString error;
+    XmlDoc tree = parseXmlSafely(
+        bytes, input.filePath.isEmpty() ? QString() : fileUrlForLibxml(input.filePath), options,
+        &error);
+    return tree && isEnvelope(tree.get()) ? std::move(tree) : nullptr;
+}
+
+} // namespace
+
+LoadedInput loadInput(const InputDocument& input, const InputLimits& limits)
+{
+    LoadedInput loaded;
+    if (input.isFromEnvelope()) {
+        // Already one document of an envelope.
+        LoadedDocument document;
+        document.input = input;
+        if (!loadInputDocument(input, &document.bytes, &loaded.reason, limits))
+            return loaded;
+        loaded.status = LoadedInput::Status::Loaded;
+        loaded.documents.append(std::move(document));
+        return loaded;
+    }
+    if (!loadStoredInput(input, &loaded.bytes, &loaded.reason, limits))
+        return loaded;
+    const XmlDoc tree = parseEnvelope(loaded.bytes, input);
+    if (!tree) {
+        LoadedDocument document;
+        document.input = input;
+        document.bytes = loaded.bytes;
+        loaded.status = LoadedInput::Status::Loaded;
+        loaded.documents.append(std::move(document));
+        return loaded;
+    }
+    loaded.isEnvelope = true;
+    EnvelopeContents contents = openEnvelope(tree.get());
+    if (contents.documents.isEmpty()) {
+        loaded.status = LoadedInput::Status::Skipped;
+        loaded.reason = contents.skipReason;
+        return loaded;
+    }
+    for (EnvelopedDocument& enveloped : contents.documents) {
+        LoadedDocument document;
+        document.input = input;
+        document.input.envelopeIndex = enveloped.index;
+        document.input.envelopeName = input.displayName;
+        const QString name = enveloped.id.isEmpty()
+                                 ? QStringLiteral("belge %1").arg(enveloped.index + 1)
+                                 : enveloped.id;
+        document.input.displayName =
+            QStringLiteral("%1 › zarftaki %2").arg(input.displayName, name);
+        document.input.stem = enveloped.id.isEmpty()
+                                  ? QStringLiteral("%1-%2").arg(input.stem).arg(enveloped.index + 1)
+                                  : enveloped.id;
+        document.bytes = std::move(enveloped.xml);
+        document.id = enveloped.id;
+        document.rootName = enveloped.rootName;
+        loaded.documents.append(std::move(document));
+    }
+    loaded.status = LoadedInput::Status::Loaded;
+    return loaded;
+}
+
+bool loadInputDocument(const InputDocument& document, QByteArray* bytes, QString* error,
+                       const InputLimits& limits)
+{
+    if (!document.isFromEnvelope())
+        return loadStoredInput(document, bytes, error, limits);
+    const InputDocument envelope = envelopeInput(document);
+    QByteArray envelopeBytes;
+    if (!loadStoredInput(envelope, &envelopeBytes, error, limits))
+        return false;
+    const XmlDoc tree = parseEnvelope(envelopeBytes, envelope);
+    if (tree) {
+        const EnvelopeContents contents = openEnvelope(tree.get(), document.envelopeIndex);
+        if (document.envelopeIndex < contents.documents.size()) {
+            *bytes = contents.documents.at(document.envelopeIndex).xml;
+            return true;
+        }
+    }
+    *error =
+        QStringLiteral("%1: the envelope no longer holds this document").arg(envelope.displayName);
+    return false;
 }
 
 } // namespace brisolt

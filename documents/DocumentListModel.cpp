@@ -35,7 +35,23 @@ void DocumentListModel::clear()
 {
     beginResetModel();
     m_documents.clear();
+    m_checks.clear();
     endResetModel();
+}
+
+void DocumentListModel::setCheck(const DocumentCheck& check)
+{
+    if (check.row < 0 || check.row >= m_documents.size())
+        return;
+    m_checks.insert(check.row, check);
+    const QModelIndex cell = index(check.row, Validation);
+    emit dataChanged(cell, cell);
+}
+
+const DocumentCheck* DocumentListModel::check(int row) const
+{
+    const auto found = m_checks.constFind(row);
+    return found == m_checks.constEnd() ? nullptr : &found.value();
 }
 
 void DocumentListModel::append(const QList<ListedDocument>& documents)
@@ -97,6 +113,10 @@ QVariant DocumentListModel::data(const QModelIndex& index, int role) const
             return kindText(d);
         case Amount:
             return s.displayAmount();
+        case Validation: {
+            const DocumentCheck* c = check(index.row());
+            return c ? c->verdict : QString();
+        }
         case ColumnCount:
             break;
         }
@@ -108,6 +128,11 @@ QVariant DocumentListModel::data(const QModelIndex& index, int role) const
         case Amount: {
             const std::optional<double> value = s.amountValue();
             return value ? QVariant(*value) : QVariant();
+        }
+        case Validation: {
+            // Not checked yet: last, as rows without a value are.
+            const DocumentCheck* c = check(index.row());
+            return c ? QVariant(double(c->sortKey)) : QVariant();
         }
         default:
             return data(index, Qt::DisplayRole);
@@ -161,6 +186,8 @@ QVariant DocumentListModel::headerData(int section, Qt::Orientation orientation,
         return QStringLiteral("Tür");
     case Amount:
         return QStringLiteral("Tutar");
+    case Validation:
+        return QStringLiteral("Doğrulama");
     case ColumnCount:
         break;
     }

@@ -1,23 +1,26 @@
 #pragma once
 
+#include "documents/DocumentChecking.h"
 #include "documents/DocumentRendering.h"
 
 #include <QAbstractTableModel>
+#include <QHash>
 #include <QList>
 #include <QSortFilterProxyModel>
 
 namespace brisolt {
 
 // The viewer's list of documents as a table: number, date (dd.MM.yyyy), sender, kind, amount
-// (right-aligned, with its currency). A document that is not shown (skipped, unreadable) is named
-// by its file, greyed, and its kind column says why; the tooltip holds the whole reason. Each
-// cell also gives a sort key (SortRole): dates and amounts by value, texts as they read.
+// (right-aligned, with its currency), and the checks' verdict once it has arrived (setCheck()). A
+// document that is not shown (skipped, unreadable) is named by its file, greyed, and its kind
+// column says why; the tooltip holds the whole reason. Each cell also gives a sort key (SortRole):
+// dates and amounts by value, texts as they read.
 class DocumentListModel : public QAbstractTableModel
 {
     Q_OBJECT
 
 public:
-    enum Column { Number, Date, Sender, Kind, Amount, ColumnCount };
+    enum Column { Number, Date, Sender, Kind, Amount, Validation, ColumnCount };
     static constexpr int SortRole = Qt::UserRole + 1;
 
     using QAbstractTableModel::QAbstractTableModel;
@@ -26,6 +29,9 @@ public:
     void append(const QList<ListedDocument>& documents);
     const QList<ListedDocument>& documents() const { return m_documents; }
     const ListedDocument& document(int row) const { return m_documents.at(row); }
+    // A row's checks: its verdict in the Validation column, its findings for the panel.
+    void setCheck(const DocumentCheck& check);
+    const DocumentCheck* check(int row) const;
 
     // What a row says in its kind column and its first column.
     static QString kindText(const ListedDocument& document);
@@ -39,6 +45,7 @@ public:
 
 private:
     QList<ListedDocument> m_documents;
+    QHash<int, DocumentCheck> m_checks;
 };
 
 // The list as shown: sorted by any column (texts in Turkish order, dates and amounts by value;

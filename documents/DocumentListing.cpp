@@ -37,7 +37,7 @@ void listInto(QPromise<QList<ListedDocument>>& promise, const QStringList& paths
     for (const InputDocument& input : inputs.documents) {
         if (promise.isCanceled())
             return;
-        batch.append(listDocument(input, limits));
+        batch.append(listInput(input, limits));
         ++done;
         if (batch.size() >= kBatchSize || sinceSent.elapsed() >= kBatchMs)
             send();

@@ -48,18 +48,16 @@ QString problemText(const QString& lead, const QString& detail)
     return lead + QStringLiteral("\nAyrıntı: ") + trimmed;
 }
 
-ListedDocument listDocument(const InputDocument& input, const InputLimits& limits)
+namespace {
+
+// The list entry of one loaded document.
+ListedDocument listLoaded(const LoadedDocument& loaded)
 {
     ListedDocument entry;
-    entry.input = input;
-    QByteArray bytes;
-    if (!loadInputDocument(input, &bytes, &entry.reason, limits)) {
-        entry.lead = QStringLiteral("Dosya okunamadı");
-        return entry;
-    }
+    entry.input = loaded.input;
     ReceivedDocument::Outcome outcome = ReceivedDocument::Outcome::Broken;
-    const std::unique_ptr<ReceivedDocument> document =
-        ReceivedDocument::read(bytes, input.filePath, &outcome, &entry.reason, &entry.lead);
+    const std::unique_ptr<ReceivedDocument> document = ReceivedDocument::read(
+        loaded.bytes, loaded.input.filePath, &outcome, &entry.reason, &entry.lead);
     if (document) {
         entry.status = PreparedDocument::Status::Ready;
         entry.summary = document->summary();
@@ -67,6 +65,44 @@ ListedDocument listDocument(const InputDocument& input, const InputLimits& limit
         entry.status = PreparedDocument::Status::Skipped;
     }
     return entry;
+}
+
+} // namespace
+
+ListedDocument listDocument(const InputDocument& input, const InputLimits& limits)
+{
+    LoadedDocument loaded;
+    loaded.input = input;
+    QString error;
+    if (!loadInputDocument(input, &loaded.bytes, &error, limits)) {
+        ListedDocument entry;
+        entry.input = input;
+        entry.reason = error;
+        entry.lead = QStringLiteral("Dosya okunamadı");
+        return entry;
+    }
+    return listLoaded(loaded);
+}
+
+QList<ListedDocument> listInput(const InputDocument& input, const InputLimits& limits)
+{
+    const LoadedInput loaded = loadInput(input, limits);
+    if (loaded.status != LoadedInput::Status::Loaded) {
+        ListedDocument entry;
+        entry.input = input;
+        entry.reason = loaded.reason;
+        if (loaded.status == LoadedInput::Status::Skipped) {
+            entry.status = PreparedDocument::Status::Skipped;
+        } else {
+            entry.status = PreparedDocument::Status::Failed;
+            entry.lead = QStringLiteral("Dosya okunamadı");
+        }
+        return {entry};
+    }
+    QList<ListedDocument> listed;
+    for (const LoadedDocument& document : loaded.documents)
+        listed.append(listLoaded(document));
+    return listed;
 }
 
 QList<ListedDocument> listProblems(const InputCollection& inputs)
@@ -94,7 +130,7 @@ QList<ListedDocument> listDocuments(const InputCollection& inputs, const InputLi
 {
     QList<ListedDocument> listed;
     for (const InputDocument& input : inputs.documents)
-        listed.append(listDocument(input, limits));
+        listed.append(listInput(input, limits));
     listed.append(listProblems(inputs));
     return listed;
 }
@@ -115,21 +151,13 @@ QString choiceLead(const StylesheetRequest& request)
     return QStringLiteral("Belgenin tasarımı hazırlanamadı");
 }
 
-} // namespace
-
-PagePreparation preparePage(const InputDocument& input, const StylesheetRequest& request,
-                            const InputLimits& limits)
+PagePreparation prepareLoadedPage(const LoadedDocument& loaded, const StylesheetRequest& request)
 {
     PagePreparation preparation;
     PreparedDocument& prepared = preparation.prepared;
-    QByteArray bytes;
-    if (!loadInputDocument(input, &bytes, &prepared.reason, limits)) {
-        prepared.lead = QStringLiteral("Dosya okunamadı");
-        return preparation;
-    }
     ReceivedDocument::Outcome outcome = ReceivedDocument::Outcome::Broken;
-    const std::unique_ptr<ReceivedDocument> document =
-        ReceivedDocument::read(bytes, input.filePath, &outcome, &prepared.reason, &prepared.lead);
+    const std::unique_ptr<ReceivedDocument> document = ReceivedDocument::read(
+        loaded.bytes, loaded.input.filePath, &outcome, &prepared.reason, &prepared.lead);
     if (!document) {
         prepared.status = outcome == ReceivedDocument::Outcome::NotUblTr
                               ? PreparedDocument::Status::Skipped
@@ -143,6 +171,7 @@ PagePreparation preparePage(const InputDocument& input, const StylesheetRequest&
         return preparation;
     }
     prepared.stylesheetLabel = chosen.label;
+    prepared.stylesheetNote = chosen.note;
     if (chosen.source == ChosenStylesheet::Source::ReadablePage) {
         prepared.page = renderReceivedDocument(*document, chosen);
         prepared.status = PreparedDocument::Status::Ready;
@@ -150,6 +179,21 @@ PagePreparation preparePage(const InputDocument& input, const StylesheetRequest&
     }
     preparation.job = RenderJob::bytes(document->bytes(), chosen.stylesheet, chosen.stylesheetPath);
     return preparation;
+}
+
+} // namespace
+
+PagePreparation preparePage(const InputDocument& input, const StylesheetRequest& request,
+                            const InputLimits& limits)
+{
+    LoadedDocument loaded;
+    loaded.input = input;
+    PagePreparation preparation;
+    if (!loadInputDocument(input, &loaded.bytes, &preparation.prepared.reason, limits)) {
+        preparation.prepared.lead = QStringLiteral("Dosya okunamadı");
+        return preparation;
+    }
+    return prepareLoadedPage(loaded, request);
 }
 
 PreparedDocument finishPage(PagePreparation preparation, const RenderResult& page)
@@ -165,14 +209,28 @@ PreparedDocument finishPage(PagePreparation preparation, const RenderResult& pag
     return prepared;
 }
 
-PreparedDocument prepareDocument(const InputDocument& input, const StylesheetRequest& request,
-                                 const InputLimits& limits)
+namespace {
+
+PreparedDocument completePage(PagePreparation preparation)
 {
-    PagePreparation preparation = preparePage(input, request, limits);
     if (!preparation.job)
         return std::move(preparation.prepared);
     const RenderResult page = hardenedTransform(*preparation.job);
     return finishPage(std::move(preparation), page);
+}
+
+} // namespace
+
+PreparedDocument prepareDocument(const InputDocument& input, const StylesheetRequest& request,
+                                 const InputLimits& limits)
+{
+    return completePage(preparePage(input, request, limits));
+}
+
+PreparedDocument prepareLoadedDocument(const LoadedDocument& loaded,
+                                       const StylesheetRequest& request)
+{
+    return completePage(prepareLoadedPage(loaded, request));
 }
 
 void prepareDocumentAsync(const InputDocument& input, const StylesheetRequest& request,

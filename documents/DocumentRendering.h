@@ -37,6 +37,7 @@ struct PreparedDocument {
     QString lead;            // the same in one Turkish line, for the user to read first
     DocumentSummary summary; // for Ready and for failures after the document was read
     QString stylesheetLabel; // ChosenStylesheet::label, once chosen
+    QString stylesheetNote;  // ChosenStylesheet::note: why another stylesheet was used
     RenderResult page;       // for Ready; a readable error page for a failed rendering
 };
 
@@ -57,17 +58,25 @@ QString problemText(const QString& lead, const QString& detail);
 
 // Reads and summarises one document (any thread).
 ListedDocument listDocument(const InputDocument& input, const InputLimits& limits = {});
+// The list entries of one input: an envelope gives its business documents, each under its own
+// name (loadInput()), and one without any is listed as skipped with the reason.
+QList<ListedDocument> listInput(const InputDocument& input, const InputLimits& limits = {});
 // The list entries of the inputs that gave no document: the failures, then the skipped members.
 QList<ListedDocument> listProblems(const InputCollection& inputs);
 
 // Reads and summarises every document of `inputs` (the archives' refused members and unreadable
-// inputs included, as failures) in the order found.
+// inputs included, as failures) in the order found. An envelope is listed as its business
+// documents, each under its own name (loadInput()); an envelope without one is listed as skipped
+// with the reason.
 QList<ListedDocument> listDocuments(const InputCollection& inputs, const InputLimits& limits = {});
 
 // Loads, reads, chooses and renders one document (a pure step apart from reading the document's
 // file and the stylesheet files it names). Blocks until the render worker is done.
 PreparedDocument prepareDocument(const InputDocument& input, const StylesheetRequest& request,
                                  const InputLimits& limits = {});
+// The same for a document whose bytes are already loaded (a document of loadInput()).
+PreparedDocument prepareLoadedDocument(const LoadedDocument& document,
+                                       const StylesheetRequest& request);
 
 // A document read and its stylesheet chosen: everything of prepareDocument() but the
 // transformation, which only the render worker runs.

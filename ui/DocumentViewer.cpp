@@ -5,9 +5,10 @@
 #include "documents/DocumentListing.h"
 #include "documents/OutputNames.h"
 #include "engine/Interaction.h"
-#include "preview/web/PagePrinting.h"
+#include "preview/web/PageExport.h"
 #include "preview/web/PreviewPageActions.h"
 #include "preview/web/PreviewWebView.h"
+#include "ui/DocumentCheckPanel.h"
 #include "ui/WidgetBuilding.h"
 
 #include <QAction>
@@ -38,10 +39,9 @@ namespace brisolt {
 
 namespace {
 
-constexpr int kQrTimeoutMs = 15000;
-// The list's share of a 1366-pixel screen: every column, the amount included, without a
-// horizontal scrollbar; the page takes the rest.
-constexpr int kDefaultListWidth = 560;
+// The list's share of a 1366-pixel screen: every column, the amount and the checks' verdict
+// included, without a horizontal scrollbar; the page takes the rest.
+constexpr int kDefaultListWidth = 660;
 // Chromium's smallest zoom.
 constexpr double kMinZoom = 0.25;
 
@@ -139,6 +139,8 @@ DocumentViewer::DocumentViewer(FileDialogs& fileDialogs, DocumentDialogs* docume
     m_splitter = named(new QSplitter(Qt::Horizontal, this), "splBelge");
     m_splitter->addWidget(buildListSide());
     m_splitter->addWidget(buildPageSide());
+    m_checkPanel = new DocumentCheckPanel(m_model, m_shown, m_list, this);
+    m_pageLayout->addWidget(m_checkPanel);
     m_splitter->setStretchFactor(0, 0);
     m_splitter->setStretchFactor(1, 1);
     m_splitter->setChildrenCollapsible(false);
@@ -277,6 +279,11 @@ QWidget* DocumentViewer::buildListSide()
     m_list->header()->resizeSection(DocumentListModel::Amount,
                                     metrics.horizontalAdvance(QStringLiteral("999.999,99 TRY")) +
                                         pad);
+    m_list->header()->resizeSection(
+        DocumentListModel::Validation,
+        std::max(metrics.horizontalAdvance(QStringLiteral("✗ 99 bulgu")),
+                 metrics.horizontalAdvance(text("Doğrulama"))) +
+            pad);
     m_list->header()->setSectionResizeMode(DocumentListModel::Sender, QHeaderView::Stretch);
 
     m_count = named(new QLabel(side), "lblBelgeSayisi");
@@ -313,6 +320,15 @@ QWidget* DocumentViewer::buildPageSide()
     layout->setSpacing(0);
     layout->addWidget(m_stylesheetLine);
     layout->addWidget(m_browser, 1);
+    m_pageLayout = layout;
+    // A page whose script failed is shown as it stands; the line above it says so, once.
+    connect(m_browser, &PreviewWebView::pageScriptError, this, [this](const QString& message) {
+        if (m_browser->scriptErrors().size() == 1)
+            m_stylesheetLine->setText(
+                m_stylesheetLine->text() +
+                text(" · Sayfanın betiği hata verdi, sayfa olduğu gibi gösteriliyor: %1")
+                    .arg(message.left(300)));
+    });
     return side;
 }
 
@@ -372,6 +388,7 @@ void DocumentViewer::openPaths(const QStringList& paths)
     rememberOpened(paths);
     ++m_showGeneration;
     m_awaitingFirst = true;
+    m_checkPanel->stop();
     m_model->clear();
     m_showPending = false;
     m_browser->showRendered(blankPage());
@@ -411,6 +428,7 @@ void DocumentViewer::listingEnded(bool cancelled)
     m_stop->hide();
     m_allButton->setEnabled(true);
     updateCount();
+    m_checkPanel->start();
     if (m_awaitingFirst) {
         showFirstReadable();
         if (m_awaitingFirst) {
@@ -707,57 +725,9 @@ void DocumentViewer::saveAllPdfTo(const QString& folder)
     });
     m_saveAll->progress = progress;
     auto* browser = new PreviewWebView;
-    browser->setAttribute(Qt::WA_DontShowOnScreen);
-    browser->resize(1000, 600);
-    browser->show();
+    exportBrowserSetup(browser);
     m_saveAll->browser.reset(browser);
-    connect(browser, &PreviewWebView::pageLoaded, this, [this](bool ok) {
-        if (!m_saveAll)
-            return;
-        const quint64 generation = m_saveAll->generation;
-        if (!ok) {
-            m_saveAll->failures << text("%1: sayfa yüklenemedi").arg(m_saveAll->currentDisplay);
-            QTimer::singleShot(0, this, &DocumentViewer::saveNext);
-            return;
-        }
-        savePageAsPdf(m_saveAll->currentPath, [this, generation](const QString& error) {
-            if (!m_saveAll || m_saveAll->generation != generation)
-                return;
-            if (error.isEmpty()) {
-                ++m_saveAll->written;
-                emit logLine(text("PDF kaydedildi: %1")
-                                 .arg(QDir::toNativeSeparators(m_saveAll->currentPath)));
-            } else {
-                m_saveAll->failures
-                    << QStringLiteral("%1: %2").arg(m_saveAll->currentDisplay, error);
-            }
-            QTimer::singleShot(0, this, &DocumentViewer::saveNext);
-        });
-    });
     QTimer::singleShot(0, this, &DocumentViewer::saveNext);
-}
-
-// Writes the page on display in the save's own browser to `path` once its QR code is drawn; `done`
-// gets an empty text, or what went wrong.
-void DocumentViewer::savePageAsPdf(const QString& path,
-                                   const std::function<void(const QString&)>& done)
-{
-    QWebEnginePage* page = m_saveAll->browser->page();
-    whenQrCodeDrawn(page, kQrTimeoutMs, [page, path, done](bool drawn) {
-        if (!drawn) {
-            done(text("karekod çizilemedi"));
-            return;
-        }
-        printPageToPdf(page, [path, done](const QByteArray& pdf) {
-            QString error;
-            if (pdf.isEmpty())
-                done(text("PDF oluşturulamadı"));
-            else if (!writeFileAtomically(path, pdf).report(&error))
-                done(problemText(text("PDF dosyası yazılamadı"), error));
-            else
-                done(QString());
-        });
-    });
 }
 
 void DocumentViewer::saveNext()
@@ -788,18 +758,40 @@ void DocumentViewer::saveNext()
         s.currentPath = QDir(s.folder).filePath(s.names.at(index) + QStringLiteral(".pdf"));
         s.currentDisplay = d.input.displayName;
         const StylesheetRequest request = requestFor(d);
-        prepareDocumentAsync(d.input, request, this,
-                             [this, generation, d, request](const PreparedDocument& p) {
-                                 if (!m_saveAll || m_saveAll->generation != generation)
-                                     return;
-                                 if (p.status != PreparedDocument::Status::Ready) {
-                                     m_saveAll->failures << QStringLiteral("%1: %2").arg(
-                                         d.input.displayName, problemOf(d, request, p));
-                                     QTimer::singleShot(0, this, &DocumentViewer::saveNext);
-                                     return;
-                                 }
-                                 m_saveAll->browser->showRendered(p.page, d.summary.number);
-                             });
+        prepareDocumentAsync(
+            d.input, request, this, [this, generation, d, request](const PreparedDocument& p) {
+                if (!m_saveAll || m_saveAll->generation != generation)
+                    return;
+                if (p.status != PreparedDocument::Status::Ready) {
+                    m_saveAll->failures << QStringLiteral("%1: %2").arg(d.input.displayName,
+                                                                        problemOf(d, request, p));
+                    QTimer::singleShot(0, this, &DocumentViewer::saveNext);
+                    return;
+                }
+                exportRenderedPage(
+                    m_saveAll->browser.get(), p.page, d.summary.number, {.pdf = true},
+                    [this, generation](const PageExportResult& result) {
+                        if (!m_saveAll || m_saveAll->generation != generation)
+                            return;
+                        QString error;
+                        if (!result.ok) {
+                            m_saveAll->failures << QStringLiteral("%1: %2").arg(
+                                m_saveAll->currentDisplay,
+                                text("PDF oluşturulamadı (%1)").arg(result.error));
+                        } else if (!writeFileAtomically(m_saveAll->currentPath, result.pdf)
+                                        .report(&error)) {
+                            m_saveAll->failures << QStringLiteral("%1: %2").arg(
+                                m_saveAll->currentDisplay,
+                                problemText(text("PDF dosyası yazılamadı"), error));
+                        } else {
+                            ++m_saveAll->written;
+                            emit logLine(
+                                text("PDF kaydedildi: %1")
+                                    .arg(QDir::toNativeSeparators(m_saveAll->currentPath)));
+                        }
+                        QTimer::singleShot(0, this, &DocumentViewer::saveNext);
+                    });
+            });
         return;
     }
     finishSaveAll(false);

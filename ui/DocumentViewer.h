@@ -22,9 +22,11 @@ class QPushButton;
 class QSplitter;
 class QTimer;
 class QTreeView;
+class QVBoxLayout;
 
 namespace brisolt {
 
+class DocumentCheckPanel;
 class DocumentDialogs;
 class DocumentFilterModel;
 class DocumentListModel;
@@ -74,6 +76,8 @@ public:
     DocumentListModel* listModel() const { return m_model; }
     DocumentFilterModel* shownModel() const { return m_shown; }
     PreviewWebView* browser() const { return m_browser; }
+    // The selected document's checks; it also fills the list's "Doğrulama" column.
+    DocumentCheckPanel* checkPanel() const { return m_checkPanel; }
     PreviewPageActions* pageActions() const { return m_actions; }
     // Replaces the open and folder dialogs (tests answer them); not owned.
     void setDocumentDialogs(DocumentDialogs* dialogs) { m_documentDialogs = dialogs; }
@@ -130,7 +134,6 @@ private:
                       const PreparedDocument& prepared) const;
     void saveAllPdf();
     void saveNext();
-    void savePageAsPdf(const QString& path, const std::function<void(const QString&)>& done);
     void finishSaveAll(bool cancelled);
 
     FileDialogs& m_fileDialogs;
@@ -153,6 +156,8 @@ private:
     QComboBox* m_choice = nullptr;
     QLabel* m_stylesheetLine = nullptr;
     PreviewWebView* m_browser = nullptr;
+    DocumentCheckPanel* m_checkPanel = nullptr;
+    QVBoxLayout* m_pageLayout = nullptr;
     PreviewPageActions* m_actions = nullptr;
     QTimer* m_fitTimer = nullptr;
     QTimer* m_stateTimer = nullptr;

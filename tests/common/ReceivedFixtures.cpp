@@ -283,6 +283,45 @@ QByteArray passwdStylesheet()
         "</xsl:stylesheet>\n");
 }
 
+QString envelopeDocument(const QStringList& documents, const QString& type,
+                         const QString& elementType)
+{
+    QString list;
+    for (QString document : documents) {
+        if (document.startsWith(QLatin1String("<?xml")))
+            document = document.mid(document.indexOf(QLatin1String("?>")) + 2);
+        list += document.trimmed() + QLatin1Char('\n');
+    }
+    return QStringLiteral(
+               "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+               "<sh:StandardBusinessDocument "
+               "xmlns:sh=\"http://www.unece.org/cefact/namespaces/StandardBusinessDocumentHeader\" "
+               "xmlns:ef=\"http://www.efatura.gov.tr/package-namespace\" "
+               "xmlns:cac=\"urn:oasis:names:specification:ubl:schema:xsd:"
+               "CommonAggregateComponents-2\" "
+               "xmlns:cbc=\"urn:oasis:names:specification:ubl:schema:xsd:CommonBasicComponents-2\">"
+               "\n"
+               " <sh:StandardBusinessDocumentHeader>\n"
+               "  <sh:HeaderVersion>1.0</sh:HeaderVersion>\n"
+               "  <sh:Sender><sh:Identifier>urn:mail:defaultgb@example.com.tr</sh:Identifier>"
+               "</sh:Sender>\n"
+               "  <sh:Receiver><sh:Identifier>urn:mail:defaultpk@example.com.tr</sh:Identifier>"
+               "</sh:Receiver>\n"
+               "  <sh:DocumentIdentification><sh:Standard>UBL-TR</sh:Standard>"
+               "<sh:TypeVersion>1.2</sh:TypeVersion>"
+               "<sh:InstanceIdentifier>5d3c1f0e-0000-4000-8000-000000000001</sh:InstanceIdentifier>"
+               "<sh:Type>%1</sh:Type>"
+               "<sh:CreationDateAndTime>2024-03-15T10:00:00</sh:CreationDateAndTime>"
+               "</sh:DocumentIdentification>\n"
+               " </sh:StandardBusinessDocumentHeader>\n"
+               " <ef:Package>\n  <Elements>\n   <ElementType>%2</ElementType>\n"
+               "   <ElementCount>%3</ElementCount>\n   <ElementList>\n%4   </ElementList>\n"
+               "  </Elements>\n </ef:Package>\n</sh:StandardBusinessDocument>\n")
+        .arg(type, elementType)
+        .arg(documents.size())
+        .arg(list);
+}
+
 QByteArray utf8Bytes(const QString& text, bool withBom)
 {
     return (withBom ? QByteArrayLiteral("\xEF\xBB\xBF") : QByteArray()) + text.toUtf8();

@@ -4,6 +4,7 @@
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <QStringList>
 
 namespace brisolt::test {
 
@@ -23,6 +24,14 @@ QString smallInvoice(const QString& number, const QString& issueDate, const QStr
 QString invoiceWithLines(const QString& number, int lines);
 // A small receipt advice (an answer to a despatch advice) sent by "BBB Limited Şirketi".
 QString receiptAdviceDocument(const QString& number);
+
+// An envelope ("zarf", sh:StandardBusinessDocument) of `type` (SENDERENVELOPE, SYSTEMENVELOPE,
+// ...) whose one ef:Package/Elements holds `documents` in its ElementList, their XML
+// declarations dropped. The envelope's root declares the cac and cbc prefixes too, as some
+// writers do, so a document may leave them out.
+QString envelopeDocument(const QStringList& documents,
+                         const QString& type = QStringLiteral("SENDERENVELOPE"),
+                         const QString& elementType = QStringLiteral("INVOICE"));
 
 // The document with a stylesheet embedded as its first attachment
 // (cac:AdditionalDocumentReference/cac:Attachment/cbc:EmbeddedDocumentBinaryObject), base64 in

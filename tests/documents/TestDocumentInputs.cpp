@@ -7,6 +7,7 @@
 #include "tests/common/TestFiles.h"
 
 #include <QDir>
+#include <QFile>
 #include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
@@ -87,6 +88,7 @@ private slots:
     void tooLargeMember();
     void zipBombIsRefusedFromItsDirectory();
     void lyingDirectoryIsCaughtWhileReading();
+    void membersAreReadWhenLoaded();
     void damagedArchive();
     void oversizedFile();
     void notUblIsSkippedBrokenIsNot_data();
@@ -333,11 +335,42 @@ void TestDocumentInputs::lyingDirectoryIsCaughtWhileReading()
     QCOMPARE(zip.entries().size(), 1);
     QCOMPARE(zip.entries().first().size, 1000);
 
+    // Listed from its directory; caught when it is inflated for reading, which stops there.
     const InputCollection found = collectInputs({archive});
-    QCOMPARE(found.documents.size(), 0);
-    QCOMPARE(found.failures.size(), 1);
-    QVERIFY2(found.failures.first().reason.contains(QStringLiteral("declares")),
-             qPrintable(found.failures.first().reason));
+    QCOMPARE(found.failures.size(), 0);
+    QCOMPARE(found.documents.size(), 1);
+    QByteArray bytes;
+    QVERIFY(!loadInputDocument(found.documents.first(), &bytes, &error));
+    QVERIFY2(error.contains(QStringLiteral("declares")), qPrintable(error));
+    QVERIFY(bytes.isEmpty());
+}
+
+void TestDocumentInputs::membersAreReadWhenLoaded()
+{
+    const QString archive = path(QStringLiteral("sonra.zip"));
+    const QByteArray first = utf8Bytes(invoiceDocument(QStringLiteral("SON1")), false);
+    const QByteArray second = utf8Bytes(invoiceDocument(QStringLiteral("SON2")), false);
+    QVERIFY(writeBytes(archive, zipArchive({{QStringLiteral("a.xml"), first},
+                                            {QStringLiteral("b.xml"), second}})));
+    const InputCollection found = collectInputs({archive});
+    QCOMPARE(found.documents.size(), 2);
+    QByteArray bytes;
+    QString error;
+    QVERIFY2(loadInputDocument(found.documents.at(1), &bytes, &error), qPrintable(error));
+    QCOMPARE(bytes, second);
+    QVERIFY2(loadInputDocument(found.documents.at(0), &bytes, &error), qPrintable(error));
+    QCOMPARE(bytes, first);
+
+    // The listing holds no bytes: an archive rewritten after it was listed is read as it is now,
+    // and a member that moved is not taken for another.
+    QVERIFY(writeBytes(archive, zipArchive({{QStringLiteral("b.xml"), second},
+                                            {QStringLiteral("a.xml"), first},
+                                            {QStringLiteral("c.xml"), first}})));
+    QVERIFY(!loadInputDocument(found.documents.at(0), &bytes, &error));
+    QVERIFY2(error.contains(QStringLiteral("changed since it was listed")), qPrintable(error));
+    QVERIFY(QFile::remove(archive));
+    QVERIFY(!loadInputDocument(found.documents.at(1), &bytes, &error));
+    QVERIFY2(error.contains(QStringLiteral("not a readable ZIP archive")), qPrintable(error));
 }
 
 void TestDocumentInputs::damagedArchive()

@@ -107,12 +107,13 @@ private:
     {
         return find<QLabel>("lblKullanilanTasarim")->text().remove(QChar(0x200B));
     }
-    // The cells of a row of the list as shown, joined with "|".
+    // The cells of a row of the list as shown, joined with "|"; the checks' column, which fills
+    // in later, left out.
     QString row(int i) const
     {
         QStringList cells;
         const QAbstractItemModel* model = m_viewer->shownModel();
-        for (int c = 0; c < model->columnCount(); ++c)
+        for (int c = 0; c < DocumentListModel::Validation; ++c)
             cells << model->index(i, c).data().toString();
         return cells.join(QLatin1Char('|'));
     }

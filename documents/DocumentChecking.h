@@ -1,0 +1,70 @@
+#pragma once
+
+#include "documents/DocumentInputs.h"
+
+#include <QFutureWatcher>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QThreadPool>
+
+namespace brisolt {
+
+// What the viewer shows of one document's checks (validation/DocumentValidation): the verdict
+// of its list column and the lines of its findings panel.
+struct DocumentCheck {
+    int row = -1;      // the list model's row it belongs to
+    QString verdict;   // "✓ Geçerli", "✗ 3 bulgu" or "İmzasız"
+    int sortKey = 0;   // valid first, then unsigned, then by the number of findings
+    QStringList lines; // the panel's text, a Turkish lead line first
+};
+
+// The panel's lines for a document's checks: a lead line with the verdict, the findings as the
+// checks word them (the authority's messages as written), then the signature's status.
+QStringList checkLines(const QString& verdict, const QStringList& details);
+
+// Checks listed documents (schema, the authority's rules, signature) one at a time in a pool of
+// its own with a single thread, so that neither the window's thread nor the pool that lists and
+// renders documents waits for it. Results arrive in the asking thread's event loop through
+// checked(), in the order given. Starting again or cancelling drops what is still to come;
+// destroying the object cancels and waits for the document being checked.
+class DocumentChecking : public QObject
+{
+    Q_OBJECT
+
+public:
+    struct Item {
+        int row = -1;
+        InputDocument input;
+    };
+
+    explicit DocumentChecking(QObject* parent = nullptr);
+    ~DocumentChecking() override;
+
+    // Trusted root certificates for the signatures' chains; empty or missing: none.
+    void setTrustedRootsFolder(const QString& folder) { m_trustedRoots = folder; }
+    const QString& trustedRootsFolder() const { return m_trustedRoots; }
+
+    void start(const QList<Item>& items);
+    void cancel();
+    bool isRunning() const;
+
+    // The single thread the checks run in. Tests occupy it to see the window answer while checks
+    // wait.
+    QThreadPool* pool() { return &m_pool; }
+
+    // One document's checks, on the calling thread.
+    static DocumentCheck check(const Item& item, const QString& trustedRoots);
+
+signals:
+    void checked(const brisolt::DocumentCheck& check);
+    void finished();
+
+private:
+    QThreadPool m_pool;
+    QFutureWatcher<DocumentCheck>* m_watcher = nullptr;
+    QString m_trustedRoots;
+};
+
+} // namespace brisolt

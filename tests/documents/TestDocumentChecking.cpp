@@ -1,0 +1,190 @@
+// The checks behind the viewer's "Doğrulama" column: each listed document gets its verdict and
+// its findings' lines, computed in a thread of their own and delivered in list order.
+
+#include "documents/DocumentChecking.h"
+#include "documents/DocumentListModel.h"
+#include "engine/BuiltinResources.h"
+#include "tests/common/TestFiles.h"
+
+#include <QDir>
+#include <QScopeGuard>
+#include <QSemaphore>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace brisolt;
+using namespace brisolt::test;
+
+namespace {
+
+// The signed fixtures made at build time with xmlsec1 and a throwaway CA.
+QString signedFixture(const QString& name)
+{
+    return QStringLiteral(BRISOLT_SIGNATURE_FIXTURES "/") + name;
+}
+
+InputDocument fileInput(const QString& path)
+{
+    InputDocument input;
+    input.filePath = path;
+    input.displayName = path;
+    input.stem = QFileInfo(path).completeBaseName();
+    return input;
+}
+
+} // namespace
+
+class TestDocumentChecking : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void verdicts_data();
+    void verdicts();
+    void rowsFillInAsResultsArrive();
+    void startingAgainDropsTheOldResults();
+
+private:
+    QString unsignedInvoice();
+    QTemporaryDir m_dir;
+};
+
+void TestDocumentChecking::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    QVERIFY(QFile::exists(signedFixture(QStringLiteral("invoice-signed.xml"))));
+}
+
+QString TestDocumentChecking::unsignedInvoice()
+{
+    const QString path = QDir(m_dir.path()).filePath(QStringLiteral("efatura.xml"));
+    if (!QFile::exists(path))
+        writeBytesOrFail(path, builtinSample(DocumentKind::Invoice).toUtf8());
+    return path;
+}
+
+void TestDocumentChecking::verdicts_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<bool>("withRoots");
+    QTest::addColumn<QString>("verdict");
+    QTest::addColumn<int>("sortKey");
+    QTest::addColumn<QString>("detail");
+
+    QTest::newRow("signed, trusted root")
+        << signedFixture(QStringLiteral("invoice-signed.xml")) << true
+        << QStringLiteral("✓ Geçerli") << 0 << QStringLiteral("güvenilir bir köke ulaşıyor");
+    QTest::newRow("signed, no roots")
+        << signedFixture(QStringLiteral("invoice-signed.xml")) << false
+        << QStringLiteral("✓ Geçerli") << 0 << QStringLiteral("kök sertifika doğrulanmadı");
+    QTest::newRow("signed, signer's VKN")
+        << signedFixture(QStringLiteral("invoice-signed.xml")) << true
+        << QStringLiteral("✓ Geçerli") << 0
+        << QStringLiteral("VKN/TCKN 1288331521 (belgeyi düzenleyenle aynı)");
+    QTest::newRow("changed after signing")
+        << signedFixture(QStringLiteral("invoice-amount-changed.xml")) << true
+        << QStringLiteral("✗ 1 bulgu") << 2
+        << QStringLiteral("belge imzalandıktan sonra değiştirilmiş");
+    QTest::newRow("unsigned") << QString() << true << QStringLiteral("İmzasız") << 1
+                              << QStringLiteral("İmza yok");
+}
+
+void TestDocumentChecking::verdicts()
+{
+    QFETCH(QString, file);
+    QFETCH(bool, withRoots);
+    QFETCH(QString, verdict);
+    QFETCH(int, sortKey);
+    QFETCH(QString, detail);
+    if (file.isEmpty())
+        file = unsignedInvoice();
+    const QString roots = withRoots ? signedFixture(QStringLiteral("roots-ca")) : QString();
+    const DocumentCheck check = DocumentChecking::check({7, fileInput(file)}, roots);
+    QCOMPARE(check.row, 7);
+    QCOMPARE(check.verdict, verdict);
+    QCOMPARE(check.sortKey, sortKey);
+    QVERIFY(!check.lines.isEmpty());
+    QCOMPARE(check.lines.first(), QStringLiteral("Doğrulama sonucu: ") + verdict);
+    const QString text = check.lines.join(u'\n');
+    QVERIFY2(text.contains(detail), qPrintable(text));
+}
+
+void TestDocumentChecking::rowsFillInAsResultsArrive()
+{
+    DocumentListModel model;
+    QList<ListedDocument> listed;
+    for (const QString& file :
+         {signedFixture(QStringLiteral("invoice-signed.xml")),
+          signedFixture(QStringLiteral("invoice-amount-changed.xml")), unsignedInvoice()})
+        listed.append(listDocument(fileInput(file)));
+    model.append(listed);
+    QCOMPARE(model.headerData(DocumentListModel::Validation, Qt::Horizontal).toString(),
+             QStringLiteral("Doğrulama"));
+
+    QSemaphore hold;
+    DocumentChecking checking;
+    const auto releaseHold = qScopeGuard([&hold] { hold.release(); });
+    checking.setTrustedRootsFolder(signedFixture(QStringLiteral("roots-ca")));
+    QObject::connect(&checking, &DocumentChecking::checked, &model, &DocumentListModel::setCheck);
+    QSignalSpy checked(&checking, &DocumentChecking::checked);
+    QSignalSpy finished(&checking, &DocumentChecking::finished);
+
+    // Hold the checks' only thread: nothing is checked, and the list stays as it was.
+    checking.pool()->start([&hold] { hold.acquire(); });
+    checking.start({{0, listed.at(0).input}, {1, listed.at(1).input}, {2, listed.at(2).input}});
+    QVERIFY(checking.isRunning());
+    QTest::qWait(0);
+    QCOMPARE(checked.count(), 0);
+    QCOMPARE(model.index(0, DocumentListModel::Validation).data().toString(), QString());
+    QVERIFY(
+        !model.index(0, DocumentListModel::Validation).data(DocumentListModel::SortRole).isValid());
+    hold.release();
+
+    QVERIFY(finished.wait(60000));
+    QCOMPARE(checked.count(), 3);
+    QList<int> order;
+    for (const QList<QVariant>& signal : std::as_const(checked))
+        order << signal.first().value<DocumentCheck>().row;
+    QCOMPARE(order, (QList<int>{0, 1, 2}));
+    QCOMPARE(model.index(0, DocumentListModel::Validation).data().toString(),
+             QStringLiteral("✓ Geçerli"));
+    QCOMPARE(model.index(1, DocumentListModel::Validation).data().toString(),
+             QStringLiteral("✗ 1 bulgu"));
+    QCOMPARE(model.index(2, DocumentListModel::Validation).data().toString(),
+             QStringLiteral("İmzasız"));
+
+    // The column sorts: valid, unsigned, then by the number of findings.
+    DocumentFilterModel shown;
+    shown.setSourceModel(&model);
+    shown.sort(DocumentListModel::Validation, Qt::AscendingOrder);
+    QStringList sorted;
+    for (int row = 0; row < shown.rowCount(); ++row)
+        sorted << shown.index(row, DocumentListModel::Validation).data().toString();
+    QCOMPARE(sorted, (QStringList{QStringLiteral("✓ Geçerli"), QStringLiteral("İmzasız"),
+                                  QStringLiteral("✗ 1 bulgu")}));
+
+    model.clear();
+    QVERIFY(model.check(0) == nullptr);
+}
+
+void TestDocumentChecking::startingAgainDropsTheOldResults()
+{
+    QSemaphore hold;
+    DocumentChecking checking;
+    const auto releaseHold = qScopeGuard([&hold] { hold.release(); });
+    QSignalSpy checked(&checking, &DocumentChecking::checked);
+    QSignalSpy finished(&checking, &DocumentChecking::finished);
+    checking.pool()->start([&hold] { hold.acquire(); });
+    checking.start({{0, fileInput(signedFixture(QStringLiteral("invoice-signed.xml")))}});
+    checking.start({{5, fileInput(unsignedInvoice())}});
+    hold.release();
+    QVERIFY(finished.wait(60000));
+    QCOMPARE(finished.count(), 1);
+    QCOMPARE(checked.count(), 1);
+    QCOMPARE(checked.first().first().value<DocumentCheck>().row, 5);
+}
+
+QTEST_GUILESS_MAIN(TestDocumentChecking)
+#include "TestDocumentChecking.moc"
