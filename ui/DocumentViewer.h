@@ -20,6 +20,7 @@ class QModelIndex;
 class QProgressDialog;
 class QPushButton;
 class QSplitter;
+class QThreadPool;
 class QTimer;
 class QTreeView;
 
@@ -156,6 +157,7 @@ private:
     PreviewPageActions* m_actions = nullptr;
     QTimer* m_fitTimer = nullptr;
     QTimer* m_stateTimer = nullptr;
+    QThreadPool* m_stateWriter = nullptr;
 
     QString m_stateFile;
     ViewerState m_state;
