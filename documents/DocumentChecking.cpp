@@ -45,9 +45,18 @@ DocumentCheck DocumentChecking::check(const Item& item, const QString& trustedRo
 {
     DocumentCheck result;
     result.row = item.row;
+    // A document of an envelope is checked with its envelope, as the authority checks it and
+    // `brisolt-cli validate` does: the envelope's schema, rules and signature references hold
+    // for the whole envelope.
+    InputDocument source = item.input;
+    if (source.isFromEnvelope()) {
+        source.displayName = source.envelopeName;
+        source.envelopeIndex = -1;
+        source.envelopeName.clear();
+    }
     QByteArray bytes;
     QString error;
-    if (!loadInputDocument(item.input, &bytes, &error)) {
+    if (!loadInputDocument(source, &bytes, &error)) {
         result.verdict = QStringLiteral("Denetlenemedi");
         result.sortKey = 1 << 30;
         result.lines = {QStringLiteral("Belge doğrulanamadı: dosya okunamadı."), error};
@@ -56,15 +65,27 @@ DocumentCheck DocumentChecking::check(const Item& item, const QString& trustedRo
     validation::ValidationOptions options;
     options.trustedRootsDir = trustedRoots;
     const QList<validation::DocumentValidation> results =
-        validation::validateDocument(bytes, item.input.displayName, options);
+        validation::validateDocument(bytes, source.displayName, options);
     if (results.isEmpty()) {
         result.verdict = QStringLiteral("Denetlenemedi");
         result.sortKey = 1 << 30;
         result.lines = {QStringLiteral("Belge doğrulanamadı: denetlenecek belge bulunamadı.")};
         return result;
     }
-    // A listed document is one business document (an envelope's are listed one by one).
-    const validation::DocumentValidation& v = results.first();
+    // The envelope's result for this document: by its number, else by its place.
+    const validation::DocumentValidation* found = &results.first();
+    if (item.input.isFromEnvelope()) {
+        const validation::DocumentValidation* byPlace = nullptr;
+        const validation::DocumentValidation* byId = nullptr;
+        for (const validation::DocumentValidation& r : results) {
+            if (!byId && !item.id.isEmpty() && r.id == item.id)
+                byId = &r;
+            if (!byPlace && r.position == item.input.envelopeIndex + 1)
+                byPlace = &r;
+        }
+        found = byId ? byId : (byPlace ? byPlace : found);
+    }
+    const validation::DocumentValidation& v = *found;
     result.verdict = v.verdict();
     const int findings = v.findingCount();
     result.sortKey = findings > 0 ? 1 + findings

@@ -37,6 +37,7 @@ public:
     struct Item {
         int row = -1;
         InputDocument input;
+        QString id; // the document's number; finds it among an envelope's results
     };
 
     explicit DocumentChecking(QObject* parent = nullptr);

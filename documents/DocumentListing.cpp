@@ -94,7 +94,7 @@ void DocumentListing::start(const QStringList& paths, const InputLimits& limits)
     });
     watcher->setFuture(promise->future());
     promise->start();
-    QThreadPool::globalInstance()->start([promise, paths, limits] {
+    documentThreads().start([promise, paths, limits] {
         listInto(*promise, paths, limits);
         promise->finish();
     });

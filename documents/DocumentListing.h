@@ -10,7 +10,7 @@
 
 namespace brisolt {
 
-// Lists the documents of files, folders and archives in a thread of the global pool, so that the
+// Lists the documents of files, folders and archives in a thread of documentThreads(), so that the
 // thread that asked (the window's) never waits: the inputs are collected, then every document is
 // read and summarised (listDocument()), and the entries arrive in list order, a batch at a time,
 // through documentsFound() in the asking thread's event loop. The inputs that gave no document

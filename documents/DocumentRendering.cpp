@@ -8,7 +8,10 @@
 
 #include <QFutureWatcher>
 #include <QPromise>
+#include <QThread>
 #include <QThreadPool>
+
+#include <algorithm>
 
 namespace brisolt {
 
@@ -233,6 +236,18 @@ PreparedDocument prepareLoadedDocument(const LoadedDocument& loaded,
     return completePage(prepareLoadedPage(loaded, request));
 }
 
+QThreadPool& documentThreads()
+{
+    static QThreadPool pool;
+    static const bool sized = [] {
+        // One for a listing, one for the document to show, more where there are processors.
+        pool.setMaxThreadCount(std::max(2, QThread::idealThreadCount()));
+        return true;
+    }();
+    (void)sized;
+    return pool;
+}
+
 void prepareDocumentAsync(const InputDocument& input, const StylesheetRequest& request,
                           QObject* context, std::function<void(const PreparedDocument&)> done,
                           const InputLimits& limits)
@@ -263,7 +278,7 @@ void prepareDocumentAsync(const InputDocument& input, const StylesheetRequest& r
                      });
     watcher->setFuture(promise->future());
     promise->start();
-    QThreadPool::globalInstance()->start([promise, input, request, limits] {
+    documentThreads().start([promise, input, request, limits] {
         promise->addResult(preparePage(input, request, limits));
         promise->finish();
     });

@@ -9,6 +9,8 @@
 
 #include <QObject>
 
+class QThreadPool;
+
 #include <functional>
 #include <optional>
 
@@ -91,10 +93,15 @@ PagePreparation preparePage(const InputDocument& input, const StylesheetRequest&
 // The second half: the preparation completed with the worker's result of its job.
 PreparedDocument finishPage(PagePreparation preparation, const RenderResult& page);
 
-// prepareDocument() without waiting: reading, parsing and choosing run in a thread of the global
-// pool and the transformation in the render worker (RenderService::shared().renderAsync()), so
-// the calling thread, the main thread, never waits. `done` is called from its event loop, unless
-// `context` was destroyed before.
+// The threads that read documents for the window (listing and preparing). Not the global pool:
+// Qt's painting splits its work over that one, and a window whose painting waits behind a long
+// listing is held as surely as one that reads on its own thread.
+QThreadPool& documentThreads();
+
+// prepareDocument() without waiting: reading, parsing and choosing run in a pool thread and the
+// transformation in the render worker (RenderService::shared().renderAsync()), so the calling
+// thread, the main thread, never waits. The pool is documentThreads(). `done` is called from its
+// event loop, unless `context` was destroyed before.
 void prepareDocumentAsync(const InputDocument& input, const StylesheetRequest& request,
                           QObject* context, std::function<void(const PreparedDocument&)> done,
                           const InputLimits& limits = {});

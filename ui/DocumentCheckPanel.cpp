@@ -32,7 +32,7 @@ void DocumentCheckPanel::start()
     for (int row = 0; row < m_model->rowCount(); ++row) {
         const ListedDocument& d = m_model->document(row);
         if (d.status == PreparedDocument::Status::Ready)
-            items.append({row, d.input});
+            items.append({row, d.input, d.summary.number});
     }
     m_checking->start(items);
     showCurrent();

@@ -26,6 +26,7 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QSplitter>
+#include <QThreadPool>
 #include <QTimer>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -156,6 +157,8 @@ DocumentViewer::DocumentViewer(FileDialogs& fileDialogs, DocumentDialogs* docume
     m_fitTimer->setSingleShot(true);
     m_fitTimer->setInterval(100);
     connect(m_fitTimer, &QTimer::timeout, this, &DocumentViewer::fitPageToWidth);
+    m_stateWriter = new QThreadPool(this);
+    m_stateWriter->setMaxThreadCount(1);
     m_stateTimer = new QTimer(this);
     m_stateTimer->setSingleShot(true);
     m_stateTimer->setInterval(500);
@@ -201,6 +204,7 @@ DocumentViewer::~DocumentViewer()
 {
     if (m_stateTimer->isActive())
         saveState();
+    m_stateWriter->waitForDone();
 }
 
 void DocumentViewer::buildToolbar(QWidget* toolbar)
@@ -650,9 +654,13 @@ void DocumentViewer::saveState()
     m_stateTimer->stop();
     if (m_stateFile.isEmpty())
         return;
-    // Nothing to tell the user: what is remembered is a convenience.
-    QString error;
-    saveViewerState(m_stateFile, m_state, &error);
+    // Written by a thread of its own, one write after another: an atomic write syncs the disk,
+    // which can take long on a busy one. Nothing to tell the user: what is remembered is a
+    // convenience.
+    m_stateWriter->start([file = m_stateFile, state = m_state] {
+        QString error;
+        saveViewerState(file, state, &error);
+    });
 }
 
 // ---------------------------------------------------------------------------------------------

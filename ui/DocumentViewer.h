@@ -20,6 +20,7 @@ class QModelIndex;
 class QProgressDialog;
 class QPushButton;
 class QSplitter;
+class QThreadPool;
 class QTimer;
 class QTreeView;
 class QVBoxLayout;
@@ -161,6 +162,7 @@ private:
     PreviewPageActions* m_actions = nullptr;
     QTimer* m_fitTimer = nullptr;
     QTimer* m_stateTimer = nullptr;
+    QThreadPool* m_stateWriter = nullptr;
 
     QString m_stateFile;
     ViewerState m_state;

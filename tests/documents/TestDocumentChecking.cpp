@@ -2,6 +2,7 @@
 // its findings' lines, computed in a thread of their own and delivered in list order.
 
 #include "documents/DocumentChecking.h"
+#include "documents/DocumentInputs.h"
 #include "documents/DocumentListModel.h"
 #include "engine/BuiltinResources.h"
 #include "tests/common/TestFiles.h"
@@ -43,6 +44,7 @@ private slots:
     void initTestCase();
     void verdicts_data();
     void verdicts();
+    void envelopeDocumentCheckedWithItsEnvelope();
     void rowsFillInAsResultsArrive();
     void startingAgainDropsTheOldResults();
 
@@ -101,7 +103,7 @@ void TestDocumentChecking::verdicts()
     if (file.isEmpty())
         file = unsignedInvoice();
     const QString roots = withRoots ? signedFixture(QStringLiteral("roots-ca")) : QString();
-    const DocumentCheck check = DocumentChecking::check({7, fileInput(file)}, roots);
+    const DocumentCheck check = DocumentChecking::check({7, fileInput(file), {}}, roots);
     QCOMPARE(check.row, 7);
     QCOMPARE(check.verdict, verdict);
     QCOMPARE(check.sortKey, sortKey);
@@ -109,6 +111,24 @@ void TestDocumentChecking::verdicts()
     QCOMPARE(check.lines.first(), QStringLiteral("Doğrulama sonucu: ") + verdict);
     const QString text = check.lines.join(u'\n');
     QVERIFY2(text.contains(detail), qPrintable(text));
+}
+
+void TestDocumentChecking::envelopeDocumentCheckedWithItsEnvelope()
+{
+    // The authority's envelope: its invoice was edited after signing.
+    const QList<ListedDocument> listed = listDocuments(collectInputs({fixturePath(
+        QStringLiteral("ubl-tr-samples"), QStringLiteral("1_TEMEL_FATURA_ZARF.xml"))}));
+    QCOMPARE(listed.size(), 1);
+    const ListedDocument& invoice = listed.first();
+    QVERIFY(invoice.input.isFromEnvelope());
+    QCOMPARE(invoice.summary.number, QStringLiteral("TST2013000000766"));
+    const DocumentCheck check =
+        DocumentChecking::check({0, invoice.input, invoice.summary.number}, QString());
+    QVERIFY2(check.verdict.startsWith(QStringLiteral("✗ ")), qPrintable(check.verdict));
+    const QString text = check.lines.join(u'\n');
+    QVERIFY2(text.contains(QStringLiteral("İmza geçersiz")) &&
+                 text.contains(QStringLiteral("belge imzalandıktan sonra değiştirilmiş")),
+             qPrintable(text));
 }
 
 void TestDocumentChecking::rowsFillInAsResultsArrive()
@@ -133,7 +153,8 @@ void TestDocumentChecking::rowsFillInAsResultsArrive()
 
     // Hold the checks' only thread: nothing is checked, and the list stays as it was.
     checking.pool()->start([&hold] { hold.acquire(); });
-    checking.start({{0, listed.at(0).input}, {1, listed.at(1).input}, {2, listed.at(2).input}});
+    checking.start(
+        {{0, listed.at(0).input, {}}, {1, listed.at(1).input, {}}, {2, listed.at(2).input, {}}});
     QVERIFY(checking.isRunning());
     QTest::qWait(0);
     QCOMPARE(checked.count(), 0);
@@ -177,8 +198,8 @@ void TestDocumentChecking::startingAgainDropsTheOldResults()
     QSignalSpy checked(&checking, &DocumentChecking::checked);
     QSignalSpy finished(&checking, &DocumentChecking::finished);
     checking.pool()->start([&hold] { hold.acquire(); });
-    checking.start({{0, fileInput(signedFixture(QStringLiteral("invoice-signed.xml")))}});
-    checking.start({{5, fileInput(unsignedInvoice())}});
+    checking.start({{0, fileInput(signedFixture(QStringLiteral("invoice-signed.xml"))), {}}});
+    checking.start({{5, fileInput(unsignedInvoice()), {}}});
     hold.release();
     QVERIFY(finished.wait(60000));
     QCOMPARE(finished.count(), 1);

@@ -584,10 +584,10 @@ void TestDocumentViewer::recentFilesOffered()
     inboxAction->trigger();
     QTRY_VERIFY_WITH_TIMEOUT(again.size() == 2, kTimeout);
     QCOMPARE(m_viewer->documents().size(), 5);
-    // The list is kept for the next run.
-    QCOMPARE(loadViewerState(viewerStateFile(m_window->session()->tfAktifDizin().dir_iniFile))
-                 .recentPaths.first(),
-             QDir::cleanPath(inbox));
+    // The list is kept for the next run (written by a thread of its own).
+    const QString stateFile = viewerStateFile(m_window->session()->tfAktifDizin().dir_iniFile);
+    QTRY_COMPARE_WITH_TIMEOUT(loadViewerState(stateFile).recentPaths.value(0),
+                              QDir::cleanPath(inbox), kTimeout);
 }
 
 void TestDocumentViewer::saveAllAsksBeforeOverwriting_data()

@@ -4,7 +4,8 @@
 // geometry are printed on stderr, so the maximised start can be checked under a window manager.
 // With --picture-dialog it takes a picture of the picture-open dialog instead, showing a logo it
 // draws in a throw-away folder. With --documents it opens a throw-away folder of received
-// documents made from the built-in samples on the "Belge Görüntüle" page. The program's start
+// documents made from the built-in samples on the "Belge Görüntüle" page, sorted by date (newest
+// first) and searched for one series of numbers. The program's start
 // (Turkish texts, fonts) is done as in main().
 //
 //   xvfb-run -a -s "-screen 0 1366x768x24" build/tools/screenshot/brisolt_window_screenshot out.png
@@ -14,6 +15,7 @@
 //       --documents out.png
 
 #include "base/FileIo.h"
+#include "documents/DocumentListModel.h"
 #include "engine/BuiltinResources.h"
 #include "engine/Interaction.h"
 #include "preview/web/PreviewWebView.h"
@@ -27,6 +29,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListView>
 #include <QPainter>
 #include <QPushButton>
@@ -34,6 +37,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QTreeView>
 
 #include <cstdio>
 
@@ -138,28 +142,51 @@ int pictureDialogScreenshot(QApplication& app, const QString& output)
     return result;
 }
 
-// The sample with another number (its first cbc:ID) and another amount.
-QString sampleDocument(brisolt::DocumentKind kind, const QString& number)
+// The text between the first `open` tag after `from` and its end tag replaced by `value`.
+void replaceFirst(QString& text, const QString& open, const QString& value, qsizetype from = 0)
+{
+    const qsizetype start = text.indexOf(open, from);
+    if (start < 0)
+        return;
+    const qsizetype valueStart = text.indexOf(QLatin1Char('>'), start) + 1;
+    text.replace(valueStart, text.indexOf(QLatin1Char('<'), valueStart) - valueStart, value);
+}
+
+// The sample with another number (its first cbc:ID), and for an invoice another date and amount.
+QString sampleDocument(brisolt::DocumentKind kind, const QString& number,
+                       const QString& date = QString(), const QString& amount = QString())
 {
     QString text = brisolt::builtinSample(kind);
-    const qsizetype start = text.indexOf(QStringLiteral("<cbc:ID>")) + 8;
-    text.replace(start, text.indexOf(QStringLiteral("</cbc:ID>"), start) - start, number);
+    replaceFirst(text, QStringLiteral("<cbc:ID>"), number);
+    if (!date.isEmpty())
+        replaceFirst(text, QStringLiteral("<cbc:IssueDate>"), date);
+    if (!amount.isEmpty())
+        replaceFirst(text, QStringLiteral("<cbc:PayableAmount"), amount,
+                     text.indexOf(QStringLiteral("LegalMonetaryTotal")));
     return text;
 }
 
-// A folder of received documents: three invoices and a despatch advice.
+// A folder of received documents: six invoices of several dates and amounts, and a despatch
+// advice.
 bool writeInbox(const QString& folder)
 {
     using brisolt::DocumentKind;
     QString error;
     bool ok = QDir().mkpath(folder);
-    for (int i = 1; i <= 3; ++i)
-        ok = ok &&
-             brisolt::writeFileAtomically(
-                 folder + QStringLiteral("/fatura-%1.xml").arg(i),
-                 sampleDocument(DocumentKind::Invoice, QStringLiteral("ABC202400000012%1").arg(i))
-                     .toUtf8())
-                 .report(&error);
+    const QStringList dates = {QStringLiteral("2024-03-15"), QStringLiteral("2024-01-08"),
+                               QStringLiteral("2023-12-29"), QStringLiteral("2024-02-20"),
+                               QStringLiteral("2024-03-02"), QStringLiteral("2024-01-31")};
+    const QStringList amounts = {QStringLiteral("29755.47"), QStringLiteral("1250.00"),
+                                 QStringLiteral("87400.10"), QStringLiteral("432.75"),
+                                 QStringLiteral("15980.00"), QStringLiteral("6210.30")};
+    for (int i = 0; i < 6; ++i)
+        ok = ok && brisolt::writeFileAtomically(
+                       folder + QStringLiteral("/fatura-%1.xml").arg(i + 1),
+                       sampleDocument(DocumentKind::Invoice,
+                                      QStringLiteral("ABC20240000001%1").arg(21 + i), dates.at(i),
+                                      amounts.at(i))
+                           .toUtf8())
+                       .report(&error);
     ok = ok &&
          brisolt::writeFileAtomically(
              folder + QStringLiteral("/irsaliye.xml"),
@@ -206,17 +233,26 @@ int main(int argc, char* argv[])
     if (!invoiceBrowser)
         return 1;
     bool loaded = false;
-    QObject::connect(invoiceBrowser, &brisolt::PreviewWebView::pageLoaded,
-                     [&loaded](bool ok) { loaded = ok; });
+    if (documents)
+        QObject::connect(window.documentViewer(), &brisolt::DocumentViewer::documentShown,
+                         [&loaded](bool ok) { loaded = ok; });
+    else
+        QObject::connect(invoiceBrowser, &brisolt::PreviewWebView::pageLoaded,
+                         [&loaded](bool ok) { loaded = ok; });
 
     int result = 1;
     const QString inbox = folder.filePath(QStringLiteral("gelen"));
     if (documents && !writeInbox(inbox))
         return 1;
     QTimer::singleShot(500, &window, [&] {
-        if (documents)
+        if (documents) {
             window.openDocuments({inbox});
-        else
+            // The list as a user leaves it: the newest first, searched for one sender's series.
+            auto* list = window.findChild<QTreeView*>(QStringLiteral("lstBelgeler"));
+            list->sortByColumn(brisolt::DocumentListModel::Date, Qt::DescendingOrder);
+            window.findChild<QLineEdit*>(QStringLiteral("edtBelgeAra"))
+                ->setText(QStringLiteral("ABC2024"));
+        } else
             window.findChild<QPushButton*>(QStringLiteral("btnOnizleme_FTR"))->click();
     });
     // Polls until the page has loaded, then gives its script a moment to draw the QR code.
