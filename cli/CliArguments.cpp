@@ -193,6 +193,47 @@ QList<Option> convertOptions()
                      }};
     keepGoing.flag = true;
     o.append(keepGoing);
+    Option overwrite{QStringLiteral("--overwrite"), [](Arguments& a, const QString&) {
+                         a.convert.overwrite = true;
+                         return QString();
+                     }};
+    overwrite.flag = true;
+    o.append(overwrite);
+    return o;
+}
+
+QList<Option> validateOptions()
+{
+    QList<Option> o;
+    o.append({QStringLiteral("--format"), [](Arguments& a, const QString& value) {
+                  if (value == u"text")
+                      a.validate.json = false;
+                  else if (value == u"json")
+                      a.validate.json = true;
+                  else
+                      return QStringLiteral("expects text|json");
+                  return QString();
+              }});
+    o.append({QStringLiteral("--type"), [](Arguments& a, const QString& value) {
+                  if (value != u"efatura" && value != u"earchive")
+                      return QStringLiteral("expects efatura|earchive");
+                  a.validate.type = value;
+                  return QString();
+              }});
+    o.append({QStringLiteral("--trusted-roots"), [](Arguments& a, const QString& value) {
+                  if (value.isEmpty())
+                      return QStringLiteral("expects a folder");
+                  a.validate.trustedRoots = value;
+                  return QString();
+              }});
+    o.append({QStringLiteral("--jobs"), [](Arguments& a, const QString& value) {
+                  bool ok = false;
+                  const int jobs = value.toInt(&ok);
+                  if (!ok || jobs < 1 || jobs > 64)
+                      return QStringLiteral("expects a whole number from 1 to 64");
+                  a.validate.jobs = jobs;
+                  return QString();
+              }});
     return o;
 }
 
@@ -252,6 +293,9 @@ ParseResult parseArguments(const QStringList& arguments)
     } else if (command == u"convert") {
         result.arguments.command = Command::Convert;
         options = convertOptions();
+    } else if (command == u"validate") {
+        result.arguments.command = Command::Validate;
+        options = validateOptions();
     } else {
         return usageError(QStringLiteral("unknown command: %1").arg(command));
     }
@@ -260,9 +304,12 @@ ParseResult parseArguments(const QStringList& arguments)
     for (qsizetype i = 1; i < arguments.size(); ++i) {
         const QString& argument = arguments.at(i);
         if (!argument.startsWith(QStringLiteral("--"))) {
-            if (result.arguments.command != Command::Convert)
+            if (result.arguments.command == Command::Convert)
+                result.arguments.convert.inputs.append(argument);
+            else if (result.arguments.command == Command::Validate)
+                result.arguments.validate.inputs.append(argument);
+            else
                 return usageError(QStringLiteral("unexpected argument: %1").arg(argument));
-            result.arguments.convert.inputs.append(argument);
             continue;
         }
         QString name = argument;
@@ -316,6 +363,9 @@ ParseResult parseArguments(const QStringList& arguments)
             return usageError(QStringLiteral("convert needs at least one input"));
         if (!a.convert.pdf && !a.convert.html && !a.convert.png)
             result.arguments.convert.pdf = true;
+    } else if (a.command == Command::Validate) {
+        if (a.validate.inputs.isEmpty())
+            return usageError(QStringLiteral("validate needs at least one input"));
     }
     if (!problem.isEmpty())
         return usageError(problem);
@@ -334,6 +384,9 @@ QString usageText()
         "  brisolt-cli convert INPUT... --out-dir DIR [--format pdf|html|png ...]\n"
         "                      [--stylesheet auto|embedded|builtin|FILE] [--jobs N] "
         "[--keep-going]\n"
+        "                      [--overwrite]\n"
+        "  brisolt-cli validate INPUT... [--format text|json] [--type efatura|earchive]\n"
+        "                      [--trusted-roots DIR] [--jobs N]\n"
         "  brisolt-cli --help | --version\n"
         "\n"
         "design writes the designed stylesheet (UTF-8 with BOM, CR LF). Settings, defaults in []:\n"
@@ -374,6 +427,18 @@ QString usageText()
         "Kinds without a built-in stylesheet get a readable page of their fields. --jobs sets\n"
         "how many pages are printed at once [processor cores]; without --keep-going the run\n"
         "stops at the first failure. Documents that are no UBL-TR documents are skipped.\n"
+        "A file already in DIR under a document's name is kept: the new one takes the next\n"
+        "free name (\"-2\", \"-3\", ...); --overwrite replaces it instead.\n"
+        "\n"
+        "validate checks received documents (inputs as for convert; each document of an\n"
+        "envelope on its own) against the authority's UBL-TR schemas and rules and verifies\n"
+        "their signatures. --type sets the rules' type [earchive for profile EARSIVFATURA,\n"
+        "else efatura]; --trusted-roots names a folder of trusted root certificates (PEM or\n"
+        "DER) for the signer's chain [none: the root is not verified]; --jobs sets how many\n"
+        "documents are checked at once [processor cores]. Text: one line per document with\n"
+        "its verdict, then its findings indented; json: an array of one object per document.\n"
+        "Exit codes: 0 every document passed every check and is validly signed, 1 any\n"
+        "finding, unsigned document or unreadable input, 2 usage error.\n"
         "\n"
         "Exit codes: 0 done, 1 error (one line on standard error, no output file left behind;\n"
         "for convert: any document failed, each named on standard error), 2 usage error.\n");

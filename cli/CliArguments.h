@@ -14,7 +14,7 @@ inline constexpr int kExitOk = 0;
 inline constexpr int kExitError = 1; // a command failed; one line on standard error
 inline constexpr int kExitUsage = 2; // the arguments were wrong; the usage text on standard error
 
-enum class Command { Help, Version, Design, Render, Builtin, Convert };
+enum class Command { Help, Version, Design, Render, Builtin, Convert, Validate };
 
 // `design`: ApplyDesign for one kind with the settings given on the command line.
 struct DesignRequest {
@@ -58,7 +58,18 @@ struct ConvertRequest {
     StylesheetRequest stylesheet;
     int jobs = 0; // pages shown and printed at once; 0: the number of processor cores
     bool keepGoing = false;
+    bool overwrite = false; // replace files of the same name in outDir instead of naming aside
     bool needsWebEngine() const { return pdf || png; }
+};
+
+// `validate`: received documents checked against the authority's schemas and rules, and their
+// signatures verified.
+struct ValidateRequest {
+    QStringList inputs;
+    bool json = false;    // --format json; text otherwise
+    QString type;         // --type: "efatura", "earchive" or empty (by the profile)
+    QString trustedRoots; // --trusted-roots DIR
+    int jobs = 0;         // documents checked at once; 0: the number of processor cores
 };
 
 struct Arguments {
@@ -67,6 +78,7 @@ struct Arguments {
     RenderRequest render;
     BuiltinRequest builtin;
     ConvertRequest convert;
+    ValidateRequest validate;
 };
 
 struct ParseResult {
@@ -79,7 +91,8 @@ struct ParseResult {
 // argument or after "=" ("--out x.xslt", "--out=x.xslt"). "--help" anywhere asks for the usage
 // text. An unknown command or option, a missing or invalid value, an option given twice (but
 // --format of convert), a missing required option or an output named twice is a usage error.
-// Arguments that are no options are the inputs of convert and a usage error elsewhere.
+// Arguments that are no options are the inputs of convert and validate and a usage error
+// elsewhere.
 ParseResult parseArguments(const QStringList& arguments);
 
 // The usage text printed by --help and after a usage error; ends with a line feed.

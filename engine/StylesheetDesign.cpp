@@ -99,8 +99,10 @@ Status writeSignature(TemplateBuffer& buffer, const DesignSettings& s, PictureSo
 void writeNotes(TemplateBuffer& buffer, const DesignSettings& s)
 {
     // Line breaks become "<br/>" before the LF that stays; plain spaces become "&#160;" while a
-    // no-break space passes unchanged. Markup in the notes passes through as written.
-    QString notes = s.notesText();
+    // no-break space passes unchanged. Markup and references in the notes pass through as
+    // written; only an "&" that starts none ("Yılmaz & Oğulları") is written as "&amp;", which
+    // would otherwise leave the stylesheet malformed.
+    QString notes = escapeLoneAmpersands(s.notesText());
     notes.replace(kCr, QStringLiteral("<br/>"));
     notes.replace(QChar(u' '), QStringLiteral("&#160;"));
     writeBlock(buffer, marker("pnlBanka"),
@@ -166,6 +168,65 @@ void writeCustomer(TemplateBuffer& buffer, const QString& fragment, const Design
 }
 
 } // namespace
+
+namespace {
+
+bool isDigit(QChar c, bool hex)
+{
+    const char16_t u = c.unicode();
+    return (u >= u'0' && u <= u'9') ||
+           (hex && ((u >= u'a' && u <= u'f') || (u >= u'A' && u <= u'F')));
+}
+
+bool isNameStart(QChar c)
+{
+    return c.isLetter() || c == u'_' || c == u':';
+}
+
+bool isNameChar(QChar c)
+{
+    return isNameStart(c) || c.isDigit() || c == u'-' || c == u'.' || c.isMark();
+}
+
+// The length of the reference starting at `at` ("&name;", "&#123;", "&#x1F;"), 0 when the "&"
+// there starts none.
+qsizetype referenceLength(const QString& text, qsizetype at)
+{
+    qsizetype i = at + 1;
+    const qsizetype end = text.size();
+    if (i < end && text.at(i) == u'#') {
+        ++i;
+        const bool hex = i < end && text.at(i) == u'x';
+        if (hex)
+            ++i;
+        const qsizetype digits = i;
+        while (i < end && isDigit(text.at(i), hex))
+            ++i;
+        return i > digits && i < end && text.at(i) == u';' ? i - at + 1 : 0;
+    }
+    if (i >= end || !isNameStart(text.at(i)))
+        return 0;
+    ++i;
+    while (i < end && isNameChar(text.at(i)))
+        ++i;
+    return i < end && text.at(i) == u';' ? i - at + 1 : 0;
+}
+
+} // namespace
+
+QString escapeLoneAmpersands(const QString& text)
+{
+    QString result;
+    result.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c == u'&' && referenceLength(text, i) == 0)
+            result += QStringLiteral("&amp;");
+        else
+            result += c;
+    }
+    return result;
+}
 
 Result<QString> PictureFiles::pictureText(const QString& path)
 {

@@ -51,6 +51,10 @@ Result<QString> designStylesheet(const QString& templateText, const QString& cus
                                  const DesignSettings& settings, DocumentKind kind,
                                  PictureSource& pictures, QString* progress = nullptr);
 
+// `text` with every "&" that starts no entity or character reference ("&amp;", "&#160;",
+// "&#xA0;") written as "&amp;"; everything else, references and markup included, unchanged.
+QString escapeLoneAmpersands(const QString& text);
+
 // The built-in stylesheet of `kind` designed with the settings of a fresh start and no pictures,
 // as file bytes (UTF-8 with byte-order mark, CR LF): what the preview of a fresh run without a
 // template file writes as its temporary stylesheet.

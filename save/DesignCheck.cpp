@@ -4,6 +4,8 @@
 #include "preview/RenderService.h"
 #include "save/XmlWellFormedness.h"
 
+#include <QObject>
+
 namespace brisolt {
 
 namespace {
@@ -47,17 +49,11 @@ QString unusableDesignMessage(const RenderResult& result)
 
 } // namespace
 
-bool checkDesignUsable(const QByteArray& designBytes, DocumentKind kind, QString* problemText,
-                       bool sampleMustRender)
+namespace {
+
+// The verdict on a rendering of the built-in sample.
+bool renderedUsably(const RenderResult& result, bool sampleMustRender, QString* problemText)
 {
-    XmlProblem problem;
-    if (!checkXmlWellFormed(designBytes, &problem)) {
-        if (problemText)
-            *problemText = malformedDesignMessage(problem);
-        return false;
-    }
-    const RenderResult result =
-        RenderService::shared().render(RenderJob::bytes(builtinSample(kind).toUtf8(), designBytes));
     if (!result.ok && (sampleMustRender || result.failure == RenderFailure::Stylesheet ||
                        result.failure == RenderFailure::Worker)) {
         if (problemText)
@@ -65,6 +61,49 @@ bool checkDesignUsable(const QByteArray& designBytes, DocumentKind kind, QString
         return false;
     }
     return true;
+}
+
+bool wellFormed(const QByteArray& designBytes, QString* problemText)
+{
+    XmlProblem problem;
+    if (checkXmlWellFormed(designBytes, &problem))
+        return true;
+    if (problemText)
+        *problemText = malformedDesignMessage(problem);
+    return false;
+}
+
+} // namespace
+
+bool checkDesignUsable(const QByteArray& designBytes, DocumentKind kind, QString* problemText,
+                       bool sampleMustRender)
+{
+    if (!wellFormed(designBytes, problemText))
+        return false;
+    const RenderResult result =
+        RenderService::shared().render(RenderJob::bytes(builtinSample(kind).toUtf8(), designBytes));
+    return renderedUsably(result, sampleMustRender, problemText);
+}
+
+void checkDesignUsableAsync(const QByteArray& designBytes, DocumentKind kind, QObject* context,
+                            DesignVerdict done, bool sampleMustRender)
+{
+    QString problem;
+    // The parse takes milliseconds even for a design with large pictures; the rendering is what
+    // may take long, and it runs in the worker while the event loop goes on.
+    if (!wellFormed(designBytes, &problem)) {
+        QMetaObject::invokeMethod(
+            context, [done = std::move(done), problem] { done(false, problem); },
+            Qt::QueuedConnection);
+        return;
+    }
+    RenderService::shared().renderAsync(
+        RenderJob::bytes(builtinSample(kind).toUtf8(), designBytes), context,
+        [done = std::move(done), sampleMustRender](const RenderResult& result) {
+            QString problem;
+            const bool usable = renderedUsably(result, sampleMustRender, &problem);
+            done(usable, problem);
+        });
 }
 
 } // namespace brisolt

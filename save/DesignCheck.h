@@ -5,6 +5,10 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
+
+class QObject;
+
 namespace brisolt {
 
 // Whether a designed stylesheet can be handed to the host application: it must be well-formed
@@ -19,5 +23,14 @@ namespace brisolt {
 // passes (a template of the user's own may be written for other documents than the sample).
 bool checkDesignUsable(const QByteArray& designBytes, DocumentKind kind, QString* problem,
                        bool sampleMustRender = true);
+
+// The verdict of a design check: whether the design is usable and, when not, why (as above).
+using DesignVerdict = std::function<void(bool usable, const QString& problem)>;
+
+// checkDesignUsable without waiting: the rendering goes to the render worker asynchronously, and
+// `done` is called from the main thread's event loop, never before this call returns, unless
+// `context` is destroyed first. Call from the main thread.
+void checkDesignUsableAsync(const QByteArray& designBytes, DocumentKind kind, QObject* context,
+                            DesignVerdict done, bool sampleMustRender = true);
 
 } // namespace brisolt

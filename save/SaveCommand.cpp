@@ -45,11 +45,32 @@ QString previewStylesheetPath(const ActiveFolders& folders, DocumentKind kind)
                                          : QStringLiteral("e-fatura/eirsaliye-temp.XSLT")));
 }
 
+QString refusedDesignMessage(const QString& problem)
+{
+    return QStringLiteral("Tasarım kaydedilmedi: ") + problem +
+           QStringLiteral("\nHiçbir dosya yazılmadı; önizleme ve gönderim tasarımı dosyaları "
+                          "değiştirilmedi.");
+}
+
 bool saveDesign(DesignSession& session, DocumentKind kind, FileDialogs& dialogs,
                 MessageBoxes& messages, QString* error)
 {
     // The buffer does not change during a save: every target gets the same bytes.
     const QByteArray bytes = session.buffer(kind).fileBytes();
+    if (session.saveTargets(kind).any()) {
+        QString problem;
+        if (!checkDesignUsable(bytes, kind, &problem)) {
+            if (error)
+                *error = refusedDesignMessage(problem);
+            return false;
+        }
+    }
+    return writeCheckedDesign(session, kind, bytes, dialogs, messages, error);
+}
+
+bool writeCheckedDesign(DesignSession& session, DocumentKind kind, const QByteArray& bytes,
+                        FileDialogs& dialogs, MessageBoxes& messages, QString* error)
+{
     const SaveTargets targets = session.saveTargets(kind);
     // Every save hands the dialog its own kind's name, so a save of the other kind never leaves
     // its name behind.
@@ -64,21 +85,6 @@ bool saveDesign(DesignSession& session, DocumentKind kind, FileDialogs& dialogs,
                                   QDir::toNativeSeparators(chosen));
             if (!writeFileAtomically(chosen, bytes).report(error))
                 return false;
-        }
-    }
-
-    if (targets.preview || targets.program) {
-        // The host application reads these two files: a design that the user's own text made
-        // malformed (a lone "&" in the notes) or that does not render the sample would break
-        // every document it shows, so neither is written. The user's own copy above is kept, to
-        // be mended and used later.
-        QString problem;
-        if (!checkDesignUsable(bytes, kind, &problem)) {
-            if (error)
-                *error = QStringLiteral("Tasarım programa kaydedilmedi: ") + problem +
-                         QStringLiteral("\nÖnizleme ve gönderim tasarımı dosyaları "
-                                        "değiştirilmedi.");
-            return false;
         }
     }
 

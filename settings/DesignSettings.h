@@ -88,6 +88,8 @@ struct SaveTargets {
     bool file = true;     // cb_save_ftr_file_xlst / cb_save_irs_file_xlst
     bool preview = true;  // cbProgramOnizlemeKaydet_ftr / _irs
     bool program = false; // cbProgramaKAydet_ftr / _irs
+
+    bool any() const { return file || preview || program; }
 };
 
 // Captions of the save-target check boxes, the same for both kinds.

@@ -34,6 +34,7 @@ private slots:
     void notesKeepLineFeedsAndSpaces();
     void renderAndBuiltinOutputs();
     void convertArguments();
+    void validateArguments();
 };
 
 void TestCliArguments::usageErrors_data()
@@ -300,14 +301,16 @@ void TestCliArguments::convertArguments()
     QCOMPARE(c.stylesheet.mode, StylesheetMode::Auto);
     QCOMPARE(c.jobs, 0);
     QVERIFY(!c.keepGoing);
+    QVERIFY(!c.overwrite);
 
     r = parseArguments(words("convert --format html a.xml --out-dir=o --format png,pdf "
-                             "--stylesheet builtin --jobs 3 --keep-going"));
+                             "--stylesheet builtin --jobs 3 --keep-going --overwrite"));
     QVERIFY2(r.ok, qPrintable(r.error));
     QVERIFY(r.arguments.convert.pdf && r.arguments.convert.html && r.arguments.convert.png);
     QCOMPARE(r.arguments.convert.stylesheet.mode, StylesheetMode::Builtin);
     QCOMPARE(r.arguments.convert.jobs, 3);
     QVERIFY(r.arguments.convert.keepGoing);
+    QVERIFY(r.arguments.convert.overwrite);
 
     r = parseArguments(words("convert a.xml --out-dir o --stylesheet benim.xslt"));
     QCOMPARE(r.arguments.convert.stylesheet.mode, StylesheetMode::File);
@@ -319,7 +322,40 @@ void TestCliArguments::convertArguments()
     for (const char* wrong :
          {"convert --out-dir o", "convert a.xml", "convert a.xml --out-dir o --jobs 65",
           "convert a.xml --out-dir o --keep-going=yes", "convert a.xml --out-dir o --out-dir p",
-          "convert a.xml --out-dir o --format pdf,doc"}) {
+          "convert a.xml --out-dir o --format pdf,doc",
+          "convert a.xml --out-dir o --overwrite=yes"}) {
+        r = parseArguments(words(wrong));
+        QVERIFY2(!r.ok, wrong);
+        QVERIFY(!r.error.isEmpty());
+    }
+}
+
+void TestCliArguments::validateArguments()
+{
+    ParseResult r = parseArguments(words("validate a.xml klasor b.zip"));
+    QVERIFY2(r.ok, qPrintable(r.error));
+    QCOMPARE(r.arguments.command, Command::Validate);
+    const ValidateRequest& v = r.arguments.validate;
+    QCOMPARE(v.inputs, words("a.xml klasor b.zip"));
+    // Text, the type by each document's profile, no trusted roots, as many jobs as cores.
+    QVERIFY(!v.json);
+    QVERIFY(v.type.isEmpty());
+    QVERIFY(v.trustedRoots.isEmpty());
+    QCOMPARE(v.jobs, 0);
+
+    r = parseArguments(words("validate --format json a.xml --type=earchive --trusted-roots kokler "
+                             "--jobs 2 b.xml"));
+    QVERIFY2(r.ok, qPrintable(r.error));
+    QVERIFY(r.arguments.validate.json);
+    QCOMPARE(r.arguments.validate.inputs, words("a.xml b.xml"));
+    QCOMPARE(r.arguments.validate.type, QStringLiteral("earchive"));
+    QCOMPARE(r.arguments.validate.trustedRoots, QStringLiteral("kokler"));
+    QCOMPARE(r.arguments.validate.jobs, 2);
+
+    for (const char* wrong : {"validate", "validate --format json", "validate a.xml --format xml",
+                              "validate a.xml --type eirsaliye", "validate a.xml --jobs 0",
+                              "validate a.xml --format json --format text",
+                              "validate a.xml --trusted-roots=", "validate a.xml --out-dir o"}) {
         r = parseArguments(words(wrong));
         QVERIFY2(!r.ok, wrong);
         QVERIFY(!r.error.isEmpty());

@@ -4,6 +4,7 @@
 #include "engine/Picture.h"
 #include "engine/StylesheetDesign.h"
 #include "engine/TemplateSource.h"
+#include "save/XmlWellFormedness.h"
 #include "settings/FolderLayout.h"
 #include "tests/common/FakeInteraction.h"
 #include "tests/common/TestFiles.h"
@@ -140,6 +141,10 @@ private slots:
     void despatchReadsTheTemplateThroughBase64();
     void builtinStylesheetIsDesigned_data();
     void builtinStylesheetIsDesigned();
+    void loneAmpersandsInNotes_data();
+    void loneAmpersandsInNotes();
+    void notesWithAmpersandsMakeAWellFormedStylesheet_data();
+    void notesWithAmpersandsMakeAWellFormedStylesheet();
 };
 
 void TestDesignApplication::golden_data()
@@ -501,6 +506,75 @@ void TestDesignApplication::builtinStylesheetIsDesigned()
     QVERIFY(text.contains(QStringLiteral("<pnlKareKod_sag><div id=\"qrcode\"")));
     QVERIFY(text.contains(QStringLiteral("<pnlAliciInfo_sol>") + withCrLf(customerFragment(kind)) +
                           QStringLiteral("</pnlAliciInfo_sol>")));
+}
+
+void TestDesignApplication::loneAmpersandsInNotes_data()
+{
+    QTest::addColumn<QString>("notes");
+    QTest::addColumn<QString>("written");
+    const auto row = [](const char* name, const char* notes, const char* written) {
+        QTest::newRow(name) << QString::fromUtf8(notes) << QString::fromUtf8(written);
+    };
+    row("company name", "Yılmaz & Oğulları", "Yılmaz &amp; Oğulları");
+    row("at the end", "A.Ş. &", "A.Ş. &amp;");
+    row("at the start", "&Co", "&amp;Co");
+    row("two in a row", "&&", "&amp;&amp;");
+    row("no semicolon", "R&D departmanı", "R&amp;D departmanı");
+    row("space inside", "&amp ;", "&amp;amp ;");
+    row("digit first", "&1;", "&amp;1;");
+    row("empty reference", "&;", "&amp;;");
+    row("empty character reference", "&#;", "&amp;#;");
+    row("hex without digits", "&#x;", "&amp;#x;");
+    row("letters in a decimal reference", "&#12a;", "&amp;#12a;");
+    row("entity passes", "Yılmaz &amp; Oğulları", "Yılmaz &amp; Oğulları");
+    row("character reference passes", "&#160;&#x130;&#xa0;", "&#160;&#x130;&#xa0;");
+    row("named entity passes", "&lt;b&gt; &quot;", "&lt;b&gt; &quot;");
+    row("markup passes", "<b>Banka</b><br/>", "<b>Banka</b><br/>");
+    row("mixed", "<b>A & B</b> &amp; C&", "<b>A &amp; B</b> &amp; C&amp;");
+    row("no ampersand", "BANKA BİLGİSİ", "BANKA BİLGİSİ");
+}
+
+void TestDesignApplication::loneAmpersandsInNotes()
+{
+    QFETCH(QString, notes);
+    QFETCH(QString, written);
+    QCOMPARE(escapeLoneAmpersands(notes), written);
+    // The bottom-notes block carries the escaped text, its spaces as "&#160;".
+    DesignSettings settings;
+    settings.edtAltAciklama = notes;
+    NoPictures pictures;
+    const Result<QString> designed = designStylesheet(builtinTemplateText(DocumentKind::Invoice),
+                                                      customerFragment(DocumentKind::Invoice),
+                                                      settings, DocumentKind::Invoice, pictures);
+    QVERIFY(designed);
+    QString block = written;
+    block.replace(u' ', QStringLiteral("&#160;"));
+    QVERIFY2(designed.value().contains(QStringLiteral("<div style=\"padding:5px 15px\">\r\n") +
+                                       block + QStringLiteral("\r\n</div>")),
+             qPrintable(block));
+}
+
+void TestDesignApplication::notesWithAmpersandsMakeAWellFormedStylesheet_data()
+{
+    QTest::addColumn<DocumentKind>("kind");
+    QTest::newRow("invoice") << DocumentKind::Invoice;
+    QTest::newRow("despatch") << DocumentKind::Despatch;
+}
+
+void TestDesignApplication::notesWithAmpersandsMakeAWellFormedStylesheet()
+{
+    QFETCH(DocumentKind, kind);
+    Scratch scratch;
+    scratch.session->settings.edtAltAciklama =
+        QStringLiteral("Yılmaz & Oğulları\nR&D <b>&amp;</b> &#x130;");
+    RecordingMessageBoxes messages;
+    QString error;
+    QVERIFY2(ApplyDesign(*scratch.session, kind, messages, &error), qPrintable(error));
+    const QByteArray bytes = readBytesOrFail(scratch.temporaryStylesheet(kind));
+    XmlProblem problem;
+    QVERIFY2(checkXmlWellFormed(bytes, &problem), qPrintable(problem.description));
+    QVERIFY(bytes.contains("Yılmaz&#160;&amp;&#160;Oğulları<br/>\r\n"
+                           "R&amp;D&#160;<b>&amp;</b>&#160;&#x130;\r\n"));
 }
 
 QTEST_GUILESS_MAIN(TestDesignApplication)

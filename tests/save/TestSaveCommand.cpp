@@ -61,10 +61,11 @@ QString messageCall(const QString& text)
 // The refusal of a design that is not well-formed XML, around the line that names the problem.
 QString refusal(const QString& problemLine)
 {
-    return QStringLiteral("Tasarım programa kaydedilmedi: tasarım metni geçerli bir XML belgesi "
+    return QStringLiteral("Tasarım kaydedilmedi: tasarım metni geçerli bir XML belgesi "
                           "değil.\n") +
            problemLine +
-           QStringLiteral("\nÖnizleme ve gönderim tasarımı dosyaları değiştirilmedi.");
+           QStringLiteral("\nHiçbir dosya yazılmadı; önizleme ve gönderim tasarımı dosyaları "
+                          "değiştirilmedi.");
 }
 
 // Every dialog and message-box call goes into one event list, so their order can be checked
@@ -469,7 +470,12 @@ void TestSaveCommand::writtenBytes()
     h.prepare(DocumentKind::Invoice, text, true, false, false, userPath);
     h.dialogs.answers = {userPath};
     QString error;
-    QVERIFY2(h.save(&error), qPrintable(error));
+    // These texts are no stylesheets, which the design check refuses; the writing half of the
+    // save shows how the buffer's text goes to the file.
+    QVERIFY2(writeCheckedDesign(*h.session, DocumentKind::Invoice,
+                                h.session->buffer(DocumentKind::Invoice).fileBytes(), h.dialogs,
+                                h.messages, &error),
+             qPrintable(error));
     const QByteArray written = readBytes(userPath);
     QVERIFY(written.startsWith("\xEF\xBB\xBF"));
     QCOMPARE(written, bytes);
@@ -597,10 +603,10 @@ void TestSaveCommand::malformedDesignRefused_data()
     QTest::newRow("lone & in the bottom notes")
         << DocumentKind::Invoice << fixtureText("notes-ampersand.xslt")
         << QStringLiteral(
-               "Tasarım programa kaydedilmedi: tasarım metni geçerli bir XML belgesi "
+               "Tasarım kaydedilmedi: tasarım metni geçerli bir XML belgesi "
                "değil.\nSatır 7: tek başına kullanılmış bir \"&\" işareti var; metinlerde "
-               "(örneğin alt açıklamalarda) \"&\" yerine \"&amp;\" yazın.\nÖnizleme ve "
-               "gönderim tasarımı dosyaları değiştirilmedi.");
+               "(örneğin alt açıklamalarda) \"&\" yerine \"&amp;\" yazın.\nHiçbir dosya "
+               "yazılmadı; önizleme ve gönderim tasarımı dosyaları değiştirilmedi.");
     QTest::newRow("& glued to a word")
         << DocumentKind::Despatch << QStringLiteral("<a>\r\n<div>\r\nA&B Ltd.\r\n</div>\r\n</a>")
         << refusal(QStringLiteral("Satır 3: tek başına kullanılmış bir \"&\" işareti var; "
@@ -646,14 +652,10 @@ void TestSaveCommand::malformedDesignRefused()
     QString actual;
     QVERIFY(!h.save(&actual));
     QCOMPARE(actual, error);
-    // The user's own copy is written; neither host file is touched and no success is reported.
-    QCOMPARE(h.events,
-             (QStringList{saveFileCall(kind == DocumentKind::Invoice
-                                           ? QStringLiteral("efatura-default.XSLT")
-                                           : QStringLiteral("eirsaliye-default.XSLT")),
-                          h.logCall(QStringLiteral("KAYDETİLDİ :") + userPath,
-                                    QStringLiteral("file=missing preview=old sending=old"))}));
-    QCOMPARE(h.state(userPath), QStringLiteral("new"));
+    // No target is written, the user's own file included: no dialog, no log line, no success.
+    QVERIFY(h.events.isEmpty());
+    QVERIFY(h.session->mmInfo.lines().isEmpty());
+    QCOMPARE(h.state(userPath), QStringLiteral("missing"));
     QCOMPARE(readBytes(h.previewPath(kind)), h.oldBytes);
     QCOMPARE(readBytes(h.sendingPath(kind)), h.oldBytes);
 }
@@ -662,14 +664,17 @@ void TestSaveCommand::malformedDesignWithOnlyTheFileTarget()
 {
     Harness h;
     const QString userPath = h.userFile();
+    QVERIFY(writeBytes(userPath, h.oldBytes));
     h.prepare(DocumentKind::Invoice, fixtureText("notes-ampersand.xslt"), true, false, false,
               userPath);
     h.dialogs.answers = {userPath};
     QString error;
-    QVERIFY(h.save(&error));
-    QVERIFY(error.isEmpty());
-    QCOMPARE(h.state(userPath), QStringLiteral("new"));
-    QCOMPARE(h.events.constLast(), messageCall(invoiceClosing()));
+    QVERIFY(!h.save(&error));
+    QVERIFY(error.startsWith(QStringLiteral("Tasarım kaydedilmedi: ")));
+    // The file the user would have replaced keeps its old bytes, and nothing says it was saved.
+    QCOMPARE(h.state(userPath), QStringLiteral("old"));
+    QVERIFY(h.events.isEmpty());
+    QVERIFY(h.session->mmInfo.lines().isEmpty());
 }
 
 void TestSaveCommand::wellFormedness_data()

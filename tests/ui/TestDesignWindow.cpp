@@ -21,10 +21,12 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBlock>
 
 #include <memory>
 
@@ -51,6 +53,11 @@ private slots:
     void freshStart();
     void captions_data();
     void captions();
+    void controlsStandInTheirPlaces_data();
+    void controlsStandInTheirPlaces();
+    void invoiceToolbarOrder();
+    void savePanelButtonsAtTheRightEdge_data();
+    void savePanelButtonsAtTheRightEdge();
     void unitBoxGreysItsControlsButPlaceAndAlignmentStillApply();
     void qrSizeClampedOnFocusLoss_data();
     void qrSizeClampedOnFocusLoss();
@@ -65,6 +72,10 @@ private slots:
     void damagedPictureStopsBeforeTheDespatchPreview();
     void savePanelsOpenAtTheSameSpot();
     void saveWritesAndHidesBothPanels();
+    void saveChecksTheDesignWithoutWaiting();
+    void refusedDesignWritesNoTarget();
+    void notesTabMovesTheFocus();
+    void logScrollsToItsNewestLine();
     void failedSaveShowsOneErrorAndKeepsThePanel();
     void moreButtonsDropTheirMenus_data();
     void moreButtonsDropTheirMenus();
@@ -251,6 +262,128 @@ void TestDesignWindow::captions()
         QCOMPARE(panel->caption(), caption);
     else
         QFAIL("control without a caption");
+}
+
+void TestDesignWindow::controlsStandInTheirPlaces_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("parent");
+    const auto row = [](const char* name, const char* parent) {
+        QTest::newRow(name) << QString::fromUtf8(name) << QString::fromUtf8(parent);
+    };
+    // Invoice toolbar: the four buttons, then the style choice.
+    row("btnOnizleme_FTR", "pnlToolbar_FTR");
+    row("btnKaydet_FTR", "pnlToolbar_FTR");
+    row("cxButton3", "pnlToolbar_FTR");
+    row("btnKapat", "pnlToolbar_FTR");
+    row("cbxlst_secim", "pnlToolbar_FTR");
+    row("btnUpdateTasarim", "pnlToolbar_FTR");
+    row("pnlToolbar_FTR", "tab_efaturaOnizleme");
+    row("WBrow_EFAtura", "tab_efaturaOnizleme");
+    // Despatch toolbar.
+    row("btnOnizleme_IRS", "pnlToolbar_IRS");
+    row("btnKaydet_IRS", "pnlToolbar_IRS");
+    row("cxButton5", "pnlToolbar_IRS");
+    row("cxButton1", "pnlToolbar_IRS");
+    row("pnlToolbar_IRS", "tab_eIrsaliyeOnizleme");
+    row("WBrow_EIrsaliye", "tab_eIrsaliyeOnizleme");
+    // Save panels: the two buttons in the bottom bar, nothing else there.
+    row("btnkydftr", "pnlKaydetAlt_FTR");
+    row("cxButton2", "pnlKaydetAlt_FTR");
+    row("btnkydirsly", "pnlKaydetAlt_IRS");
+    row("cxButton4", "pnlKaydetAlt_IRS");
+    row("pnlKaydet_FTR", "frmBrisolt");
+    row("pnlKaydet_IRS", "frmBrisolt");
+    // Settings panel.
+    row("edtWidth_logo", "cbolcubirimkullan_logo");
+    row("edtWidth_olcu", "cbolcubirimkullan_logo");
+    row("edtheight_logo", "cbolcubirimkullan_logo");
+    row("edtheight_olcu", "cbolcubirimkullan_logo");
+    row("edtlogo_konum", "cbolcubirimkullan_logo");
+    row("edtlogo_hizala", "cbolcubirimkullan_logo");
+    row("edtQRCodeBoyutPX", "cxGroupBox1");
+    row("edtQRCodeHizala", "cxGroupBox1");
+    row("cb_musteriInfo", "cxGroupBox1");
+    row("cbkarekod_konum", "cxGroupBox1");
+    row("mmInfo", "pnlAyarlar");
+    row("pnl_buttons", "pnlAyarlar");
+    row("lblProgramAdi_Alt", "pnlAltPanel");
+    row("cxLabel1", "pnlAltPanel");
+    row("tab_efaturaOnizleme", "cxPageControl2");
+    row("tab_eIrsaliyeOnizleme", "cxPageControl2");
+    row("cxPageControl2", "tab_main");
+}
+
+void TestDesignWindow::controlsStandInTheirPlaces()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, parent);
+    auto* control = m_window->findChild<QWidget*>(name);
+    QVERIFY(control);
+    // The nearest named ancestor: tab pages sit in Qt's own stack inside their page control.
+    QWidget* holder = control->parentWidget();
+    while (holder && (holder->objectName().isEmpty() ||
+                      holder->objectName().startsWith(QStringLiteral("qt_"))))
+        holder = holder->parentWidget();
+    QVERIFY(holder);
+    QCOMPARE(holder->objectName(), parent);
+}
+
+void TestDesignWindow::invoiceToolbarOrder()
+{
+    // Left to right: ÖNİZLEME, KAYDET, DİĞER, KAPAT and then the style choice.
+    const QList<const char*> order{"btnOnizleme_FTR", "btnKaydet_FTR", "cxButton3", "btnKapat",
+                                   "cbxlst_secim"};
+    auto* choice = find<ChoiceCombo>("cbxlst_secim");
+    QVERIFY(choice->isVisible());
+    for (qsizetype i = 1; i < order.size(); ++i) {
+        const QRect before = find<QWidget>(order[i - 1])->geometry();
+        const QRect after = find<QWidget>(order[i])->geometry();
+        QVERIFY2(before.right() < after.left(), order[i]);
+    }
+    QStringList captions;
+    for (int i = 0; i < choice->count(); ++i)
+        captions << choice->itemText(i);
+    QCOMPARE(captions, (QStringList{QStringLiteral("Standart"), QStringLiteral("Modern")}));
+}
+
+void TestDesignWindow::savePanelButtonsAtTheRightEdge_data()
+{
+    QTest::addColumn<QString>("openButton");
+    QTest::addColumn<QString>("bar");
+    QTest::addColumn<QString>("saveButton");
+    QTest::addColumn<QString>("closeButton");
+    QTest::newRow("invoice") << "btnKaydet_FTR"
+                             << "pnlKaydetAlt_FTR"
+                             << "btnkydftr"
+                             << "cxButton2";
+    QTest::newRow("despatch") << "btnKaydet_IRS"
+                              << "pnlKaydetAlt_IRS"
+                              << "btnkydirsly"
+                              << "cxButton4";
+}
+
+void TestDesignWindow::savePanelButtonsAtTheRightEdge()
+{
+    QFETCH(QString, openButton);
+    QFETCH(QString, bar);
+    QFETCH(QString, saveButton);
+    QFETCH(QString, closeButton);
+    auto* opener = m_window->findChild<QPushButton*>(openButton);
+    QVERIFY(opener);
+    opener->setEnabled(true);
+    QTest::mouseClick(opener, Qt::LeftButton);
+    auto* strip = m_window->findChild<QWidget*>(bar);
+    auto* save = m_window->findChild<QPushButton*>(saveButton);
+    auto* close = m_window->findChild<QPushButton*>(closeButton);
+    QVERIFY(strip && save && close);
+    QVERIFY(strip->isVisible());
+    // The bar holds the two buttons only, " KAPAT" outermost at the right edge (its margin
+    // aside) and " KAYDET " just left of it.
+    QCOMPARE(strip->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly).size(), 2);
+    QVERIFY(save->geometry().right() < close->geometry().left());
+    QVERIFY(strip->width() - close->geometry().right() <= 12);
+    QVERIFY(close->geometry().left() - save->geometry().right() <= 12);
 }
 
 void TestDesignWindow::unitBoxGreysItsControlsButPlaceAndAlignmentStillApply()
@@ -492,7 +625,7 @@ void TestDesignWindow::saveWritesAndHidesBothPanels()
     m_messages->shown.clear();
     click("btnkydftr");
 
-    QCOMPARE(m_dialogs->saveCalls.size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(m_dialogs->saveCalls.size(), 1, 60000);
     QCOMPARE(m_dialogs->saveCalls.constFirst().constFirst(),
              QStringLiteral("efatura-default.XSLT"));
     QVERIFY(readBytes(target).startsWith("\xEF\xBB\xBF"));
@@ -506,6 +639,100 @@ void TestDesignWindow::saveWritesAndHidesBothPanels()
     QVERIFY(!find<CaptionPanel>("pnlKaydet_IRS")->isVisible());
 }
 
+void TestDesignWindow::saveChecksTheDesignWithoutWaiting()
+{
+    click("btnOnizleme_FTR");
+    click("btnKaydet_FTR");
+    const QString target = path("checked.XSLT");
+    m_dialogs->saveFiles = {target};
+    m_messages->shown.clear();
+    click("btnkydftr");
+    // The click returned while the worker checks the design: nothing asked or written yet, and
+    // both panels' save buttons wait for the check, so a second press cannot start a second save.
+    QVERIFY(m_dialogs->saveCalls.isEmpty());
+    QVERIFY(!QFile::exists(target));
+    QVERIFY(!find<QPushButton>("btnkydftr")->isEnabled());
+    QVERIFY(!find<QPushButton>("btnkydirsly")->isEnabled());
+    QTest::mouseClick(find<QPushButton>("btnkydftr"), Qt::LeftButton);
+
+    QTRY_VERIFY_WITH_TIMEOUT(!m_messages->shown.isEmpty(), 60000);
+    QCOMPARE(m_dialogs->saveCalls.size(), 1);
+    QVERIFY(readBytes(target).startsWith("\xEF\xBB\xBF"));
+    QCOMPARE(m_messages->shown.size(), 1);
+    QVERIFY(find<QPushButton>("btnkydftr")->isEnabled());
+    QVERIFY(find<QPushButton>("btnkydirsly")->isEnabled());
+}
+
+void TestDesignWindow::refusedDesignWritesNoTarget()
+{
+    // Notes whose markup breaks the stylesheet: the preview shows the error, the save writes
+    // none of the three targets and says nothing was saved.
+    find<QPlainTextEdit>("edtAltAciklama")->setPlainText(QStringLiteral("<b>kalın"));
+    click("btnOnizleme_FTR");
+    click("btnKaydet_FTR");
+    auto* programBox = find<QCheckBox>("cbProgramaKAydet_ftr");
+    programBox->setChecked(true);
+    m_dialogs->saveFiles = {path("broken.XSLT")};
+    m_messages->shown.clear();
+    const QStringList logBefore = m_window->session()->mmInfo.lines();
+    click("btnkydftr");
+
+    QTRY_COMPARE_WITH_TIMEOUT(m_messages->shown.size(), 1, 60000);
+    const QString shown = m_messages->shown.constFirst();
+    QVERIFY2(shown.startsWith(QStringLiteral("error: Tasarım kaydedilmedi: ")), qPrintable(shown));
+    QVERIFY(m_dialogs->saveCalls.isEmpty());
+    QVERIFY(!QFile::exists(path("broken.XSLT")));
+    QCOMPARE(m_window->session()->mmInfo.lines(), logBefore);
+    const ActiveFolders& folders = m_window->session()->tfAktifDizin();
+    QVERIFY(!QFile::exists(folders.dir_Skin + QStringLiteral("e-fatura/efatura-temp.XSLT")));
+    QVERIFY(!QFile::exists(folders.dir_Skin + QStringLiteral("e-fatura/efatura-default.XSLT")));
+    QVERIFY(find<CaptionPanel>("pnlKaydet_FTR")->isVisible());
+}
+
+void TestDesignWindow::notesTabMovesTheFocus()
+{
+    QApplication::setActiveWindow(m_window.get());
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    auto* notes = find<QPlainTextEdit>("edtAltAciklama");
+    notes->setFocus();
+    QTRY_VERIFY(notes->hasFocus());
+    const QString before = notes->toPlainText();
+
+    // Ctrl+Tab types a tab and keeps the focus (the page controls do not take it).
+    QTest::keyClick(notes, Qt::Key_Tab, Qt::ControlModifier);
+    QVERIFY(notes->hasFocus());
+    QCOMPARE(notes->toPlainText().count(u'\t'), 1);
+    QCOMPARE(find<QTabWidget>("cxPageControl2")->currentWidget(),
+             find<QWidget>("tab_efaturaOnizleme"));
+    QCOMPARE(m_window->session()->settings.edtAltAciklama, notes->toPlainText());
+
+    // Tab moves on to the next control and types nothing; Shift+Tab comes back.
+    QTest::keyClick(notes, Qt::Key_Tab);
+    QVERIFY(!notes->hasFocus());
+    QWidget* next = QApplication::focusWidget();
+    QVERIFY(next);
+    QCOMPARE(notes->toPlainText().count(u'\t'), 1);
+    QTest::keyClick(next, Qt::Key_Backtab, Qt::ShiftModifier);
+    QVERIFY(notes->hasFocus());
+    QCOMPARE(notes->toPlainText().count(u'\t'), 1);
+    QVERIFY(notes->toPlainText().size() == before.size() + 1);
+}
+
+void TestDesignWindow::logScrollsToItsNewestLine()
+{
+    auto* log = find<QPlainTextEdit>("mmInfo");
+    for (int i = 1; i <= 30; ++i)
+        m_window->session()->mmInfo.append(QStringLiteral("Satır %1 ").arg(i) + QString(200, u'x'));
+    QScrollBar* bar = log->verticalScrollBar();
+    QVERIFY(bar->maximum() > 0);
+    QCOMPARE(bar->value(), bar->maximum());
+    QCOMPARE(log->horizontalScrollBar()->value(), 0);
+    // The line at the bottom of the box is the newest one.
+    const QPoint bottomLeft(2, log->viewport()->height() - 4);
+    QCOMPARE(log->cursorForPosition(bottomLeft).block().text().left(9),
+             QStringLiteral("Satır 30 "));
+}
+
 void TestDesignWindow::failedSaveShowsOneErrorAndKeepsThePanel()
 {
     click("btnOnizleme_IRS");
@@ -515,7 +742,7 @@ void TestDesignWindow::failedSaveShowsOneErrorAndKeepsThePanel()
     m_messages->shown.clear();
     click("btnkydirsly");
 
-    QCOMPARE(m_messages->shown.size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(m_messages->shown.size(), 1, 60000);
     QVERIFY(m_messages->shown.constFirst().startsWith(QStringLiteral("error: ")));
     QVERIFY(find<CaptionPanel>("pnlKaydet_IRS")->isVisible());
     // The window is still usable after the error.

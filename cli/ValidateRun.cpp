@@ -1,0 +1,223 @@
+#include "cli/ValidateRun.h"
+
+#include "documents/DocumentInputs.h"
+#include "validation/DocumentValidation.h"
+#include "validation/SchemaValidation.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QThread>
+
+#include <atomic>
+#include <thread>
+#include <vector>
+
+namespace brisolt::cli {
+
+namespace {
+
+using validation::DocumentValidation;
+using validation::SignatureReport;
+
+void printText(FILE* stream, const QString& text)
+{
+    const QByteArray bytes = text.toUtf8();
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
+    std::fflush(stream);
+}
+
+// What one document of the inputs gave.
+struct Outcome {
+    QList<DocumentValidation> results;
+    QString failure; // the input could not be read
+    bool skipped = false;
+};
+
+QString label(const DocumentValidation& r)
+{
+    QString text = r.input;
+    if (r.position > 0)
+        text += QStringLiteral(" (zarf, %1. belge)").arg(r.position);
+    text += QStringLiteral(" — ") + r.kind;
+    if (!r.id.isEmpty())
+        text += u' ' + r.id;
+    return text;
+}
+
+// JSON text of a string: quoted and escaped.
+QString jsonString(const QString& value)
+{
+    const QByteArray array = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
+    return QString::fromUtf8(array.mid(1, array.size() - 2));
+}
+
+QString jsonBool(bool value)
+{
+    return value ? QStringLiteral("true") : QStringLiteral("false");
+}
+
+// One document as a JSON object, its members in the documented order.
+QString toJson(const DocumentValidation& r)
+{
+    QStringList errors;
+    for (const DocumentValidation::SchemaFinding& e : r.schemaErrors)
+        errors << QStringLiteral("        {\"line\": %1, \"message\": %2}")
+                      .arg(e.line)
+                      .arg(jsonString(e.message));
+    QStringList failures;
+    for (const DocumentValidation::RuleFinding& f : r.ruleFailures)
+        failures << QStringLiteral("        {\"context\": %1, \"message\": %2}")
+                        .arg(jsonString(f.context), jsonString(f.message));
+    if (!r.rulesError.isEmpty())
+        failures << QStringLiteral("        {\"context\": \"/\", \"message\": %1}")
+                        .arg(jsonString(r.rulesError));
+    auto list = [](const QStringList& items) {
+        return items.isEmpty() ? QStringLiteral("[]")
+                               : QStringLiteral("[\n") + items.join(QStringLiteral(",\n")) +
+                                     QStringLiteral("\n      ]");
+    };
+    const SignatureReport& s = r.signature;
+    QString text;
+    text += QStringLiteral("  {\n");
+    text += QStringLiteral("    \"input\": %1,\n").arg(jsonString(r.input));
+    text += QStringLiteral("    \"id\": %1,\n").arg(jsonString(r.id));
+    text += QStringLiteral("    \"kind\": %1,\n").arg(jsonString(r.kind));
+    text += QStringLiteral("    \"schema\": {\"valid\": %1, \"errors\": %2},\n")
+                .arg(jsonBool(r.schemaValid()), list(errors));
+    text += QStringLiteral("    \"rules\": {\"valid\": %1, \"failures\": %2},\n")
+                .arg(jsonBool(r.rulesValid()), list(failures));
+    text += QStringLiteral("    \"signature\": {\n");
+    text +=
+        QStringLiteral("      \"status\": %1,\n").arg(jsonString(validation::statusName(s.status)));
+    text += QStringLiteral("      \"reason\": %1,\n").arg(jsonString(s.reason));
+    text += QStringLiteral("      \"signer\": %1,\n").arg(jsonString(s.signer));
+    text += QStringLiteral("      \"signer_id\": %1,\n").arg(jsonString(s.signerId));
+    text += QStringLiteral("      \"matches_supplier\": %1,\n").arg(jsonBool(s.matchesSupplier));
+    text += QStringLiteral("      \"signing_time\": %1,\n").arg(jsonString(s.signingTime));
+    text += QStringLiteral("      \"certificate_valid_at_signing\": %1,\n")
+                .arg(jsonBool(s.certificateValidAtSigning));
+    text += QStringLiteral("      \"trusted\": %1\n").arg(jsonBool(s.trusted));
+    text += QStringLiteral("    }\n  }");
+    return text;
+}
+
+} // namespace
+
+int runValidate(const ValidateRequest& request, FILE* out, FILE* messages)
+{
+    // Compiled once, before the workers start, so a broken build of them is one message; the
+    // rules and the schemas compile side by side.
+    std::thread rulesCompilation([] { validation::AuthorityRules::shared(); });
+    const validation::SchemaSet& schemas = validation::SchemaSet::shared();
+    rulesCompilation.join();
+    const validation::AuthorityRules& rules = validation::AuthorityRules::shared();
+    if (!schemas.isUsable()) {
+        printText(messages, QStringLiteral("brisolt-cli: %1\n").arg(schemas.error()));
+        return kExitError;
+    }
+    if (!rules.isUsable()) {
+        printText(messages, QStringLiteral("brisolt-cli: %1\n").arg(rules.error()));
+        return kExitError;
+    }
+
+    validation::ValidationOptions options;
+    if (request.type == u"efatura")
+        options.type = validation::RuleType::EFatura;
+    else if (request.type == u"earchive")
+        options.type = validation::RuleType::EArchive;
+    options.trustedRootsDir = request.trustedRoots;
+
+    const InputCollection inputs = collectInputs(request.inputs);
+    std::vector<Outcome> outcomes(size_t(inputs.documents.size()));
+    std::atomic<qsizetype> next{0};
+    auto work = [&] {
+        for (;;) {
+            const qsizetype i = next++;
+            if (i >= inputs.documents.size())
+                return;
+            const InputDocument& document = inputs.documents.at(i);
+            Outcome& outcome = outcomes[size_t(i)];
+            QByteArray bytes;
+            QString error;
+            if (!loadInputDocument(document, &bytes, &error)) {
+                outcome.failure = error;
+                continue;
+            }
+            validation::ValidationInput kind;
+            outcome.results =
+                validation::validateDocument(bytes, document.displayName, options, &kind);
+            outcome.skipped = kind == validation::ValidationInput::NotUblTr;
+        }
+    };
+    const int jobs =
+        std::max(1, std::min(request.jobs > 0 ? request.jobs : QThread::idealThreadCount(),
+                             int(inputs.documents.size())));
+    std::vector<std::thread> workers;
+    for (int j = 1; j < jobs; ++j)
+        workers.emplace_back(work);
+    work();
+    for (std::thread& t : workers)
+        t.join();
+
+    bool allPass = inputs.failures.isEmpty();
+    for (const InputProblem& p : inputs.failures)
+        printText(messages, QStringLiteral("brisolt-cli: %1: %2\n").arg(p.displayName, p.reason));
+    for (const InputProblem& p : inputs.skipped)
+        printText(messages,
+                  QStringLiteral("brisolt-cli: atlandı: %1: %2\n").arg(p.displayName, p.reason));
+
+    QStringList objects;
+    QString text;
+    int documents = 0;
+    int passed = 0;
+    int unsigned_ = 0;
+    for (qsizetype i = 0; i < inputs.documents.size(); ++i) {
+        const Outcome& outcome = outcomes[size_t(i)];
+        const QString name = inputs.documents.at(i).displayName;
+        if (!outcome.failure.isEmpty()) {
+            allPass = false;
+            printText(messages, QStringLiteral("brisolt-cli: %1\n").arg(outcome.failure));
+            continue;
+        }
+        if (outcome.skipped) {
+            printText(messages,
+                      QStringLiteral("brisolt-cli: atlandı: %1: UBL-TR belgesi değil\n").arg(name));
+            continue;
+        }
+        for (const DocumentValidation& r : outcome.results) {
+            ++documents;
+            if (r.passes())
+                ++passed;
+            else
+                allPass = false;
+            if (r.findingCount() == 0 && r.signature.status == SignatureReport::Status::Absent)
+                ++unsigned_;
+            if (request.json) {
+                objects.append(toJson(r));
+            } else {
+                text += r.verdict() + QStringLiteral(": ") + label(r) + u'\n';
+                for (const QString& line : r.detailLines())
+                    text += QStringLiteral("    ") + line + u'\n';
+            }
+        }
+    }
+    if (request.json)
+        printText(out, objects.isEmpty()
+                           ? QStringLiteral("[]\n")
+                           : QStringLiteral("[\n") + objects.join(QStringLiteral(",\n")) +
+                                 QStringLiteral("\n]\n"));
+    else
+        printText(out, text);
+    if (documents == 0) {
+        printText(messages, QStringLiteral("brisolt-cli: doğrulanacak belge bulunamadı\n"));
+        return kExitError;
+    }
+    printText(messages, QStringLiteral("%1 belge: %2 geçerli, %3 imzasız, %4 bulgulu\n")
+                            .arg(documents)
+                            .arg(passed)
+                            .arg(unsigned_)
+                            .arg(documents - passed - unsigned_));
+    return allPass ? kExitOk : kExitError;
+}
+
+} // namespace brisolt::cli

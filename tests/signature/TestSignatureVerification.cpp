@@ -1,0 +1,445 @@
+#include "validation/signature/SignatureVerification.h"
+
+#include "preview/SafeXml.h"
+#include "tests/common/TestFiles.h"
+
+#include <QDir>
+#include <QTest>
+
+#include <libxml/parser.h>
+
+#include <atomic>
+#include <thread>
+#include <vector>
+
+using brisolt::validation::SignatureReport;
+using brisolt::validation::statusName;
+using brisolt::validation::verifySignature;
+using Status = SignatureReport::Status;
+
+Q_DECLARE_METATYPE(SignatureReport::Status)
+
+namespace {
+
+// A file made by make-signature-fixtures.sh at build time.
+QString signedFixture(const QString& name)
+{
+    return QDir(QStringLiteral(BRISOLT_SIGNATURE_FIXTURES)).filePath(name);
+}
+
+QByteArray readSignedFixture(const QString& name)
+{
+    return brisolt::test::readBytesOrFail(signedFixture(name));
+}
+
+// A folder of trusted roots made with the fixtures ("roots-ca", "roots-ca-der", "roots-other"),
+// or none for an empty name.
+QString rootsFolder(const QString& name)
+{
+    return name.isEmpty() ? QString() : signedFixture(name);
+}
+
+QString describe(const SignatureReport& r)
+{
+    return QStringLiteral("%1 (%2)").arg(statusName(r.status), r.reason);
+}
+
+// The first element of that local name, depth first.
+xmlNode* findElement(xmlNode* node, const char* name)
+{
+    for (xmlNode* n = node; n; n = n->next) {
+        if (n->type != XML_ELEMENT_NODE)
+            continue;
+        if (xmlStrEqual(n->name, reinterpret_cast<const xmlChar*>(name)))
+            return n;
+        if (xmlNode* found = findElement(n->children, name))
+            return found;
+    }
+    return nullptr;
+}
+
+// A document of an envelope taken out as a document of its own, the way envelopes are opened:
+// the element copied into a new document, whose root then declares the namespaces the copy uses
+// from above it.
+QByteArray takenOutOfEnvelope(const QByteArray& envelope, const char* rootName)
+{
+    QString error;
+    brisolt::XmlDoc tree =
+        brisolt::parseXmlSafely(envelope, QString(), brisolt::SafeParseOptions{}, &error);
+    xmlNode* element = tree ? findElement(xmlDocGetRootElement(tree.get()), rootName) : nullptr;
+    if (!element)
+        return QByteArray();
+    brisolt::XmlDoc single(xmlNewDoc(reinterpret_cast<const xmlChar*>("1.0")));
+    xmlNode* copy = xmlDocCopyNode(element, single.get(), 1);
+    xmlDocSetRootElement(single.get(), copy);
+    xmlChar* memory = nullptr;
+    int size = 0;
+    xmlDocDumpMemoryEnc(single.get(), &memory, &size, "UTF-8");
+    QByteArray xml(reinterpret_cast<const char*>(memory), size);
+    xmlFree(memory);
+    return xml;
+}
+
+constexpr char kInvoiceVkn[] = "1288331521";
+constexpr char kDespatchVkn[] = "1234567801";
+constexpr char kDocumentChanged[] = "belge imzalandıktan sonra değiştirilmiş";
+
+} // namespace
+
+class TestSignatureVerification : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // First: it needs the process's first verification.
+    void keepsTheParserSettingsOfTheProcess();
+    void signedFixtures_data();
+    void signedFixtures();
+    void unsignedDocumentsAreAbsent_data();
+    void unsignedDocumentsAreAbsent();
+    void unreadableSignatures_data();
+    void unreadableSignatures();
+    void authoritySamples_data();
+    void authoritySamples();
+    void documentsTakenOutOfEnvelopes_data();
+    void documentsTakenOutOfEnvelopes();
+    void verifiesFromSeveralThreadsAtOnce();
+};
+
+void TestSignatureVerification::keepsTheParserSettingsOfTheProcess()
+{
+    brisolt::initialiseXmlLibraries();
+    const xmlExternalEntityLoader hardened = xmlGetExternalEntityLoader();
+    const SignatureReport r =
+        verifySignature(readSignedFixture(QStringLiteral("invoice-signed.xml")));
+    QVERIFY2(r.status == Status::Valid, qPrintable(describe(r)));
+    // libxmlsec1's start-up installs an entity loader of its own; the hardened parser's stays.
+    QVERIFY(xmlGetExternalEntityLoader() == hardened);
+}
+
+void TestSignatureVerification::signedFixtures_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("roots");
+    QTest::addColumn<Status>("status");
+    QTest::addColumn<QString>("reason"); // a part of the reason; empty: the reason is empty
+    QTest::addColumn<QString>("signerId");
+    QTest::addColumn<bool>("matchesSupplier");
+    QTest::addColumn<bool>("validAtSigning");
+    QTest::addColumn<bool>("trusted");
+
+    const QString none;
+    const QString vkn = QString::fromLatin1(kInvoiceVkn);
+    const QString changed = QString::fromUtf8(kDocumentChanged);
+    QTest::newRow("signed invoice, no roots")
+        << "invoice-signed.xml" << none << Status::Valid << none << vkn << true << true << false;
+    QTest::newRow("signed invoice, its CA as root (PEM)")
+        << "invoice-signed.xml"
+        << "roots-ca" << Status::Valid << none << vkn << true << true << true;
+    QTest::newRow("signed invoice, its CA as root (DER)")
+        << "invoice-signed.xml"
+        << "roots-ca-der" << Status::Valid << none << vkn << true << true << true;
+    QTest::newRow("signed invoice, another root")
+        << "invoice-signed.xml"
+        << "roots-other" << Status::Valid << none << vkn << true << true << false;
+    QTest::newRow("signed invoice, ECDSA key")
+        << "invoice-signed-ecdsa.xml"
+        << "roots-ca" << Status::Valid << none << vkn << true << true << true;
+    QTest::newRow("signed despatch advice")
+        << "despatch-signed.xml"
+        << "roots-ca" << Status::Valid << none << QString::fromLatin1(kDespatchVkn) << true << true
+        << true;
+    QTest::newRow("invoice signed by someone else")
+        << "invoice-signed-by-other.xml"
+        << "roots-ca" << Status::Valid << none << QString::fromLatin1(kDespatchVkn) << false << true
+        << true;
+    // Before the certificate existed: not valid at signing, and the chain does not verify at
+    // that time either.
+    QTest::newRow("signing time before the certificate")
+        << "invoice-signed-before-certificate.xml"
+        << "roots-ca" << Status::Valid << "geçerlilik süresi dışında" << vkn << true << false
+        << false;
+    QTest::newRow("invoice amount changed after signing")
+        << "invoice-amount-changed.xml"
+        << "roots-ca" << Status::Invalid << changed << vkn << true << true << false;
+    QTest::newRow("despatch quantity changed after signing")
+        << "despatch-quantity-changed.xml"
+        << "roots-ca" << Status::Invalid << changed << QString::fromLatin1(kDespatchVkn) << true
+        << true << false;
+    QTest::newRow("signing time changed after signing")
+        << "invoice-signing-time-changed.xml"
+        << "roots-ca" << Status::Invalid << "SignedProperties) imzalandıktan sonra değiştirilmiş"
+        << vkn << true << false << false;
+    QTest::newRow("signature value changed")
+        << "invoice-signature-value-changed.xml"
+        << "roots-ca" << Status::Invalid << "imza değeri" << vkn << true << true << false;
+    // The certificate names another signer, whose key does not verify the signature.
+    QTest::newRow("certificate replaced")
+        << "invoice-certificate-replaced.xml"
+        << "roots-ca" << Status::Invalid << "imza değeri" << QString::fromLatin1(kDespatchVkn)
+        << false << true << false;
+    // A certificate made later for the same key, naming the supplier: the key verifies, but the
+    // signed properties name the certificate that was really used.
+    QTest::newRow("certificate reissued for the same key")
+        << "invoice-certificate-reissued.xml"
+        << "roots-ca" << Status::Invalid << "(SigningCertificate) değil" << vkn << true << true
+        << false;
+    QTest::newRow("signed properties not covered")
+        << "invoice-signed-without-properties.xml"
+        << "roots-ca" << Status::Invalid << "SignedProperties) kapsamıyor" << vkn << true << false
+        << false;
+}
+
+void TestSignatureVerification::signedFixtures()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, roots);
+    QFETCH(Status, status);
+    QFETCH(QString, reason);
+    QFETCH(QString, signerId);
+    QFETCH(bool, matchesSupplier);
+    QFETCH(bool, validAtSigning);
+    QFETCH(bool, trusted);
+
+    const SignatureReport r = verifySignature(readSignedFixture(file), rootsFolder(roots));
+    QVERIFY2(r.status == status, qPrintable(describe(r)));
+    if (reason.isEmpty())
+        QVERIFY2(r.reason.isEmpty(), qPrintable(r.reason));
+    else
+        QVERIFY2(r.reason.contains(reason), qPrintable(r.reason));
+    QCOMPARE(r.signerId, signerId);
+    QVERIFY2(r.signer.startsWith(QLatin1String("CN=")), qPrintable(r.signer));
+    QVERIFY2(r.signer.contains(QLatin1String("serialNumber=") + signerId), qPrintable(r.signer));
+    QCOMPARE(r.matchesSupplier, matchesSupplier);
+    QCOMPARE(r.certificateValidAtSigning, validAtSigning);
+    QCOMPARE(r.trusted, trusted);
+}
+
+void TestSignatureVerification::unsignedDocumentsAreAbsent_data()
+{
+    QTest::addColumn<QByteArray>("xml");
+    const QString samples = QStringLiteral(BRISOLT_SOURCE_DIR "/resources/samples/");
+    QTest::newRow("built-in invoice")
+        << brisolt::test::readBytesOrFail(samples + QStringLiteral("efatura.xml"));
+    QTest::newRow("built-in despatch advice")
+        << brisolt::test::readBytesOrFail(samples + QStringLiteral("eirsaliye.xml"));
+    // A signature elsewhere than in the extension content does not sign the document.
+    QByteArray moved = readSignedFixture(QStringLiteral("invoice-signed.xml"));
+    const qsizetype start = moved.indexOf("<ds:Signature ");
+    const qsizetype end = moved.indexOf("</ds:Signature>") + qsizetype(strlen("</ds:Signature>"));
+    QVERIFY(start > 0 && end > start);
+    const QByteArray signature = moved.mid(start, end - start);
+    moved.remove(start, end - start);
+    moved.replace("</cbc:Note>", signature + "</cbc:Note>");
+    QVERIFY(moved.contains(signature));
+    QTest::newRow("signature outside the extensions") << moved;
+    QTest::newRow("envelope (its documents are checked one by one)") << brisolt::test::readFixture(
+        QStringLiteral("ubl-tr-samples"), QStringLiteral("1_TEMEL_FATURA_ZARF.xml"));
+}
+
+void TestSignatureVerification::unsignedDocumentsAreAbsent()
+{
+    QFETCH(QByteArray, xml);
+    const SignatureReport r = verifySignature(xml, rootsFolder(QStringLiteral("roots-ca")));
+    QVERIFY2(r.status == Status::Absent, qPrintable(describe(r)));
+    QVERIFY(r.signer.isEmpty());
+    QVERIFY(!r.matchesSupplier);
+    QVERIFY(!r.trusted);
+}
+
+void TestSignatureVerification::unreadableSignatures_data()
+{
+    QTest::addColumn<QByteArray>("xml");
+    QTest::addColumn<QString>("reason");
+
+    const QByteArray signedInvoice = readSignedFixture(QStringLiteral("invoice-signed.xml"));
+    QTest::newRow("not XML") << QByteArray("<Invoice><unclosed>") << "okunamadı";
+
+    QByteArray noCertificate = signedInvoice;
+    const qsizetype keyInfo = noCertificate.indexOf("<ds:KeyInfo>");
+    const QByteArray keyInfoEnd("</ds:KeyInfo>");
+    noCertificate.remove(keyInfo, noCertificate.indexOf(keyInfoEnd) + keyInfoEnd.size() - keyInfo);
+    QVERIFY(!noCertificate.contains("X509Certificate"));
+    QTest::newRow("no certificate") << noCertificate << "sertifikası yok";
+
+    // A reference that would read a local file is refused, never followed.
+    QByteArray fileReference = signedInvoice;
+    fileReference.replace("URI=\"#SignedProperties\"", "URI=\"file:///etc/hostname\"");
+    QVERIFY(fileReference.contains("file:///etc/hostname"));
+    QTest::newRow("reference to a file") << fileReference << "invalid URI type";
+
+    // Transforms that run programs from the document are not applied.
+    const QByteArray enveloped =
+        "<ds:Transform Algorithm=\"http://www.w3.org/2000/09/xmldsig#enveloped-signature\"/>";
+    QVERIFY(signedInvoice.contains(enveloped));
+    QByteArray xpath = signedInvoice;
+    xpath.replace(enveloped, enveloped +
+                                 "<ds:Transform "
+                                 "Algorithm=\"http://www.w3.org/TR/1999/REC-xpath-19991116\">"
+                                 "<ds:XPath>not(ancestor-or-self::ds:Signature)</ds:XPath>"
+                                 "</ds:Transform>");
+    QTest::newRow("XPath transform") << xpath << "transform is disabled";
+    QByteArray xslt = signedInvoice;
+    xslt.replace(enveloped,
+                 enveloped + "<ds:Transform "
+                             "Algorithm=\"http://www.w3.org/TR/1999/REC-xslt-19991116\">"
+                             "<xsl:stylesheet xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\" "
+                             "version=\"1.0\"><xsl:template match=\"/\">"
+                             "<xsl:copy-of select=\"document('file:///etc/hostname')\"/>"
+                             "</xsl:template></xsl:stylesheet></ds:Transform>");
+    QTest::newRow("XSLT transform") << xslt << "transform is disabled";
+
+    // Two elements of the signature with one Id: a reference could mean either.
+    QByteArray duplicateId = signedInvoice;
+    duplicateId.replace("<ds:KeyInfo>", "<ds:KeyInfo Id=\"SignedProperties\">");
+    QTest::newRow("duplicate Id") << duplicateId << "Id";
+}
+
+void TestSignatureVerification::unreadableSignatures()
+{
+    QFETCH(QByteArray, xml);
+    QFETCH(QString, reason);
+    const SignatureReport r = verifySignature(xml);
+    QVERIFY2(r.status == Status::Unverifiable, qPrintable(describe(r)));
+    QVERIFY2(r.reason.contains(reason), qPrintable(r.reason));
+}
+
+void TestSignatureVerification::authoritySamples_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<Status>("status");
+    QTest::addColumn<QString>("reason");
+    QTest::addColumn<QString>("signingTime");
+
+    // The authority's invoices and responses were edited after signing; its user-account
+    // messages were not.
+    QTest::newRow("basic invoice")
+        << "1_TEMEL_FATURA.xml" << Status::Invalid << QString::fromUtf8(kDocumentChanged)
+        << "2013-06-19T14:47:55.311+03:00";
+    QTest::newRow("application response")
+        << "2_UYGULAMA_YANITI_KABUL.xml" << Status::Invalid << QString::fromUtf8(kDocumentChanged)
+        << "2013-06-27T09:56:09.861+03:00";
+    QTest::newRow("user-account message")
+        << "4_KULLANICI_ACMA.xml" << Status::Valid << QString() << "2013-06-19T11:03:48.830+03:00";
+}
+
+void TestSignatureVerification::authoritySamples()
+{
+    QFETCH(QString, file);
+    QFETCH(Status, status);
+    QFETCH(QString, reason);
+    QFETCH(QString, signingTime);
+
+    const SignatureReport r =
+        verifySignature(brisolt::test::readFixture(QStringLiteral("ubl-tr-samples"), file));
+    QVERIFY2(r.status == status, qPrintable(describe(r)));
+    QCOMPARE(r.reason, reason);
+    // The authority's test certificate: serialNumber 9999999999, the sender's VKN in each sample.
+    QCOMPARE(r.signerId, QStringLiteral("9999999999"));
+    QVERIFY(r.matchesSupplier);
+    QCOMPARE(r.signer, QStringLiteral("CN=e-Fatura Deneme A.Ş.,serialNumber=9999999999,"
+                                      "OU=e-Fatura Deneme A.Ş."));
+    QCOMPARE(r.signingTime, signingTime);
+    // Valid from 2010-02-04 to 2015-02-03.
+    QVERIFY(r.certificateValidAtSigning);
+    QVERIFY(!r.trusted);
+}
+
+void TestSignatureVerification::documentsTakenOutOfEnvelopes_data()
+{
+    QTest::addColumn<QByteArray>("envelope");
+    QTest::addColumn<QByteArray>("rootName");
+    QTest::addColumn<Status>("status");
+    QTest::addColumn<QString>("reason");
+
+    QTest::newRow("authority's user-account envelope")
+        << brisolt::test::readFixture(QStringLiteral("ubl-tr-samples"),
+                                      QStringLiteral("4_KULLANICI_ACMA_ZARF.xml"))
+        << QByteArray("ProcessUserAccount") << Status::Valid << QString();
+    QTest::newRow("authority's invoice envelope")
+        << brisolt::test::readFixture(QStringLiteral("ubl-tr-samples"),
+                                      QStringLiteral("1_TEMEL_FATURA_ZARF.xml"))
+        << QByteArray("Invoice") << Status::Invalid << QString::fromUtf8(kDocumentChanged);
+
+    // The signed invoice in an envelope whose root declares namespaces of its own, one of them
+    // a default namespace the invoice does not use.
+    QByteArray invoice = readSignedFixture(QStringLiteral("invoice-signed.xml"));
+    invoice.remove(0, invoice.indexOf("<Invoice"));
+    const QByteArray envelope =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<sh:StandardBusinessDocument "
+        "xmlns:sh=\"http://www.unece.org/cefact/namespaces/StandardBusinessDocumentHeader\" "
+        "xmlns:ef=\"http://www.efatura.gov.tr/package-namespace\" "
+        "xmlns:cbc=\"urn:oasis:names:specification:ubl:schema:xsd:CommonBasicComponents-2\">"
+        "<ef:Package><Elements xmlns=\"urn:example:elements\"><ElementList>" +
+        invoice + "</ElementList></Elements></ef:Package></sh:StandardBusinessDocument>";
+    QTest::newRow("signed invoice in an envelope")
+        << envelope << QByteArray("Invoice") << Status::Valid << QString();
+}
+
+void TestSignatureVerification::documentsTakenOutOfEnvelopes()
+{
+    QFETCH(QByteArray, envelope);
+    QFETCH(QByteArray, rootName);
+    QFETCH(Status, status);
+    QFETCH(QString, reason);
+
+    // The envelope itself is no signed document.
+    QVERIFY(verifySignature(envelope).status == Status::Absent);
+    const QByteArray document = takenOutOfEnvelope(envelope, rootName.constData());
+    QVERIFY(!document.isEmpty());
+    const SignatureReport r = verifySignature(document);
+    QVERIFY2(r.status == status, qPrintable(describe(r)));
+    QCOMPARE(r.reason, reason);
+    QVERIFY(r.matchesSupplier);
+}
+
+void TestSignatureVerification::verifiesFromSeveralThreadsAtOnce()
+{
+    const QStringList files = {
+        QStringLiteral("invoice-signed.xml"),
+        QStringLiteral("invoice-amount-changed.xml"),
+        QStringLiteral("despatch-signed.xml"),
+        QStringLiteral("invoice-signature-value-changed.xml"),
+        QStringLiteral("invoice-signing-time-changed.xml"),
+        QStringLiteral("invoice-certificate-replaced.xml"),
+    };
+    std::vector<QByteArray> inputs;
+    std::vector<SignatureReport> expected;
+    const QString roots = rootsFolder(QStringLiteral("roots-ca"));
+    for (const QString& f : files) {
+        inputs.push_back(readSignedFixture(f));
+        expected.push_back(verifySignature(inputs.back(), roots));
+    }
+    QVERIFY(expected[0].status == Status::Valid && expected[0].trusted);
+    QVERIFY(expected[1].status == Status::Invalid);
+
+    constexpr int kThreads = 6;
+    constexpr int kRounds = 8;
+    std::atomic<int> mismatches{0};
+    std::atomic<int> ready{0};
+    std::vector<std::thread> threads;
+    threads.reserve(kThreads);
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            // Start together, so the verifications overlap.
+            ++ready;
+            while (ready.load() < kThreads)
+                std::this_thread::yield();
+            for (int round = 0; round < kRounds; ++round) {
+                const size_t i = size_t(t + round) % inputs.size();
+                const SignatureReport r = verifySignature(inputs[i], roots);
+                const SignatureReport& e = expected[i];
+                if (r.status != e.status || r.reason != e.reason || r.signerId != e.signerId ||
+                    r.trusted != e.trusted || r.signingTime != e.signingTime)
+                    ++mismatches;
+            }
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    QCOMPARE(mismatches.load(), 0);
+}
+
+QTEST_GUILESS_MAIN(TestSignatureVerification)
+#include "TestSignatureVerification.moc"

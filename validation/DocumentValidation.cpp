@@ -1,0 +1,290 @@
+#include "validation/DocumentValidation.h"
+
+#include "documents/UblTree.h"
+#include "preview/SafeXml.h"
+#include "validation/SchemaValidation.h"
+
+#include <QRegularExpression>
+
+#include <libxml/tree.h>
+#include <libxml/xmlsave.h>
+
+namespace brisolt::validation {
+
+namespace {
+
+constexpr char kEnvelopeNs[] =
+    "http://www.unece.org/cefact/namespaces/StandardBusinessDocumentHeader";
+constexpr char kPackageNs[] = "http://www.efatura.gov.tr/package-namespace";
+constexpr char kHrXmlNs[] = "http://www.hr-xml.org/3";
+constexpr char kParseUrl[] = "belge.xml";
+
+using Status = SignatureReport::Status;
+
+bool isUblDocument(const xmlNode* root)
+{
+    return ubl::namespaceOf(root).startsWith(QLatin1String(ubl::kDocumentPrefix));
+}
+
+// The documents an envelope carries: the elements of ef:Package/Elements/ElementList.
+QList<xmlNode*> envelopeDocuments(xmlNode* root)
+{
+    QList<xmlNode*> documents;
+    for (xmlNode* package = root->children; package; package = package->next) {
+        if (!ubl::isElement(package, kPackageNs, "Package"))
+            continue;
+        for (xmlNode* elements = package->children; elements; elements = elements->next) {
+            if (elements->type != XML_ELEMENT_NODE ||
+                !xmlStrEqual(elements->name, reinterpret_cast<const xmlChar*>("Elements")))
+                continue;
+            for (xmlNode* list = elements->children; list; list = list->next) {
+                if (list->type != XML_ELEMENT_NODE ||
+                    !xmlStrEqual(list->name, reinterpret_cast<const xmlChar*>("ElementList")))
+                    continue;
+                for (xmlNode* d = list->children; d; d = d->next) {
+                    if (d->type == XML_ELEMENT_NODE)
+                        documents.append(d);
+                }
+            }
+        }
+    }
+    return documents;
+}
+
+bool isWithin(const xmlNode* node, const xmlNode* ancestor)
+{
+    for (const xmlNode* n = node; n; n = n->parent) {
+        if (n == ancestor)
+            return true;
+    }
+    return false;
+}
+
+QString idOf(const xmlNode* document)
+{
+    return isUblDocument(document) ? ubl::content(ubl::child(document, ubl::kCbc, "ID"))
+                                   : QString();
+}
+
+RuleType ruleTypeFor(const QList<xmlNode*>& documents, const ValidationOptions& options)
+{
+    if (options.type)
+        return *options.type;
+    for (const xmlNode* d : documents) {
+        if (ubl::namespaceOf(d) ==
+            QLatin1String("urn:oasis:names:specification:ubl:schema:xsd:Invoice-2"))
+            return ubl::content(ubl::child(d, ubl::kCbc, "ProfileID")) == u"EARSIVFATURA"
+                       ? RuleType::EArchive
+                       : RuleType::EFatura;
+    }
+    return RuleType::EFatura;
+}
+
+// A document of an envelope as a document of its own, for its signature: a copy of its element
+// with the namespaces it uses declared on it.
+QByteArray standaloneBytes(const xmlNode* element)
+{
+    XmlDoc doc(xmlNewDoc(reinterpret_cast<const xmlChar*>("1.0")));
+    xmlNodePtr copy = xmlDocCopyNode(const_cast<xmlNode*>(element), doc.get(), 1);
+    if (!copy)
+        return QByteArray();
+    xmlDocSetRootElement(doc.get(), copy);
+    xmlChar* text = nullptr;
+    int size = 0;
+    xmlDocDumpMemoryEnc(doc.get(), &text, &size, "UTF-8");
+    QByteArray bytes(reinterpret_cast<const char*>(text), size);
+    xmlFree(text);
+    return bytes;
+}
+
+// The line of the parser's first message ("belge.xml:12: ..."), and its text.
+DocumentValidation::SchemaFinding parseFailure(const QString& error)
+{
+    static const QRegularExpression located(QStringLiteral("^[^\\n]*?:(\\d+): ([^\\n]*)"));
+    const QRegularExpressionMatch m = located.match(error);
+    DocumentValidation::SchemaFinding f;
+    if (m.hasMatch()) {
+        f.line = m.captured(1).toInt();
+        f.message = QStringLiteral("XML iyi biçimli değil: ") + m.captured(2).trimmed();
+    } else {
+        f.message =
+            QStringLiteral("XML iyi biçimli değil: ") + error.section(u'\n', 0, 0).trimmed();
+    }
+    return f;
+}
+
+QString statusText(Status status)
+{
+    switch (status) {
+    case Status::Valid:
+        return QStringLiteral("geçerli");
+    case Status::Invalid:
+        return QStringLiteral("geçersiz");
+    case Status::Absent:
+        return QStringLiteral("yok");
+    case Status::Unverifiable:
+        return QStringLiteral("doğrulanamadı");
+    }
+    return QString();
+}
+
+} // namespace
+
+bool DocumentValidation::signatureHasFinding() const
+{
+    switch (signature.status) {
+    case Status::Invalid:
+    case Status::Unverifiable:
+        return true;
+    case Status::Valid:
+        return !signature.certificateValidAtSigning || !signature.matchesSupplier;
+    case Status::Absent:
+        return false;
+    }
+    return false;
+}
+
+int DocumentValidation::findingCount() const
+{
+    return int(schemaErrors.size() + ruleFailures.size()) + (rulesError.isEmpty() ? 0 : 1) +
+           (signatureHasFinding() ? 1 : 0);
+}
+
+QString DocumentValidation::verdict() const
+{
+    const int count = findingCount();
+    if (count > 0)
+        return QStringLiteral("✗ %1 bulgu").arg(count);
+    if (signature.status == Status::Absent)
+        return QStringLiteral("İmzasız");
+    return QStringLiteral("✓ Geçerli");
+}
+
+QStringList DocumentValidation::detailLines() const
+{
+    QStringList lines;
+    for (const SchemaFinding& e : schemaErrors)
+        lines << QStringLiteral("Şema, satır %1: %2").arg(e.line).arg(e.message);
+    for (const RuleFinding& f : ruleFailures)
+        lines << QStringLiteral("Kural, %1: %2").arg(f.context, f.message);
+    if (!rulesError.isEmpty())
+        lines << QStringLiteral("Kurallar: %1").arg(rulesError.section(u'\n', 0, 0));
+
+    const SignatureReport& s = signature;
+    if (s.status == Status::Absent) {
+        lines << QStringLiteral("İmza yok") +
+                     (s.reason.isEmpty() ? QString() : QStringLiteral(": ") + s.reason);
+        return lines;
+    }
+    QStringList parts;
+    if (!s.reason.isEmpty())
+        parts << s.reason;
+    if (!s.signer.isEmpty())
+        parts << QStringLiteral("imzalayan %1").arg(s.signer);
+    if (!s.signerId.isEmpty())
+        parts << QStringLiteral("VKN/TCKN %1 (%2)")
+                     .arg(s.signerId, s.matchesSupplier
+                                          ? QStringLiteral("belgeyi düzenleyenle aynı")
+                                          : QStringLiteral("belgeyi düzenleyen değil"));
+    if (!s.signingTime.isEmpty())
+        parts << QStringLiteral("imza zamanı %1 (%2)")
+                     .arg(s.signingTime, s.certificateValidAtSigning
+                                             ? QStringLiteral("sertifika o an geçerli")
+                                             : QStringLiteral("sertifika o an geçerli değil"));
+    if (s.status == Status::Valid)
+        parts << (s.trusted ? QStringLiteral("sertifika zinciri güvenilir bir köke ulaşıyor")
+                            : QStringLiteral("kök sertifika doğrulanmadı"));
+    lines << QStringLiteral("İmza %1").arg(statusText(s.status)) +
+                 (parts.isEmpty() ? QString()
+                                  : QStringLiteral(": ") + parts.join(QStringLiteral("; ")));
+    return lines;
+}
+
+QList<DocumentValidation> validateDocument(const QByteArray& bytes, const QString& inputName,
+                                           const ValidationOptions& options,
+                                           ValidationInput* outcome)
+{
+    if (outcome)
+        *outcome = ValidationInput::Checked;
+    QString parseError;
+    XmlDoc doc = parseXmlSafely(bytes, QString::fromLatin1(kParseUrl), {}, &parseError);
+    if (!doc) {
+        DocumentValidation broken;
+        broken.input = inputName;
+        broken.schemaErrors.append(parseFailure(parseError));
+        broken.signature.status = Status::Unverifiable;
+        broken.signature.reason = QStringLiteral("belge okunamadı");
+        return {broken};
+    }
+    xmlNode* root = xmlDocGetRootElement(doc.get());
+    const bool envelope = ubl::isElement(root, kEnvelopeNs, "StandardBusinessDocument");
+    if (!root ||
+        (!envelope && !isUblDocument(root) && ubl::namespaceOf(root) != QLatin1String(kHrXmlNs))) {
+        if (outcome)
+            *outcome = ValidationInput::NotUblTr;
+        return {};
+    }
+
+    QList<xmlNode*> documents = envelope ? envelopeDocuments(root) : QList<xmlNode*>{root};
+    if (documents.isEmpty())
+        documents.append(root); // an envelope without documents is checked as itself
+    const RuleType type = ruleTypeFor(documents, options);
+
+    QList<DocumentValidation> results;
+    for (qsizetype i = 0; i < documents.size(); ++i) {
+        DocumentValidation r;
+        r.input = inputName;
+        r.position = envelope && documents.at(i) != root ? int(i + 1) : 0;
+        r.kind = ubl::text(documents.at(i)->name);
+        r.id = idOf(documents.at(i));
+        r.ruleType = type;
+        results.append(r);
+    }
+    // The result a finding on `node` belongs to; -1: every one (the envelope's own part).
+    auto owner = [&](const xmlNode* node) -> qsizetype {
+        if (documents.size() == 1)
+            return 0;
+        for (qsizetype i = 0; i < documents.size(); ++i) {
+            if (isWithin(node, documents.at(i)))
+                return i;
+        }
+        return -1;
+    };
+    auto contextOf = [&](const xmlNode* node, qsizetype index) {
+        if (!node)
+            return QString();
+        return readablePath(node, index >= 0 && documents.at(index) != root ? documents.at(index)
+                                                                            : nullptr);
+    };
+
+    for (const SchemaError& e : SchemaSet::shared().validate(doc.get())) {
+        const qsizetype index = owner(e.node);
+        for (qsizetype i = 0; i < results.size(); ++i) {
+            if (index < 0 || index == i)
+                results[i].schemaErrors.append({e.line, e.message});
+        }
+    }
+
+    QList<RuleFailure> failures;
+    QString rulesError;
+    if (!AuthorityRules::shared().check(doc.get(), type, &failures, &rulesError)) {
+        for (DocumentValidation& r : results)
+            r.rulesError = rulesError;
+    }
+    for (const RuleFailure& f : failures) {
+        const qsizetype index = f.node ? owner(f.node) : -1;
+        const QString context = f.node ? contextOf(f.node, index) : f.location;
+        for (qsizetype i = 0; i < results.size(); ++i) {
+            if (index < 0 || index == i)
+                results[i].ruleFailures.append({context, f.message});
+        }
+    }
+
+    for (qsizetype i = 0; i < results.size(); ++i) {
+        const QByteArray own = documents.at(i) == root ? bytes : standaloneBytes(documents.at(i));
+        results[i].signature = verifySignature(own, options.trustedRootsDir);
+    }
+    return results;
+}
+
+} // namespace brisolt::validation
