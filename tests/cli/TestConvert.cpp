@@ -160,6 +160,7 @@ private slots:
     void existingOutputsAreKept_data();
     void existingOutputsAreKept();
     void picturesOfSeveralDocuments();
+    void killedRunLeavesWholeFiles();
     void batchOfForty();
 
 private:
@@ -590,6 +591,45 @@ void TestConvert::picturesOfSeveralDocuments()
         const QStringList codes = qrCodesOfPicture(out + u'/' + number + QStringLiteral(".png"));
         QCOMPARE(codes.size(), 1);
         QVERIFY2(codes.first().contains(number), qPrintable(codes.first()));
+    }
+}
+
+void TestConvert::killedRunLeavesWholeFiles()
+{
+    if (toolMissing("pdfinfo"))
+        QSKIP("pdfinfo (poppler-utils) is needed");
+    const QString folder = path(QStringLiteral("otuz"));
+    for (int i = 1; i <= 30; ++i)
+        write(
+            QStringLiteral("otuz/%1.xml").arg(i, 2, 10, QLatin1Char('0')),
+            utf8Bytes(invoiceDocument(QStringLiteral("OTZ2024%1").arg(i, 9, 10, QLatin1Char('0'))),
+                      false));
+    const QString out = path(QStringLiteral("out-otuz"));
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    QProcess process;
+    process.setProcessEnvironment(env);
+    process.start(QStringLiteral(BRISOLT_CLI_PATH),
+                  {QStringLiteral("convert"), folder, QStringLiteral("--out-dir"), out});
+    QVERIFY(process.waitForStarted());
+    // Killed (SIGKILL on POSIX systems) in the middle of the run, once a few PDFs are written.
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            return QDir(out).entryList({QStringLiteral("*.pdf")}, QDir::Files).size() >= 3 ||
+                   process.state() == QProcess::NotRunning;
+        },
+        300000));
+    process.kill();
+    process.waitForFinished();
+    const QStringList pdfs = QDir(out).entryList({QStringLiteral("*.pdf")}, QDir::Files);
+    QVERIFY(pdfs.size() >= 3);
+    // Every file under a final name is whole.
+    for (const QString& pdf : pdfs) {
+        QProcess info;
+        info.start(QStringLiteral("pdfinfo"), {out + u'/' + pdf});
+        QVERIFY(info.waitForFinished(60000));
+        QVERIFY2(info.exitStatus() == QProcess::NormalExit && info.exitCode() == 0,
+                 qPrintable(pdf + u' ' + QString::fromUtf8(info.readAllStandardError())));
     }
 }
 
