@@ -97,10 +97,15 @@ const QString kEmbeddedNumber = QStringLiteral("GIB2024000000042");
 // and `filler` behind it.
 QByteArray senderQrStylesheet(const QString& library, int size, const QString& filler)
 {
-    QFile file(QStringLiteral(BRISOLT_QRCODEJS_DIR "/") + library);
+    // "qrcode.js in a closure": the library kept inside a function of the page, out of the
+    // browser's sight; only the title it leaves on its element names the text.
+    const bool hidden = library.endsWith(QStringLiteral(" in a closure"));
+    QFile file(QStringLiteral(BRISOLT_QRCODEJS_DIR "/") + library.section(u' ', 0, 0));
     if (!file.open(QIODevice::ReadOnly))
         return QByteArray();
     QByteArray code = file.readAll();
+    if (hidden)
+        code = "(function () {\n" + code + "\nwindow.SenderQr = QRCode; })();";
     code.replace("]]>", "]]]]><![CDATA[>");
     QString filled = filler.toHtmlEscaped();
     return QByteArrayLiteral(
@@ -117,12 +122,13 @@ QByteArray senderQrStylesheet(const QString& library, int size, const QString& f
                "<div id=\"qrvalue\" style=\"display: none\"><xsl:value-of "
                "select=\"concat(/*/*[local-name()='ID'], ' ', '%1')\"/></div>"
                "<script type=\"text/javascript\">"
-               "var qrcode = new QRCode(document.getElementById('qrcode'), "
-               "{ width: %2, height: %2, correctLevel: QRCode.CorrectLevel.M });"
+               "var qrcode = new %3(document.getElementById('qrcode'), "
+               "{ width: %2, height: %2, correctLevel: %3.CorrectLevel.M });"
                "qrcode.makeCode(document.getElementById('qrvalue').textContent);"
                "</script></body></html></xsl:template></xsl:stylesheet>\n")
                .arg(filled)
                .arg(size)
+               .arg(hidden ? QStringLiteral("SenderQr") : QStringLiteral("QRCode"))
                .toUtf8();
 }
 
@@ -458,6 +464,8 @@ void TestConvert::senderQrCodesScan_data()
         << QStringLiteral("qrcode.js") << QStringLiteral("pdf") << data << QString();
     QTest::newRow("common library, 140 px, png")
         << QStringLiteral("qrcode.js") << QStringLiteral("png") << data << QString();
+    QTest::newRow("common library in a closure, text from its title, pdf")
+        << QStringLiteral("qrcode.js in a closure") << QStringLiteral("pdf") << data << QString();
     QTest::newRow("library fails with overflow, pdf")
         << QStringLiteral("qrcode.min.js") << QStringLiteral("pdf") << overflowing
         << QStringLiteral("code length overflow");
