@@ -83,7 +83,7 @@ QStringList messagesOf(const QJsonObject& result, const char* part, const char* 
     QStringList messages;
     const QJsonArray items =
         result.value(QLatin1String(part)).toObject().value(QLatin1String(list)).toArray();
-    for (const QJsonValue& v : items)
+    for (const QJsonValue v : items)
         messages << v.toObject().value(QStringLiteral("message")).toString();
     return messages;
 }
@@ -146,7 +146,7 @@ private:
     QTemporaryDir m_dir;
     QString write(const QString& name, const QByteArray& bytes)
     {
-        const QString path = m_dir.filePath(name);
+        QString path = m_dir.filePath(name);
         writeBytesOrFail(path, bytes);
         return path;
     }
@@ -299,7 +299,7 @@ void TestValidate::authorityEnvelopeListsItsInvoice()
     const QJsonArray failures =
         r.value(QStringLiteral("rules")).toObject().value(QStringLiteral("failures")).toArray();
     QStringList contexts;
-    for (const QJsonValue& f : failures)
+    for (const QJsonValue f : failures)
         contexts << f.toObject().value(QStringLiteral("context")).toString();
     QVERIFY2(contexts.contains(QStringLiteral("/Invoice/cac:LegalMonetaryTotal/cbc:PayableAmount/"
                                               "@currencyID")),
