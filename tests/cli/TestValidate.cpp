@@ -140,6 +140,7 @@ private slots:
     void textOutput();
     void usageErrors_data();
     void usageErrors();
+    void missingRootsFolder();
     void rejectedDocumentStillConverts();
 
 private:
@@ -435,6 +436,17 @@ void TestValidate::usageErrors()
     QVERIFY(run.out.isEmpty());
     QVERIFY2(run.err.contains(QStringLiteral("brisolt-cli validate INPUT...")),
              qPrintable(run.err));
+}
+
+void TestValidate::missingRootsFolder()
+{
+    // A mistyped folder of trusted roots would silently leave every signature untrusted.
+    const Run run = runCli({QStringLiteral("validate"), QStringLiteral("--trusted-roots"),
+                            m_dir.filePath(QStringLiteral("no-such-folder")),
+                            signedFixture(QStringLiteral("invoice-signed.xml"))});
+    QCOMPARE(run.exitCode, 2);
+    QVERIFY(run.out.isEmpty());
+    QVERIFY2(run.err.contains(QStringLiteral("no-such-folder")), qPrintable(run.err));
 }
 
 void TestValidate::rejectedDocumentStillConverts()
