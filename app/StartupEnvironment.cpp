@@ -5,6 +5,7 @@
 #include "ui/TfrmBrisolt.h"
 
 #include <QCommandLineParser>
+#include <QCoreApplication>
 
 #include <cstdio>
 
@@ -33,6 +34,52 @@ bool displayMissing()
 }
 
 } // namespace
+
+void setUpWindowCommandLine(QCommandLineParser& parser)
+{
+    parser.addHelpOption();
+    parser.addVersionOption();
+    addWindowOptions(parser);
+    // `brisolt FILE...` opens received documents (XML files, folders, ZIP archives) on the
+    // "Belge Görüntüle" page.
+    parser.addPositionalArgument(QStringLiteral("belge"),
+                                 QStringLiteral("Açılacak e-belgeler: XML dosyaları, klasörler, "
+                                                "ZIP arşivleri."),
+                                 QStringLiteral("[belge...]"));
+}
+
+int answerInformationOptions(int argc, char* argv[], const QString& version)
+{
+    // Most starts ask for neither: they go on without a first application object.
+    bool asked = false;
+    for (int i = 1; i < argc && !asked; ++i) {
+        const QByteArray argument(argv[i]);
+        asked = argument == "--help" || argument == "-h" || argument == "-?" ||
+                argument == "--help-all" || argument == "--version" || argument == "-v";
+    }
+    if (!asked)
+        return -1;
+    // A core application needs no display; the parser takes the program's name from it.
+    QCoreApplication core(argc, argv);
+    setApplicationIdentity();
+    QCoreApplication::setApplicationName(QStringLiteral("brisolt"));
+    QCoreApplication::setApplicationVersion(version);
+    QCommandLineParser parser;
+    setUpWindowCommandLine(parser);
+    if (!parser.parse(QCoreApplication::arguments()))
+        return -1; // the window's own parser reports the mistake
+    if (parser.isSet(QStringLiteral("help")) || parser.isSet(QStringLiteral("help-all"))) {
+        std::fputs(parser.helpText().toLocal8Bit().constData(), stdout);
+        std::fflush(stdout);
+        return 0;
+    }
+    if (parser.isSet(QStringLiteral("version"))) {
+        std::fprintf(stdout, "brisolt %s\n", version.toLocal8Bit().constData());
+        std::fflush(stdout);
+        return 0;
+    }
+    return -1;
+}
 
 bool prepareWindowProcess()
 {

@@ -8,6 +8,15 @@ namespace brisolt {
 
 class TfrmBrisolt;
 
+// The window's command line: --help, --version, its own options and the documents to open.
+void setUpWindowCommandLine(QCommandLineParser& parser);
+
+// Answers --help and --version before anything needs a display (a shell, a package check, a
+// remote session): when the command line asks for either, prints the text on standard output and
+// returns the exit code; otherwise returns -1 and the start goes on. Call first in main(), before
+// any application object exists.
+int answerInformationOptions(int argc, char* argv[], const QString& version);
+
 // What the window's process settles before the application object exists: the application's
 // identity (for the per-user data folder) and, run as root, the web engine's start without its
 // sandbox, said in a line on standard error. Returns false after one line on standard error

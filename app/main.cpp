@@ -10,6 +10,11 @@
 
 int main(int argc, char* argv[])
 {
+    // --help and --version answer without a display.
+    if (const int answered =
+            brisolt::answerInformationOptions(argc, argv, QStringLiteral(BRISOLT_VERSION));
+        answered >= 0)
+        return answered;
     // A missing display, the application's identity and running as root are settled first.
     if (!brisolt::prepareWindowProcess())
         return 1;
@@ -23,14 +28,7 @@ int main(int argc, char* argv[])
     brisolt::installTurkishTranslations(app);
     brisolt::registerWindowFonts();
     QCommandLineParser parser;
-    parser.addHelpOption();
-    brisolt::addWindowOptions(parser);
-    // `brisolt FILE...` opens received documents (XML files, folders, ZIP archives) on the
-    // "Belge Görüntüle" page.
-    parser.addPositionalArgument(QStringLiteral("belge"),
-                                 QStringLiteral("Açılacak e-belgeler: XML dosyaları, klasörler, "
-                                                "ZIP arşivleri."),
-                                 QStringLiteral("[belge...]"));
+    brisolt::setUpWindowCommandLine(parser);
     parser.process(app);
     const brisolt::ProgramFolderChoice folder = brisolt::programFolderFor(parser);
     // The design window is the main window: closing it ends the loop and the program.

@@ -4,7 +4,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QSet>
 #include <QStringDecoder>
+
+#include <memory>
+#include <vector>
 
 #ifdef Q_OS_UNIX
 #include <cerrno>
@@ -65,6 +69,62 @@ Status writeFileAtomically(const QString& path, const QByteArray& bytes)
     // The new file is in place whatever the sync says; a failed sync (a file system that cannot
     // sync folders) leaves it as durable as it was before, so it is no failure of the write.
     syncFolder(QFileInfo(path).absolutePath());
+    return {};
+}
+
+Status writeFilesAtomically(const QList<FileBytes>& files)
+{
+    // Unwritten temporary files are removed when their QSaveFile goes without a commit.
+    std::vector<std::unique_ptr<QSaveFile>> saves;
+    for (const FileBytes& output : files) {
+        auto save = std::make_unique<QSaveFile>(output.path);
+        // Unbuffered, so that every failure to write shows in write() (see writeFileAtomically).
+        if (!save->open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+            return fileFailure(output.path, *save);
+        qint64 written = 0;
+        while (written < output.bytes.size()) {
+            const qint64 n =
+                save->write(output.bytes.constData() + written, output.bytes.size() - written);
+            if (n <= 0)
+                return fileFailure(output.path, *save);
+            written += n;
+        }
+        saves.push_back(std::move(save));
+    }
+    // What stands at the targets now, to take a half-done renaming back.
+    struct Previous {
+        bool existed = false;
+        bool readable = false;
+        QByteArray bytes;
+    };
+    std::vector<Previous> previous(size_t(files.size()));
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        QFile old(files.at(i).path);
+        previous[size_t(i)].existed = old.exists();
+        if (QFileInfo(old).isFile() && old.open(QIODevice::ReadOnly)) {
+            previous[size_t(i)].readable = true;
+            previous[size_t(i)].bytes = old.readAll();
+        }
+    }
+    QSet<QString> folders;
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        const QString& path = files.at(i).path;
+        if (saves[size_t(i)]->commit()) {
+            folders.insert(QFileInfo(path).absolutePath());
+            continue;
+        }
+        Failure failure = fileFailure(path, *saves[size_t(i)]);
+        for (qsizetype done = 0; done < i; ++done) {
+            const QString& placed = files.at(done).path;
+            if (!previous[size_t(done)].existed)
+                QFile::remove(placed);
+            else if (previous[size_t(done)].readable)
+                (void)writeFileAtomically(placed, previous[size_t(done)].bytes);
+        }
+        return failure;
+    }
+    for (const QString& folder : folders)
+        syncFolder(folder);
     return {};
 }
 

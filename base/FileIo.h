@@ -3,6 +3,7 @@
 #include "base/Result.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 
 namespace brisolt {
@@ -20,6 +21,18 @@ Result<QByteArray> readFile(const QString& path);
 // the folder so the rename itself survives a power loss. On failure the previous file is
 // untouched.
 Status writeFileAtomically(const QString& path, const QByteArray& bytes);
+
+// One file of several written together.
+struct FileBytes {
+    QString path;
+    QByteArray bytes;
+};
+
+// Writes every file or none of them: all are first written to temporary files beside their
+// targets; only when that worked for each are they renamed into place, then their folders are
+// synced. Should a rename still fail, the files already in place are taken back (removed, or
+// given their previous bytes again). A killed process leaves no cut-off file under a final name.
+Status writeFilesAtomically(const QList<FileBytes>& files);
 
 // Syncs a folder's entries to the disk. A POSIX system writes a renamed file's data at the rename
 // but may keep the folder's new entry in its cache; until the folder is synced, a power loss can

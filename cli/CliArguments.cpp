@@ -193,6 +193,12 @@ QList<Option> convertOptions()
                      }};
     keepGoing.flag = true;
     o.append(keepGoing);
+    Option overwrite{QStringLiteral("--overwrite"), [](Arguments& a, const QString&) {
+                         a.convert.overwrite = true;
+                         return QString();
+                     }};
+    overwrite.flag = true;
+    o.append(overwrite);
     return o;
 }
 
@@ -378,6 +384,7 @@ QString usageText()
         "  brisolt-cli convert INPUT... --out-dir DIR [--format pdf|html|png ...]\n"
         "                      [--stylesheet auto|embedded|builtin|FILE] [--jobs N] "
         "[--keep-going]\n"
+        "                      [--overwrite]\n"
         "  brisolt-cli validate INPUT... [--format text|json] [--type efatura|earchive]\n"
         "                      [--trusted-roots DIR] [--jobs N]\n"
         "  brisolt-cli --help | --version\n"
@@ -420,6 +427,8 @@ QString usageText()
         "Kinds without a built-in stylesheet get a readable page of their fields. --jobs sets\n"
         "how many pages are printed at once [processor cores]; without --keep-going the run\n"
         "stops at the first failure. Documents that are no UBL-TR documents are skipped.\n"
+        "A file already in DIR under a document's name is kept: the new one takes the next\n"
+        "free name (\"-2\", \"-3\", ...); --overwrite replaces it instead.\n"
         "\n"
         "validate checks received documents (inputs as for convert; each document of an\n"
         "envelope on its own) against the authority's UBL-TR schemas and rules and verifies\n"

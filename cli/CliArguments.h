@@ -58,6 +58,7 @@ struct ConvertRequest {
     StylesheetRequest stylesheet;
     int jobs = 0; // pages shown and printed at once; 0: the number of processor cores
     bool keepGoing = false;
+    bool overwrite = false; // replace files of the same name in outDir instead of naming aside
     bool needsWebEngine() const { return pdf || png; }
 };
 

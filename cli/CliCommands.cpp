@@ -12,10 +12,6 @@
 #include "settings/ProgramFolder.h"
 
 #include <QFileInfo>
-#include <QSaveFile>
-
-#include <memory>
-#include <vector>
 
 namespace brisolt::cli {
 
@@ -33,11 +29,6 @@ bool checkInputFile(const QString& what, const QString& path, QString* error)
     if (!info.isReadable())
         return fail(error, QStringLiteral("%1 cannot be read: %2").arg(what, nativePath(path)));
     return true;
-}
-
-QString fileError(const QString& path, const QString& reason)
-{
-    return nativePath(path) + QStringLiteral(": ") + reason;
 }
 
 // The template file the design starts from: the one named with --template; otherwise the one in
@@ -61,56 +52,6 @@ bool templateFileFor(const DesignRequest& request, QString* templateFile, QStrin
 }
 
 } // namespace
-
-bool writeAllOrNone(const QList<OutputFile>& files, QString* error)
-{
-    // Unwritten temporary files are removed when their QSaveFile goes without a commit.
-    std::vector<std::unique_ptr<QSaveFile>> saves;
-    for (const OutputFile& output : files) {
-        auto save = std::make_unique<QSaveFile>(output.path);
-        // Unbuffered, so that every failure to write shows in write() (see writeFileAtomically).
-        if (!save->open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-            return fail(error, fileError(output.path, save->errorString()));
-        qint64 written = 0;
-        while (written < output.bytes.size()) {
-            const qint64 n =
-                save->write(output.bytes.constData() + written, output.bytes.size() - written);
-            if (n <= 0)
-                return fail(error, fileError(output.path, save->errorString()));
-            written += n;
-        }
-        saves.push_back(std::move(save));
-    }
-    // What stands at the targets now, to take a half-done renaming back.
-    struct Previous {
-        bool existed = false;
-        bool readable = false;
-        QByteArray bytes;
-    };
-    std::vector<Previous> previous(size_t(files.size()));
-    for (qsizetype i = 0; i < files.size(); ++i) {
-        QFile old(files.at(i).path);
-        previous[size_t(i)].existed = old.exists();
-        if (old.open(QIODevice::ReadOnly)) {
-            previous[size_t(i)].readable = true;
-            previous[size_t(i)].bytes = old.readAll();
-        }
-    }
-    for (qsizetype i = 0; i < files.size(); ++i) {
-        if (saves[size_t(i)]->commit())
-            continue;
-        const QString reason = fileError(files.at(i).path, saves[size_t(i)]->errorString());
-        for (qsizetype done = 0; done < i; ++done) {
-            const QString& path = files.at(done).path;
-            if (!previous[size_t(done)].existed)
-                QFile::remove(path);
-            else if (previous[size_t(done)].readable)
-                (void)writeFileAtomically(path, previous[size_t(done)].bytes);
-        }
-        return fail(error, reason);
-    }
-    return true;
-}
 
 QByteArray textFileBytes(const QString& text)
 {

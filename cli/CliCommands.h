@@ -36,17 +36,6 @@ bool runBuiltin(const BuiltinRequest& request, QString* error);
 // the stylesheet cannot be read, parsed or transformed.
 bool renderPage(const RenderRequest& request, RenderResult* page, QString* error);
 
-// One file a command writes.
-struct OutputFile {
-    QString path;
-    QByteArray bytes;
-};
-
-// Writes every file or none of them. All are first written to temporary files beside their
-// targets; only when that worked for each are they renamed into place. Should a rename still
-// fail, the files already in place are taken back (removed, or given their previous bytes again).
-bool writeAllOrNone(const QList<OutputFile>& files, QString* error);
-
 // The file bytes the tool writes for a text of its own: UTF-8 with byte-order mark, every line
 // ended with CR LF.
 QByteArray textFileBytes(const QString& text);

@@ -1,23 +1,20 @@
 #include "cli/ConvertRun.h"
 
 #include "base/FileIo.h"
-#include "cli/PageExport.h"
 #include "documents/DocumentInputs.h"
 #include "documents/DocumentRendering.h"
 #include "documents/OutputNames.h"
-#include "preview/web/PagePrinting.h"
+#include "preview/web/PageExport.h"
 #include "preview/web/PreviewWebView.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QPointer>
+#include <QFileInfo>
 #include <QQueue>
 #include <QThread>
 #include <QTimer>
-#include <QWebEnginePage>
-#include <QWebEngineSettings>
 
 #include <algorithm>
 #include <memory>
@@ -30,9 +27,6 @@
 namespace brisolt::cli {
 
 namespace {
-
-constexpr int kLoadTimeoutMs = PageExport::kLoadTimeoutMs;
-constexpr int kQrTimeoutMs = PageExport::kQrTimeoutMs;
 
 void printText(FILE* stream, const QString& text)
 {
@@ -50,6 +44,29 @@ QString oneLineOf(const QString& text)
     return line.simplified();
 }
 
+// A name as messages show it: control characters (a line feed or an escape sequence in a file
+// name) written as \n, \r, \t or \xHH, so a name can neither break a message's line nor steer
+// the terminal.
+QString escapedName(const QString& name)
+{
+    QString escaped;
+    escaped.reserve(name.size());
+    for (const QChar c : name) {
+        const char16_t u = c.unicode();
+        if (u == u'\n')
+            escaped += QLatin1String("\\n");
+        else if (u == u'\r')
+            escaped += QLatin1String("\\r");
+        else if (u == u'\t')
+            escaped += QLatin1String("\\t");
+        else if (u < 0x20 || u == 0x7f || (u >= 0x80 && u < 0xa0))
+            escaped += QStringLiteral("\\x%1").arg(int(u), 2, 16, QLatin1Char('0'));
+        else
+            escaped += c;
+    }
+    return escaped;
+}
+
 bool isTerminal(FILE* stream)
 {
 #ifdef Q_OS_UNIX
@@ -60,11 +77,10 @@ bool isTerminal(FILE* stream)
 #endif
 }
 
-// One document on its way through the run.
+// One document on its way through the run: its page, and where its outputs go.
 struct Job {
     QString displayName;
     QString name; // output file name without extension
-    QByteArray html;
     RenderResult page;
 };
 
@@ -82,8 +98,7 @@ private:
     struct Slot {
         std::unique_ptr<PreviewWebView> browser;
         std::unique_ptr<Job> job;
-        QTimer timeout;
-        quint64 generation = 0; // tells late callbacks of an earlier job apart
+        quint64 generation = 0; // tells a late result of an earlier job apart
     };
 
     void startNext(Slot& slot);
@@ -92,17 +107,16 @@ private:
     // The next document of the inputs: an input read, or the next document of an envelope read
     // before. Inputs that give none are finished here. False when there is no more.
     bool takeNextDocument(LoadedDocument* document);
-    void pageLoaded(Slot& slot, bool ok);
-    void printed(Slot& slot, quint64 generation, const QByteArray& pdf);
-    void finishJob(Slot& slot, const QByteArray& pdf, const QByteArray& png);
-    void failJob(Slot& slot, const QString& reason);
-    bool writeOutputs(const Job& job, const QByteArray& pdf, const QByteArray& png);
+    void exported(Slot& slot, quint64 generation, const PageExportResult& result);
+    bool writeOutputs(const Job& job, const PageExportResult& web);
     void fail(const QString& name, const QString& reason);
     void skip(const QString& name, const QString& reason);
+    void warn(const QString& name, const QString& warning);
     void converted();
     void showProgress();
     bool stopping() const { return m_failed > 0 && !m_request.keepGoing; }
     void checkDone();
+    bool takenInOutDir(const QString& name) const;
 
     const ConvertRequest& m_request;
     FILE* m_messages;
@@ -119,6 +133,7 @@ private:
     int m_converted = 0;
     int m_failed = 0;
     int m_skipped = 0;
+    int m_movedAside = 0;
     bool m_progressShown = false;
 };
 
@@ -127,7 +142,8 @@ void ConvertRun::fail(const QString& name, const QString& reason)
     ++m_failed;
     if (m_progressShown)
         printText(m_messages, QStringLiteral("\r\x1b[K"));
-    printText(m_messages, QStringLiteral("brisolt-cli: %1: %2\n").arg(name, oneLineOf(reason)));
+    printText(m_messages, QStringLiteral("brisolt-cli: %1: %2\n")
+                              .arg(escapedName(name), escapedName(oneLineOf(reason))));
     showProgress();
 }
 
@@ -136,8 +152,17 @@ void ConvertRun::skip(const QString& name, const QString& reason)
     ++m_skipped;
     if (m_progressShown)
         printText(m_messages, QStringLiteral("\r\x1b[K"));
-    printText(m_messages,
-              QStringLiteral("brisolt-cli: skipped %1: %2\n").arg(name, oneLineOf(reason)));
+    printText(m_messages, QStringLiteral("brisolt-cli: skipped %1: %2\n")
+                              .arg(escapedName(name), escapedName(oneLineOf(reason))));
+    showProgress();
+}
+
+void ConvertRun::warn(const QString& name, const QString& warning)
+{
+    if (m_progressShown)
+        printText(m_messages, QStringLiteral("\r\x1b[K"));
+    printText(m_messages, QStringLiteral("brisolt-cli: warning: %1: %2\n")
+                              .arg(escapedName(name), escapedName(oneLineOf(warning))));
     showProgress();
 }
 
@@ -162,19 +187,39 @@ void ConvertRun::showProgress()
     m_progressShown = true;
 }
 
-bool ConvertRun::writeOutputs(const Job& job, const QByteArray& pdf, const QByteArray& png)
+bool ConvertRun::takenInOutDir(const QString& name) const
 {
+    // Only the files this run would write count: an HTML page of an earlier run does not move
+    // the PDF aside.
     const QDir out(m_request.outDir);
+    const std::pair<bool, const char*> outputs[] = {
+        {m_request.pdf, ".pdf"}, {m_request.png, ".png"}, {m_request.html, ".html"}};
+    for (const auto& [asked, extension] : outputs) {
+        if (asked && QFileInfo::exists(out.filePath(name + QLatin1String(extension))))
+            return true;
+    }
+    return false;
+}
+
+bool ConvertRun::writeOutputs(const Job& job, const PageExportResult& web)
+{
+    // A document's outputs are written all or none, each through a temporary file renamed into
+    // place, so a killed run leaves no cut-off file under a final name.
+    const QDir out(m_request.outDir);
+    QList<FileBytes> files;
+    if (m_request.pdf)
+        files.append({out.filePath(job.name + QStringLiteral(".pdf")), web.pdf});
+    if (m_request.png)
+        files.append({out.filePath(job.name + QStringLiteral(".png")), web.png});
+    if (m_request.html) {
+        // The saved page keeps the preview's policy: opened in a browser, it reaches nothing.
+        const bool html = job.page.mimeType == QByteArrayLiteral("text/html");
+        files.append(
+            {out.filePath(job.name + QStringLiteral(".html")),
+             html ? PreviewWebView::withContentSecurityPolicy(job.page.html) : job.page.html});
+    }
     QString error;
-    if (m_request.pdf &&
-        !writeFileAtomically(out.filePath(job.name + QStringLiteral(".pdf")), pdf).report(&error))
-        return fail(job.displayName, error), false;
-    if (m_request.png &&
-        !writeFileAtomically(out.filePath(job.name + QStringLiteral(".png")), png).report(&error))
-        return fail(job.displayName, error), false;
-    if (m_request.html &&
-        !writeFileAtomically(out.filePath(job.name + QStringLiteral(".html")), job.page.html)
-             .report(&error))
+    if (!writeFilesAtomically(files).report(&error))
         return fail(job.displayName, error), false;
     return true;
 }
@@ -218,12 +263,16 @@ std::unique_ptr<Job> ConvertRun::nextJob()
             fail(input.displayName, prepared.reason);
             continue;
         }
+        if (!prepared.stylesheetNote.isEmpty())
+            warn(input.displayName, prepared.stylesheetNote);
         auto job = std::make_unique<Job>();
         job->displayName = input.displayName;
         job->name = m_namer.nameFor(prepared.summary.number, input.stem);
+        if (m_namer.movedAside())
+            ++m_movedAside;
         job->page = std::move(prepared.page);
         if (!m_request.needsWebEngine()) {
-            if (writeOutputs(*job, QByteArray(), QByteArray()))
+            if (writeOutputs(*job, PageExportResult()))
                 converted();
             continue;
         }
@@ -239,80 +288,33 @@ void ConvertRun::startNext(Slot& slot)
         checkDone();
         return;
     }
-    ++slot.generation;
-    slot.timeout.start(kLoadTimeoutMs + kQrTimeoutMs);
-    slot.browser->showRendered(slot.job->page);
-}
-
-void ConvertRun::pageLoaded(Slot& slot, bool ok)
-{
-    if (!slot.job)
-        return;
-    if (!ok) {
-        failJob(slot, QStringLiteral("the rendered page could not be loaded"));
-        return;
-    }
-    const quint64 generation = slot.generation;
+    const quint64 generation = ++slot.generation;
     Slot* s = &slot;
-    whenQrCodeDrawn(slot.browser->page(), kQrTimeoutMs, [this, s, generation](bool drawn) {
-        if (!s->job || s->generation != generation)
-            return;
-        if (!drawn) {
-            failJob(*s, QStringLiteral("the page's QR code was not drawn within %1 seconds")
-                            .arg(kQrTimeoutMs / 1000));
-            return;
-        }
-        if (m_request.png) {
-            // The picture is taken with local event loops; the run keeps one browser then.
-            QByteArray png;
-            QString error;
-            if (!screenshotPage(*s->browser, &png, &error)) {
-                failJob(*s, error);
-                return;
-            }
-            if (!m_request.pdf) {
-                finishJob(*s, QByteArray(), png);
-                return;
-            }
-            s->job->html = png; // kept for the PDF's callback
-        }
-        if (m_request.pdf) {
-            printPageToPdf(s->browser->page(), [this, s, generation](const QByteArray& pdf) {
-                printed(*s, generation, pdf);
-            });
-        }
-    });
+    exportRenderedPage(slot.browser.get(), slot.job->page, QString(),
+                       {.pdf = m_request.pdf, .png = m_request.png},
+                       [this, s, generation](const PageExportResult& result) {
+                           exported(*s, generation, result);
+                       });
 }
 
-void ConvertRun::printed(Slot& slot, quint64 generation, const QByteArray& pdf)
+void ConvertRun::exported(Slot& slot, quint64 generation, const PageExportResult& result)
 {
+    // The export step answers once per job; a job is finished here once.
     if (!slot.job || slot.generation != generation)
         return;
-    if (pdf.isEmpty()) {
-        failJob(slot, QStringLiteral("the page could not be printed to PDF"));
-        return;
-    }
-    finishJob(slot, pdf, slot.job->html);
-}
-
-void ConvertRun::finishJob(Slot& slot, const QByteArray& pdf, const QByteArray& png)
-{
-    slot.timeout.stop();
     const std::unique_ptr<Job> job = std::move(slot.job);
-    if (writeOutputs(*job, pdf, png))
+    if (!result.ok) {
+        QString text = result.error;
+        if (!result.scriptErrors.isEmpty())
+            text += QStringLiteral(" (page script: %1)").arg(result.scriptErrors.first());
+        fail(job->displayName, text);
+    } else if (writeOutputs(*job, result)) {
+        const QString warning = exportWarningText(result);
+        if (!warning.isEmpty())
+            warn(job->displayName, warning);
         converted();
-    // Later work starts from the event loop, not inside the engine's callback.
-    QTimer::singleShot(0, slot.browser.get(), [this, s = &slot] { startNext(*s); });
-}
-
-void ConvertRun::failJob(Slot& slot, const QString& reason)
-{
-    slot.timeout.stop();
-    const std::unique_ptr<Job> job = std::move(slot.job);
-    QString text = reason;
-    if (!slot.browser->consoleMessages().isEmpty())
-        text += QStringLiteral(" (page script: %1)").arg(slot.browser->consoleMessages().first());
-    fail(job->displayName, text);
+    }
+    // Later work starts from the event loop, not inside the export's callback.
     QTimer::singleShot(0, slot.browser.get(), [this, s = &slot] { startNext(*s); });
 }
 
@@ -335,6 +337,8 @@ int ConvertRun::run()
                                   .arg(QDir::toNativeSeparators(m_request.outDir)));
         return kExitError;
     }
+    if (!m_request.overwrite)
+        m_namer.setTakenElsewhere([this](const QString& name) { return takenInOutDir(name); });
     m_inputs = collectInputs(m_request.inputs);
     m_total = int(m_inputs.documents.size() + m_inputs.failures.size() + m_inputs.skipped.size());
     for (const InputProblem& problem : m_inputs.failures)
@@ -347,27 +351,14 @@ int ConvertRun::run()
         }
     } else if (!stopping()) {
         int jobs = m_request.jobs > 0 ? m_request.jobs : std::max(1, QThread::idealThreadCount());
-        // Pictures are taken one page at a time (see pageLoaded).
+        // Pictures are taken one page at a time: the picture waits with local event loops.
         if (m_request.png)
             jobs = 1;
         jobs = std::max(1, int(std::min<qsizetype>(jobs, m_inputs.documents.size())));
         for (int i = 0; i < jobs; ++i) {
             auto slot = std::make_unique<Slot>();
             slot->browser = std::make_unique<PreviewWebView>();
-            PreviewWebView* browser = slot->browser.get();
-            browser->setAttribute(Qt::WA_DontShowOnScreen);
-            browser->page()->settings()->setAttribute(QWebEngineSettings::ShowScrollBars, false);
-            browser->resize(PageExport::kMinimumScreenshotWidth, 600);
-            browser->show();
-            Slot* s = slot.get();
-            QObject::connect(browser, &PreviewWebView::pageLoaded, browser,
-                             [this, s](bool ok) { pageLoaded(*s, ok); });
-            slot->timeout.setSingleShot(true);
-            QObject::connect(&slot->timeout, &QTimer::timeout, browser, [this, s] {
-                if (s->job)
-                    failJob(*s, QStringLiteral("the page was not ready within %1 seconds")
-                                    .arg((kLoadTimeoutMs + kQrTimeoutMs) / 1000));
-            });
+            exportBrowserSetup(slot->browser.get());
             m_slots.push_back(std::move(slot));
         }
         QEventLoop loop;
@@ -388,6 +379,10 @@ int ConvertRun::run()
     if (m_converted > 0 && seconds > 0)
         summary += QStringLiteral(" (%1 per second)").arg(m_converted / seconds, 0, 'f', 1);
     QStringList notes;
+    if (m_movedAside > 0)
+        notes << QStringLiteral("%1 named with -2, -3, ... beside files already in the output "
+                                "folder (--overwrite replaces them)")
+                     .arg(m_movedAside);
     if (m_failed > 0)
         notes << QStringLiteral("%1 failed").arg(m_failed);
     if (m_skipped > 0)

@@ -2,15 +2,19 @@
 #include "cli/CliArguments.h"
 #include "cli/CliCommands.h"
 #include "cli/ConvertRun.h"
-#include "cli/PageExport.h"
 #include "cli/StaleFolders.h"
 #include "cli/StderrMessageBoxes.h"
 #include "cli/ValidateRun.h"
+#include "preview/web/PageExport.h"
+#include "preview/web/PreviewWebView.h"
+#include "preview/web/WebEngineStartup.h"
 #include "settings/ProgramFolder.h"
+#include "ui/WindowFonts.h"
 
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QStringList>
 
@@ -98,6 +102,42 @@ bool outputFoldersExist(const RenderRequest& request, QString* error)
     return true;
 }
 
+// Prepares the process for a headless web engine; call before the application object exists.
+// Chooses the offscreen platform unless QT_QPA_PLATFORM is set (so no display is needed and
+// nothing is shown), turns off Chromium's sandbox when running as root (it refuses to start
+// otherwise), and lets the web view share its graphics contexts as the engine requires.
+void prepareWebEngineEnvironment()
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Standard error carries the tool's own messages only, so running without the sandbox as
+    // root goes unsaid here.
+    prepareWebEngineStartup();
+    // The pages' Tahoma, as the window's preview shows them.
+    addTahomaToFontconfig();
+}
+
+// The PDF and the PNG of a rendered page, made by the page-export step in a headless preview
+// browser (the window's browser, with its scheme, profile and restrictions).
+PageExportResult exportPage(const RenderRequest& request, const RenderResult& page)
+{
+    PreviewWebView browser;
+    exportBrowserSetup(&browser);
+    PageExportResult result;
+    bool finished = false;
+    QEventLoop loop;
+    exportRenderedPage(&browser, page, QString(),
+                       {.pdf = !request.pdf.isEmpty(), .png = !request.png.isEmpty()},
+                       [&](const PageExportResult& r) {
+                           result = r;
+                           finished = true;
+                           loop.quit();
+                       });
+    if (!finished)
+        loop.exec();
+    return result;
+}
+
 int runRender(const RenderRequest& request)
 {
     QString error;
@@ -107,21 +147,27 @@ int runRender(const RenderRequest& request)
     if (!renderPage(request, &page, &error))
         return failWith(error);
     // Every output is made first and written only when all could be made, all of them or none.
-    PageOutputs web;
+    PageExportResult web;
     if (request.needsWebEngine()) {
-        PageExport exporter;
-        if (!exporter.run(request, page, &web, &error))
-            return failWith(error);
+        web = exportPage(request, page);
+        if (!web.ok)
+            return failWith(web.error);
     }
-    QList<OutputFile> outputs;
+    QList<FileBytes> outputs;
     if (!request.html.isEmpty())
-        outputs.append({request.html, page.html});
+        outputs.append({request.html, page.mimeType == QByteArrayLiteral("text/html")
+                                          ? PreviewWebView::withContentSecurityPolicy(page.html)
+                                          : page.html});
     if (!request.pdf.isEmpty())
         outputs.append({request.pdf, web.pdf});
     if (!request.png.isEmpty())
         outputs.append({request.png, web.png});
-    if (!writeAllOrNone(outputs, &error))
+    if (!writeFilesAtomically(outputs).report(&error))
         return failWith(error);
+    const QString warning = exportWarningText(web);
+    if (!warning.isEmpty())
+        printLines(g_messages, QStringLiteral("brisolt-cli: warning: %1: %2")
+                                   .arg(oneLine(nativePath(request.xml)), oneLine(warning)));
     if (page.kind == RenderKind::XmlTree)
         printLines(g_messages,
                    QStringLiteral("brisolt-cli: note: the document names no stylesheet, so the "

@@ -109,6 +109,7 @@ PreparedDocument prepareLoadedDocument(const LoadedDocument& loaded,
     if (!chooseStylesheet(*document, request, &chosen, &prepared.reason))
         return prepared;
     prepared.stylesheetLabel = chosen.label;
+    prepared.stylesheetNote = chosen.note;
     prepared.page = renderReceivedDocument(*document, chosen);
     if (!prepared.page.ok) {
         prepared.reason = prepared.page.error;

@@ -29,6 +29,7 @@ struct PreparedDocument {
     QString reason;          // why it was skipped or failed, one line or a few
     DocumentSummary summary; // for Ready and for failures after the document was read
     QString stylesheetLabel; // ChosenStylesheet::label, once chosen
+    QString stylesheetNote;  // ChosenStylesheet::note: why another stylesheet was used
     RenderResult page;       // for Ready; a readable error page for a failed rendering
 };
 

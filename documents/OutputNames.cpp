@@ -48,25 +48,41 @@ bool OutputNamer::take(const QString& name)
     const QString key = name.toLower();
     if (m_taken.contains(key))
         return false;
+    if (m_takenElsewhere && m_takenElsewhere(name)) {
+        m_movedAside = true;
+        return false;
+    }
     m_taken.insert(key);
     return true;
 }
 
+QString OutputNamer::takeWithSuffix(const QString& base)
+{
+    for (int n = 2;; ++n) {
+        QString candidate = QStringLiteral("%1-%2").arg(base).arg(n);
+        if (take(candidate))
+            return candidate;
+    }
+}
+
 QString OutputNamer::nameFor(const QString& number, const QString& inputStem)
 {
+    m_movedAside = false;
     QString byNumber = safeFileName(number);
     if (take(byNumber))
         return byNumber;
+    // The number is held by a file outside the run only: it keeps the number, with a suffix.
+    // A later document of the run with the same number is named as if the first had it.
+    if (m_movedAside && !m_taken.contains(byNumber.toLower())) {
+        m_taken.insert(byNumber.toLower());
+        return takeWithSuffix(byNumber);
+    }
     QString stem = safeFileName(inputStem);
     if (stem.isEmpty())
         stem = QStringLiteral("belge");
     if (take(stem))
         return stem;
-    for (int n = 2;; ++n) {
-        QString candidate = QStringLiteral("%1-%2").arg(stem).arg(n);
-        if (take(candidate))
-            return candidate;
-    }
+    return takeWithSuffix(stem);
 }
 
 } // namespace brisolt

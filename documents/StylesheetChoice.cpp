@@ -4,6 +4,7 @@
 #include "documents/DefaultDesign.h"
 #include "documents/ReceivedDocument.h"
 #include "documents/UblTree.h"
+#include "preview/Renderer.h"
 #include "preview/SafeXml.h"
 #include "preview/StylesheetLink.h"
 
@@ -215,24 +216,36 @@ bool chooseStylesheet(const ReceivedDocument& document, const StylesheetRequest&
     QString note;
     const QString href = instructionHref(document.tree());
     if (!href.isEmpty() && !document.filePath().isEmpty()) {
+        // The link is the sender's: it is read under the preview's rules, so a device, a FIFO,
+        // a folder, a file over 16 MiB or a network share is refused at once.
         QString reason;
         const QString stylesheetPath = resolveStylesheetHref(href, document.filePath(), &reason);
-        const Result<QByteArray> bytes = stylesheetPath.isEmpty()
-                                             ? Result<QByteArray>(Failure(reason))
-                                             : readFile(stylesheetPath);
-        if (bytes) {
+        QByteArray bytes;
+        if (!stylesheetPath.isEmpty() &&
+            readRendererInputFile(stylesheetPath, kMaxStylesheetFileBytes, &bytes, &reason)) {
             chosen->source = ChosenStylesheet::Source::Instruction;
-            chosen->stylesheet = bytes.value();
+            chosen->stylesheet = bytes;
             chosen->stylesheetPath = stylesheetPath;
             chosen->label = QStringLiteral("Belgenin bağlı olduğu tasarım (%1)")
                                 .arg(QFileInfo(stylesheetPath).fileName());
             return true;
         }
-        note = QStringLiteral("; belgenin bağlı olduğu %1 okunamadı").arg(href);
+        if (stylesheetPath.isEmpty())
+            reason = QStringLiteral("yerel bir dosya değil; başka bir bilgisayardaki ya da "
+                                    "ağdaki tasarım okunmaz");
+        // The reason names the file; only what is said of it is kept.
+        else if (reason.startsWith(nativePath(stylesheetPath) + u':'))
+            reason = reason.mid(nativePath(stylesheetPath).size() + 1).trimmed();
+        note = QStringLiteral("belgenin bağlı olduğu %1 okunamadı (%2); standart tasarım "
+                              "kullanıldı")
+                   .arg(href, reason);
     }
     if (!chooseBuiltin(document, chosen, error))
         return false;
-    chosen->label += note;
+    if (!note.isEmpty()) {
+        chosen->label += QStringLiteral("; ") + note;
+        chosen->note = note;
+    }
     return true;
 }
 

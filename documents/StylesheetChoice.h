@@ -40,6 +40,10 @@ struct ChosenStylesheet {
     // One short Turkish line saying what the page is shown with ("Gönderenin tasarımı
     // (fatura.xslt)", "Standart tasarım", ...); shown above the page, never inside it.
     QString label;
+    // Why the stylesheet asked for was not used, when the page falls back to another: one Turkish
+    // sentence ("belgenin bağlı olduğu /dev/zero okunamadı (...); standart tasarım kullanıldı"),
+    // also the end of `label`. Empty otherwise.
+    QString note;
 };
 
 // The largest embedded stylesheet decoded; a larger attachment is not taken as one.
@@ -65,7 +69,8 @@ bool findEmbeddedStylesheet(_xmlDoc* document, EmbeddedStylesheet* found,
 // - Embedded: the embedded stylesheet; failure when the document has none;
 // - Auto: the embedded stylesheet, else the stylesheet of the document's first XSL
 //   xml-stylesheet instruction (a document on disk only: it is resolved against the document's
-//   file), else what Builtin gives.
+//   file, and read as the renderer reads files: a regular local file of at most 16 MiB, opened
+//   without blocking), else what Builtin gives, with a `note` when a link was refused.
 // Every stylesheet chosen here is untrusted and goes to the hardened renderer.
 // Returns false with `error` set when the requested stylesheet cannot be had.
 bool chooseStylesheet(const ReceivedDocument& document, const StylesheetRequest& request,

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Makes the Debian package in a build folder and checks it: lintian reports no error, and the
-# package holds the programs, the desktop entry, the icon, the AppStream data and the manual pages.
+# Makes the Debian package in a build folder and checks it: lintian reports no error and no
+# warning, and the package holds the programs, the render worker in its private folder, the desktop
+# entry, the icon, the AppStream data and the manual pages, and recommends the fonts and Qt's
+# Turkish texts.
 #   packaging/check-deb.sh BUILD_DIR
 set -euo pipefail
 build=$(cd "$1" && pwd)
@@ -13,7 +15,7 @@ deb=$(ls "$out"/brisolt_*.deb)
 echo "package: $(basename "$deb")"
 
 contents=$(dpkg-deb --contents "$deb")
-for path in ./usr/bin/brisolt ./usr/bin/brisolt-cli ./usr/bin/brisolt-render-worker \
+for path in ./usr/bin/brisolt ./usr/bin/brisolt-cli ./usr/lib/brisolt/brisolt-render-worker \
   ./usr/share/applications/tr.com.velkora.Brisolt.desktop \
   ./usr/share/metainfo/tr.com.velkora.Brisolt.metainfo.xml \
   ./usr/share/icons/hicolor/scalable/apps/tr.com.velkora.Brisolt.svg \
@@ -30,5 +32,16 @@ for lib in libqt6webenginecore6 libqt6widgets6 libxml2 libxslt1.1; do
   grep -q "$lib" <<<"$depends" || { echo "Depends lacks $lib"; exit 1; }
 done
 
-# Errors fail the check; warnings are shown.
-lintian --fail-on error --tag-display-limit 0 "$deb"
+# The worker is no command of the user's: it stays off the PATH.
+if grep -q " ./usr/bin/brisolt-render-worker\$" <<<"$contents"; then
+  echo "the render worker is on the PATH"; exit 1
+fi
+
+recommends=$(dpkg-deb --field "$deb" Recommends)
+echo "Recommends: $recommends"
+for pkg in fonts-dejavu-extra fonts-liberation2 qt6-translations-l10n; do
+  grep -q "$pkg" <<<"$recommends" || { echo "Recommends lacks $pkg"; exit 1; }
+done
+
+# Errors and warnings fail the check; informational tags are shown.
+lintian --fail-on error,warning --tag-display-limit 0 "$deb"

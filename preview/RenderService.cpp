@@ -118,21 +118,36 @@ QString RenderService::workerProgram()
     QString fromEnvironment = qEnvironmentVariable("BRISOLT_RENDER_WORKER");
     if (!fromEnvironment.isEmpty())
         return fromEnvironment;
-#ifdef Q_OS_WIN
-    const QString name = QStringLiteral("brisolt-render-worker.exe");
-#else
-    const QString name = QStringLiteral("brisolt-render-worker");
-#endif
-    QString beside = QDir(QCoreApplication::applicationDirPath()).filePath(name);
+    QString installed = workerProgramFor(QCoreApplication::applicationDirPath());
 #ifdef BRISOLT_BUILD_TREE_WORKER
     // Programs and tests run from the build tree live in several folders; they find the worker
     // where the build put it.
-    if (!QFileInfo(beside).isExecutable()) {
+    if (!QFileInfo(installed).isExecutable()) {
         QString built = QString::fromUtf8(BRISOLT_BUILD_TREE_WORKER);
         if (QFileInfo(built).isExecutable())
             return built;
     }
 #endif
+    return installed;
+}
+
+QString RenderService::workerProgramFor(const QString& programFolder)
+{
+#ifdef Q_OS_WIN
+    const QString name = QStringLiteral("brisolt-render-worker.exe");
+#else
+    const QString name = QStringLiteral("brisolt-render-worker");
+#endif
+    // Beside the program (a portable copy, Windows), else in the program's private folder of an
+    // installation (/usr/bin/brisolt uses /usr/lib/brisolt/).
+    const QDir folder(programFolder);
+    const QString beside = QDir::cleanPath(folder.filePath(name));
+    const QString privateFolder =
+        QDir::cleanPath(folder.filePath(QStringLiteral("../lib/brisolt/") + name));
+    for (const QString& candidate : {beside, privateFolder}) {
+        if (QFileInfo(candidate).isExecutable())
+            return candidate;
+    }
     return beside;
 }
 

@@ -94,10 +94,14 @@ public:
 
     const WorkerCaps& caps() const { return m_caps; }
 
-    // The worker executable. The default is "brisolt-render-worker" in the folder of the running
+    // The worker executable. The default is workerProgramFor() the folder of the running
     // program; BRISOLT_RENDER_WORKER in the environment, or this call, names another.
     static void setWorkerProgram(const QString& path);
     static QString workerProgram();
+    // Where a program in `programFolder` finds its worker: "brisolt-render-worker" beside it when
+    // it is there (a portable copy), else in "../lib/brisolt/" (the package's /usr/lib/brisolt/
+    // for /usr/bin); the path beside it when neither exists.
+    static QString workerProgramFor(const QString& programFolder);
 
 signals:
     // A worker process started (pid) or ended (how it ended, in words).

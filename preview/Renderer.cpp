@@ -517,6 +517,11 @@ bool loadDocument(const QString& xmlPath, XmlDoc* doc, QString* error)
 
 } // namespace
 
+bool readRendererInputFile(const QString& path, qint64 maxBytes, QByteArray* bytes, QString* error)
+{
+    return readInputFile(path, maxBytes, bytes, error);
+}
+
 RenderResult renderDocumentFile(const QString& xmlPath)
 {
     takeXmlMemoryBudgetExceeded();

@@ -14,6 +14,8 @@
 //
 // Usage: node tools/inline-builtin.mjs --qrcode <qrcode.js> --license <LICENSE> --emblem <jpg>
 //                                       --in <stylesheet> --out <stylesheet>
+//        node tools/inline-builtin.mjs --qrcode <qrcode.js> --license <LICENSE> --library <js>
+// The second form writes the patched, minified library alone (the print step's QR redraw).
 import { readFileSync, writeFileSync, mkdirSync, renameSync } from 'node:fs';
 import { dirname } from 'node:path';
 import { minify } from 'terser';
@@ -26,7 +28,8 @@ function parseArgs(argv) {
             throw new Error(`unexpected argument ${key}`);
         args[key.slice(2)] = argv[i + 1];
     }
-    for (const need of ['qrcode', 'license', 'emblem', 'in', 'out']) {
+    const needed = args.library ? ['qrcode', 'license'] : ['qrcode', 'license', 'emblem', 'in', 'out'];
+    for (const need of needed) {
         if (!args[need])
             throw new Error(`missing --${need}`);
     }
@@ -120,6 +123,11 @@ async function minifiedLibrary(sourcePath, licencePath) {
         throw new Error('the minified library would close its script element early');
     if (!code.includes('QRCode') || code.length < 1000)
         throw new Error('the minified library looks wrong');
+    return code;
+}
+
+async function inlinedLibrary(sourcePath, licencePath) {
+    let code = await minifiedLibrary(sourcePath, licencePath);
     // A CDATA section cannot hold "]]>": split it there into two sections, which the XML parser
     // joins again, so the script text stays exactly the library's.
     code = code.split(']]>').join(']]]]><![CDATA[>');
@@ -133,21 +141,29 @@ function replaceToken(text, token, value, file) {
     return parts.join(value);
 }
 
+// Writes next to the target and renames, so an interrupted build never leaves half a file; the
+// temporary file is this run's own.
+function writeAtomically(path, text) {
+    mkdirSync(dirname(path), { recursive: true });
+    const temporary = `${path}.${process.pid}.tmp`;
+    writeFileSync(temporary, text, 'utf8');
+    renameSync(temporary, path);
+}
+
 async function main() {
     const args = parseArgs(process.argv.slice(2));
-    const library = await minifiedLibrary(args.qrcode, args.license);
+    if (args.library) {
+        writeAtomically(args.library, await minifiedLibrary(args.qrcode, args.license) + '\n');
+        return;
+    }
+    const library = await inlinedLibrary(args.qrcode, args.license);
     const emblem = readFileSync(args.emblem);
     if (emblem.length < 4 || emblem[0] !== 0xff || emblem[1] !== 0xd8)
         throw new Error(`${args.emblem} is not a JPEG file`);
     let text = readFileSync(args.in, 'utf8');
     text = replaceToken(text, '/*@QRCODEJS@*/', library, args.in);
     text = replaceToken(text, '@EMBLEM_BASE64@', emblem.toString('base64'), args.in);
-    mkdirSync(dirname(args.out), { recursive: true });
-    // Write next to the target and rename, so an interrupted build never leaves half a stylesheet;
-    // the temporary file is this run's own.
-    const temporary = `${args.out}.${process.pid}.tmp`;
-    writeFileSync(temporary, text, 'utf8');
-    renameSync(temporary, args.out);
+    writeAtomically(args.out, text);
 }
 
 main().catch((error) => {

@@ -3,7 +3,7 @@
 #include "base/FileIo.h"
 #include "documents/OutputNames.h"
 #include "engine/Interaction.h"
-#include "preview/web/PagePrinting.h"
+#include "preview/web/PageExport.h"
 #include "preview/web/PreviewPageActions.h"
 #include "preview/web/PreviewWebView.h"
 #include "ui/WidgetBuilding.h"
@@ -27,8 +27,6 @@
 namespace brisolt {
 
 namespace {
-
-constexpr int kQrTimeoutMs = 15000;
 
 using ui::named;
 using ui::text;
@@ -158,6 +156,14 @@ DocumentViewer::DocumentViewer(FileDialogs& fileDialogs, DocumentDialogs* docume
     connect(allButton, &QPushButton::clicked, this, &DocumentViewer::saveAllPdf);
     connect(m_list, &QTreeWidget::currentItemChanged, this, &DocumentViewer::showSelected);
     connect(m_choice, &QComboBox::currentIndexChanged, this, &DocumentViewer::showSelected);
+    // A page whose script failed is shown as it stands; the line above it says so, once.
+    connect(m_browser, &PreviewWebView::pageScriptError, this, [this](const QString& message) {
+        if (m_browser->scriptErrors().size() == 1)
+            m_stylesheetLine->setText(
+                m_stylesheetLine->text() +
+                text(" · Sayfanın betiği hata verdi, sayfa olduğu gibi gösteriliyor: %1")
+                    .arg(message.left(300)));
+    });
 }
 
 DocumentViewer::~DocumentViewer() = default;
@@ -297,49 +303,8 @@ void DocumentViewer::saveAllPdfTo(const QString& folder)
     });
     m_saveAll->progress = progress;
     auto* browser = new PreviewWebView;
-    browser->setAttribute(Qt::WA_DontShowOnScreen);
-    browser->resize(1000, 600);
-    browser->show();
+    exportBrowserSetup(browser);
     m_saveAll->browser.reset(browser);
-    connect(browser, &PreviewWebView::pageLoaded, this, [this](bool ok) {
-        if (!m_saveAll)
-            return;
-        const quint64 generation = m_saveAll->generation;
-        auto failed = [this](const QString& reason) {
-            m_saveAll->failures << QStringLiteral("%1: %2").arg(m_saveAll->currentDisplay, reason);
-            QTimer::singleShot(0, this, &DocumentViewer::saveNext);
-        };
-        if (!ok) {
-            failed(text("sayfa yüklenemedi"));
-            return;
-        }
-        whenQrCodeDrawn(
-            m_saveAll->browser->page(), kQrTimeoutMs, [this, generation, failed](bool drawn) {
-                if (!m_saveAll || m_saveAll->generation != generation)
-                    return;
-                if (!drawn) {
-                    failed(text("karekod çizilemedi"));
-                    return;
-                }
-                printPageToPdf(
-                    m_saveAll->browser->page(), [this, generation, failed](const QByteArray& pdf) {
-                        if (!m_saveAll || m_saveAll->generation != generation)
-                            return;
-                        QString error;
-                        const QString path =
-                            QDir(m_saveAll->folder)
-                                .filePath(m_saveAll->currentName + QStringLiteral(".pdf"));
-                        if (pdf.isEmpty())
-                            failed(text("PDF oluşturulamadı"));
-                        else if (!writeFileAtomically(path, pdf).report(&error))
-                            failed(error);
-                        else {
-                            ++m_saveAll->written;
-                            QTimer::singleShot(0, this, &DocumentViewer::saveNext);
-                        }
-                    });
-            });
-    });
     QTimer::singleShot(0, this, &DocumentViewer::saveNext);
 }
 
@@ -370,7 +335,25 @@ void DocumentViewer::saveNext()
         ++s.generation;
         s.currentName = s.namer.nameFor(d.summary.number, d.input.stem);
         s.currentDisplay = d.input.displayName;
-        s.browser->showRendered(prepared.page, d.summary.number);
+        exportRenderedPage(s.browser.get(), prepared.page, d.summary.number, {.pdf = true},
+                           [this, generation = s.generation](const PageExportResult& result) {
+                               if (!m_saveAll || m_saveAll->generation != generation)
+                                   return;
+                               QString error;
+                               const QString path =
+                                   QDir(m_saveAll->folder)
+                                       .filePath(m_saveAll->currentName + QStringLiteral(".pdf"));
+                               if (!result.ok)
+                                   m_saveAll->failures << QStringLiteral("%1: %2").arg(
+                                       m_saveAll->currentDisplay,
+                                       text("PDF oluşturulamadı (%1)").arg(result.error));
+                               else if (!writeFileAtomically(path, result.pdf).report(&error))
+                                   m_saveAll->failures << QStringLiteral("%1: %2").arg(
+                                       m_saveAll->currentDisplay, error);
+                               else
+                                   ++m_saveAll->written;
+                               QTimer::singleShot(0, this, &DocumentViewer::saveNext);
+                           });
         return;
     }
     finishSaveAll(false);

@@ -6,11 +6,14 @@
 #include "engine/Picture.h"
 #include "preview/web/PreviewPageActions.h"
 #include "preview/web/PreviewWebView.h"
+#include "save/DesignCheck.h"
 #include "save/SaveCommand.h"
 #include "ui/CaptionPanel.h"
 #include "ui/ChoiceCombo.h"
+#include "ui/DialogTitles.h"
 #include "ui/DocumentViewer.h"
 #include "ui/MaximisedStart.h"
+#include "ui/NotesEdit.h"
 #include "ui/PictureEdit.h"
 #include "ui/WholeNumberEdit.h"
 #include "ui/WidgetBuilding.h"
@@ -32,6 +35,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
@@ -130,6 +134,8 @@ TfrmBrisolt::TfrmBrisolt(const QString& programFolder, const QString& backupFold
     m_dialogs = dialogs;
 
     setObjectName(QStringLiteral("frmBrisolt"));
+    // Every dialog the window opens shows its title whole.
+    new DialogTitleWidth(this);
     buildWindow();
     // Received documents dropped anywhere on the window open on the "Belge Görüntüle" page.
     setAcceptDrops(true);
@@ -329,7 +335,7 @@ QWidget* TfrmBrisolt::buildSettingsPanel()
 
     // Bottom notes
     form->addWidget(heading("Alt Açıklamalar", "lblAltAciklamalar", content));
-    m_edtAltAciklama = named(new QPlainTextEdit(content), "edtAltAciklama");
+    m_edtAltAciklama = named(new NotesEdit(content), "edtAltAciklama");
     form->addWidget(m_edtAltAciklama, 1);
 
     // Other settings
@@ -532,11 +538,13 @@ CaptionPanel* TfrmBrisolt::buildSavePanel(DocumentKind kind)
         m_cb_save_ftr_file_xlst = fileBox;
         m_cbProgramOnizlemeKaydet_ftr = previewBox;
         m_cbProgramaKAydet_ftr = programBox;
+        m_btnkydftr = saveButton;
         connect(saveButton, &QPushButton::clicked, this, &TfrmBrisolt::btnkydftrClick);
     } else {
         m_cb_save_irs_file_xlst = fileBox;
         m_cbProgramOnizlemeKaydet_irs = previewBox;
         m_cbProgramaKAydet_irs = programBox;
+        m_btnkydirsly = saveButton;
         connect(saveButton, &QPushButton::clicked, this, &TfrmBrisolt::btnkydirslyClick);
     }
     // Both " KAPAT" buttons run the same handler.
@@ -602,8 +610,12 @@ void TfrmBrisolt::bindSession()
     bindCheck(m_cbProgramaKAydet_irs, session.despatchTargets.program);
 
     m_mmInfo->setPlainText(session.mmInfo.lines().join(u'\n'));
-    connect(&session.mmInfo, &InfoLog::lineAppended, m_binding,
-            [this](const QString& line) { m_mmInfo->appendPlainText(line); });
+    connect(&session.mmInfo, &InfoLog::lineAppended, m_binding, [this](const QString& line) {
+        m_mmInfo->appendPlainText(line);
+        // The newest line is always in view, at the start of its line.
+        m_mmInfo->verticalScrollBar()->setValue(m_mmInfo->verticalScrollBar()->maximum());
+        m_mmInfo->horizontalScrollBar()->setValue(0);
+    });
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -659,13 +671,46 @@ void TfrmBrisolt::ownFilePreview(DocumentKind kind)
 
 void TfrmBrisolt::save(DocumentKind kind)
 {
-    if (!m_session)
+    if (!m_session || m_saveChecking)
         return;
+    // The bytes as the last preview left them; a preview run while the check goes on does not
+    // change what this save writes.
+    const QByteArray bytes = m_session->buffer(kind).fileBytes();
+    if (!m_session->saveTargets(kind).any()) {
+        writeSavedDesign(kind, bytes);
+        return;
+    }
+    setSaveChecking(true);
+    checkDesignUsableAsync(bytes, kind, this,
+                           [this, kind, bytes](bool usable, const QString& problem) {
+                               setSaveChecking(false);
+                               if (!m_session)
+                                   return;
+                               if (usable)
+                                   writeSavedDesign(kind, bytes);
+                               else
+                                   showCommandError(refusedDesignMessage(problem));
+                           });
+}
+
+void TfrmBrisolt::writeSavedDesign(DocumentKind kind, const QByteArray& bytes)
+{
     QString error;
-    if (saveDesign(*m_session, kind, *m_dialogs, *m_messages, &error))
+    if (writeCheckedDesign(*m_session, kind, bytes, *m_dialogs, *m_messages, &error))
         hideSavePanels();
     else
         showCommandError(error);
+}
+
+void TfrmBrisolt::setSaveChecking(bool checking)
+{
+    m_saveChecking = checking;
+    m_btnkydftr->setEnabled(!checking);
+    m_btnkydirsly->setEnabled(!checking);
+    if (checking)
+        setCursor(Qt::BusyCursor);
+    else
+        unsetCursor();
 }
 
 void TfrmBrisolt::placeSavePanel(CaptionPanel* panel)

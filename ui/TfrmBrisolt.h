@@ -101,7 +101,12 @@ private:
     // one failed.
     void previewBothKinds();
     void ownFilePreview(DocumentKind kind);
+    // Saves the kind's design: the design check renders the sample in the render worker without
+    // the window waiting for it, then the ticked targets are written. A save pressed while a
+    // check runs is ignored.
     void save(DocumentKind kind);
+    void writeSavedDesign(DocumentKind kind, const QByteArray& bytes);
+    void setSaveChecking(bool checking);
     void placeSavePanel(CaptionPanel* panel);
     void hideSavePanels();
     // The one error handler of the window: the text of an error that ended a command, in one
@@ -161,6 +166,9 @@ private:
     QCheckBox* m_cb_save_irs_file_xlst = nullptr;
     QCheckBox* m_cbProgramOnizlemeKaydet_irs = nullptr;
     QCheckBox* m_cbProgramaKAydet_irs = nullptr;
+    QPushButton* m_btnkydftr = nullptr;
+    QPushButton* m_btnkydirsly = nullptr;
+    bool m_saveChecking = false;
 };
 
 } // namespace brisolt

@@ -1,42 +1,78 @@
 #include "ui/WindowFonts.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFont>
 #include <QFontDatabase>
 #include <QSaveFile>
 #include <QStandardPaths>
 
 namespace brisolt {
 
-QStringList tahomaFolders()
+namespace {
+
+// The stand-in's files and the names of their links in the program's font folder.
+struct StandInFile {
+    const char* file;
+    const char* link;
+};
+constexpr StandInFile kStandInFiles[] = {
+    {"DejaVuSansCondensed.ttf", "tahoma-standin.ttf"},
+    {"DejaVuSansCondensed-Bold.ttf", "tahoma-standin-bold.ttf"},
+};
+
+// Links `link` to `target` unless it links there already, so that fontconfig's cache of the
+// folder stays valid from one start to the next.
+bool linkTo(const QString& target, const QString& link)
 {
-    QStringList folders;
-    // The executable's folder is known once the application object exists.
-    if (QCoreApplication::instance())
-        folders.append(
-            QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("fonts")));
-    folders.append(QStringLiteral("/usr/share/wine/fonts"));
-    return folders;
+    if (QFileInfo(link).symLinkTarget() == target)
+        return true;
+    QFile::remove(link);
+    return QFile::link(target, link);
 }
 
-QString addTahomaToFontconfig(const QStringList& folders)
+} // namespace
+
+QString tahomaStandIn()
+{
+    return QStringLiteral("DejaVu Sans Condensed");
+}
+
+QStringList tahomaStandInFolders()
+{
+    // Debian and Ubuntu, Fedora, Arch.
+    return {QStringLiteral("/usr/share/fonts/truetype/dejavu"),
+            QStringLiteral("/usr/share/fonts/dejavu-sans-fonts"),
+            QStringLiteral("/usr/share/fonts/TTF")};
+}
+
+QString addTahomaToFontconfig(const QStringList& standInFolders)
 {
 #if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
     if (qEnvironmentVariableIsSet("FONTCONFIG_FILE"))
         return QString();
-    QString tahomaFolder;
-    for (const QString& folder : folders) {
-        if (QFileInfo(QDir(folder).filePath(QStringLiteral("tahoma.ttf"))).isFile()) {
-            tahomaFolder = QDir(folder).absolutePath();
+    QString standInFolder;
+    for (const QString& folder : standInFolders) {
+        const QDir dir(folder);
+        if (QFileInfo(dir.filePath(QString::fromLatin1(kStandInFiles[0].file))).isFile() &&
+            QFileInfo(dir.filePath(QString::fromLatin1(kStandInFiles[1].file))).isFile()) {
+            standInFolder = dir.absolutePath();
             break;
         }
     }
-    // A folder of this user only: a configuration names the font folders the program reads.
+    // Folders of this user only: the configuration decides which fonts the program's pages get.
     const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (tahomaFolder.isEmpty() || runtime.isEmpty())
+    if (standInFolder.isEmpty() || runtime.isEmpty())
         return QString();
+    const QString fontFolder = QDir(runtime).filePath(QStringLiteral("brisolt-fonts"));
+    if (!QDir().mkpath(fontFolder))
+        return QString();
+    for (const StandInFile& file : kStandInFiles) {
+        if (!linkTo(QDir(standInFolder).filePath(QString::fromLatin1(file.file)),
+                    QDir(fontFolder).filePath(QString::fromLatin1(file.link))))
+            return QString();
+    }
     const QString systemConfig =
         qEnvironmentVariable("FONTCONFIG_PATH", QStringLiteral("/etc/fonts")) +
         QStringLiteral("/fonts.conf");
@@ -46,8 +82,14 @@ QString addTahomaToFontconfig(const QStringList& folders)
                        "<fontconfig>\n"
                        "  <include ignore_missing=\"yes\">%1</include>\n"
                        "  <dir>%2</dir>\n"
+                       "  <!-- %3 as Tahoma: only the links in the folder above. -->\n"
+                       "  <match target=\"scan\">\n"
+                       "    <test name=\"file\" compare=\"contains\"><string>%2/</string></test>\n"
+                       "    <edit name=\"family\" mode=\"assign_replace\">"
+                       "<string>Tahoma</string></edit>\n"
+                       "  </match>\n"
                        "</fontconfig>\n")
-            .arg(systemConfig.toHtmlEscaped(), tahomaFolder.toHtmlEscaped());
+            .arg(systemConfig.toHtmlEscaped(), fontFolder.toHtmlEscaped(), tahomaStandIn());
     QString path = QDir(runtime).filePath(QStringLiteral("brisolt-fonts.conf"));
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0 || !file.commit())
@@ -55,31 +97,19 @@ QString addTahomaToFontconfig(const QStringList& folders)
     qputenv("FONTCONFIG_FILE", QFile::encodeName(path));
     return path;
 #else
-    Q_UNUSED(folders);
+    Q_UNUSED(standInFolders);
     return QString();
 #endif
 }
 
-QStringList registerWindowFonts(const QStringList& folders)
+QString registerWindowFonts()
 {
-    const QString family = QStringLiteral("Tahoma");
-    if (QFontDatabase::families().contains(family, Qt::CaseInsensitive))
-        return {};
-    for (const QString& folder : folders) {
-        const QDir dir(folder);
-        const QString regular = dir.filePath(QStringLiteral("tahoma.ttf"));
-        if (!QFileInfo(regular).isFile())
-            continue;
-        QStringList registered;
-        for (const QString& path : {regular, dir.filePath(QStringLiteral("tahomabd.ttf"))}) {
-            const int id = QFontDatabase::addApplicationFont(path);
-            if (id >= 0 && QFontDatabase::applicationFontFamilies(id).contains(family))
-                registered.append(path);
-        }
-        if (!registered.isEmpty())
-            return registered;
-    }
-    return {};
+    const QStringList families = QFontDatabase::families();
+    if (families.contains(QStringLiteral("Tahoma"), Qt::CaseInsensitive) ||
+        !families.contains(tahomaStandIn(), Qt::CaseInsensitive))
+        return QString();
+    QFont::insertSubstitution(QStringLiteral("Tahoma"), tahomaStandIn());
+    return tahomaStandIn();
 }
 
 } // namespace brisolt

@@ -5,24 +5,34 @@
 
 namespace brisolt {
 
-// Where Tahoma's files are looked for: a "fonts" folder beside the executable (where a
-// self-contained deployment may put them), then the folder of Debian's fonts-wine package.
-QStringList tahomaFolders();
+// The font that stands in for Tahoma where the system has none (Linux without Windows' fonts):
+// DejaVu Sans Condensed (fonts-dejavu-extra). It draws every Turkish letter in place; its advance
+// widths are within about 3 % of Tahoma's (the bold within 0.1 %), its x-height is Tahoma's and
+// its line height close to it. Wine's Tahoma (fonts-wine) has Tahoma's widths but draws the
+// capital İ (U+0130) as a bare stem at the left of I's cell, leaving a gap after every İ, so it
+// is not used.
+QString tahomaStandIn();
 
-// Lets fontconfig, which the window and the preview's web engine both ask for fonts, see Wine's
-// Tahoma where it lies outside fontconfig's folders: unless FONTCONFIG_FILE is set already,
-// writes a configuration that includes the system's and adds the first of `folders` holding
-// tahoma.ttf, and points FONTCONFIG_FILE at it. Call before the application object exists, so the
-// web engine's processes inherit it. Does nothing on systems without fontconfig. Returns the
-// configuration written, or an empty text.
-QString addTahomaToFontconfig(const QStringList& folders = tahomaFolders());
+// The folders searched for the stand-in's files (DejaVuSansCondensed.ttf and its bold).
+QStringList tahomaStandInFolders();
+
+// Lets fontconfig, which the window and the preview's web engine both ask for fonts, find the
+// stand-in under the family name Tahoma. The web engine takes a font only when its family is the
+// one asked for (or a metric alias it knows, as Liberation Sans for Arial), so an alias is not
+// enough: a folder of this user gets links to the stand-in's two files, and a configuration that
+// includes the system's adds that folder with a rule that names the fonts in it Tahoma when
+// fontconfig reads them. Only those links are renamed; the system's fonts stay as they are.
+// Unless FONTCONFIG_FILE is set already, writes the configuration and points FONTCONFIG_FILE at
+// it. Call before the application object exists, so the web engine's processes inherit it. Does
+// nothing on systems without fontconfig or without the stand-in. Returns the configuration
+// written, or an empty text.
+QString addTahomaToFontconfig(const QStringList& standInFolders = tahomaStandInFolders());
 
 // Makes the window's two fonts, Tahoma and Arial, available where the system lacks them. Arial
 // reaches the window through fontconfig's alias for its metric-compatible substitute (Liberation
-// Sans). Wine's Tahoma, which has Tahoma's metrics, lies outside fontconfig's folders, so when no
-// font of the family Tahoma is known its files are taken from the first of `folders` that holds
-// them and registered with the application. Call after the application object exists. Returns
-// the files registered (none where Tahoma is installed already or no folder has it).
-QStringList registerWindowFonts(const QStringList& folders = tahomaFolders());
+// Sans). Where no font of the family Tahoma is known (addTahomaToFontconfig did not run), Tahoma
+// is substituted by the stand-in. Call after the application object exists. Returns the family
+// substituted for Tahoma (empty where a Tahoma is known or the stand-in is missing too).
+QString registerWindowFonts();
 
 } // namespace brisolt

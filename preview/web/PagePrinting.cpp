@@ -1,91 +1,14 @@
 #include "preview/web/PagePrinting.h"
 
-#include <QElapsedTimer>
 #include <QMarginsF>
 #include <QPageSize>
 #include <QPointer>
 #include <QRectF>
-#include <QTimer>
 #include <QVariant>
 #include <QWebEnginePage>
 #include <QWebEngineScript>
 
-#include <memory>
-
 namespace brisolt {
-
-namespace {
-
-// The QR library draws on a canvas, then puts a PNG of it into an <img> and hides the canvas; the
-// image decodes asynchronously, so a canvas already hidden behind an undecoded image is not drawn
-// yet. A code counts as drawn only when the canvas (or the table of cells the library draws where
-// there is no canvas) holds dark pixels: when the library throws, for example on a text too long
-// for any QR version, it leaves an empty canvas or nothing at all.
-const char* const kQrStateScript = R"((function () {
-  var box = document.getElementById('qrcode');
-  if (!box) return 'none';
-  function dark(r, g, b, a) { return a > 127 && r + g + b < 384; }
-  var img = box.querySelector('img');
-  if (img && img.getAttribute('src') && !(img.complete && img.naturalWidth > 0))
-    return 'waiting';
-  var canvas = box.querySelector('canvas');
-  if (canvas) {
-    if (!(canvas.width > 0 && canvas.height > 0)) return 'waiting';
-    var data;
-    try {
-      data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
-    } catch (e) {
-      return 'waiting';
-    }
-    for (var i = 0; i < data.length; i += 4)
-      if (dark(data[i], data[i + 1], data[i + 2], data[i + 3]))
-        return (img && img.getAttribute('src')) || canvas.style.display !== 'none'
-          ? 'drawn' : 'waiting';
-    return 'waiting';
-  }
-  var cells = box.querySelectorAll('td');
-  for (var j = 0; j < cells.length; ++j) {
-    var c = getComputedStyle(cells[j]).backgroundColor.match(/[0-9.]+/g);
-    if (c && c.length >= 3 && dark(+c[0], +c[1], +c[2], c.length > 3 ? +c[3] * 255 : 255))
-      return 'drawn';
-  }
-  return 'waiting';
-})())";
-
-constexpr int kPollIntervalMs = 50;
-
-void pollQrState(const QPointer<QWebEnginePage>& page, const std::shared_ptr<QElapsedTimer>& clock,
-                 int timeoutMs, const std::function<void(bool)>& done)
-{
-    if (!page)
-        return;
-    page->runJavaScript(QString::fromLatin1(kQrStateScript),
-                        [page, clock, timeoutMs, done](const QVariant& result) {
-                            if (!page)
-                                return;
-                            const QString state = result.toString();
-                            if (state == u"none" || state == u"drawn") {
-                                done(true);
-                                return;
-                            }
-                            if (clock->elapsed() >= timeoutMs) {
-                                done(false);
-                                return;
-                            }
-                            QTimer::singleShot(kPollIntervalMs, page.data(),
-                                               [=] { pollQrState(page, clock, timeoutMs, done); });
-                        });
-}
-
-} // namespace
-
-void whenQrCodeDrawn(QWebEnginePage* page, int timeoutMs,
-                     const std::function<void(bool drawn)>& done)
-{
-    auto clock = std::make_shared<QElapsedTimer>();
-    clock->start();
-    pollQrState(QPointer<QWebEnginePage>(page), clock, timeoutMs, done);
-}
 
 namespace {
 
@@ -155,20 +78,6 @@ QPageLayout pdfPageLayout()
 {
     return QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(10, 10, 10, 10),
                        QPageLayout::Millimeter);
-}
-
-void printPageToPdf(QWebEnginePage* page, const std::function<void(const QByteArray& pdf)>& done)
-{
-    QPointer<QWebEnginePage> guard(page);
-    applyPrintRules(page, [guard, done](bool applied) {
-        if (!guard)
-            return;
-        if (!applied) {
-            done(QByteArray());
-            return;
-        }
-        guard->printToPdf(done, pdfPageLayout());
-    });
 }
 
 } // namespace brisolt

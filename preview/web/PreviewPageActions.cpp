@@ -3,6 +3,7 @@
 #include "base/FileIo.h"
 #include "engine/Interaction.h"
 #include "preview/DocumentNumber.h"
+#include "preview/web/PageExport.h"
 #include "preview/web/PagePrinting.h"
 #include "preview/web/PreviewWebView.h"
 
@@ -79,7 +80,6 @@ void PreviewPageActions::savePdfTo(const QString& path,
                                    const std::function<void(const QString&)>& done)
 {
     QPointer<PreviewPageActions> self(this);
-    QPointer<QWebEnginePage> page(m_browser->page());
     auto finish = [self, path, done](const QString& error) {
         if (!self)
             return;
@@ -90,20 +90,14 @@ void PreviewPageActions::savePdfTo(const QString& path,
         if (done)
             done(error);
     };
-    whenQrCodeDrawn(page, m_qrTimeoutMs, [page, path, finish](bool drawn) {
-        if (!page)
-            return;
-        if (!drawn) {
-            finish(QStringLiteral("Sayfanın karekodu çizilmedi; PDF dosyası yazılmadı."));
+    // The page is printed as it stands when its script failed; the line above a received
+    // document's page says so (PreviewWebView::pageScriptError).
+    exportShownPage(m_browser, {.pdf = true}, [path, finish](const PageExportResult& result) {
+        if (!result.ok) {
+            finish(QStringLiteral("Sayfa PDF olarak yazdırılamadı."));
             return;
         }
-        printPageToPdf(page, [path, finish](const QByteArray& pdf) {
-            if (pdf.isEmpty()) {
-                finish(QStringLiteral("Sayfa PDF olarak yazdırılamadı."));
-                return;
-            }
-            finish(writeFileAtomically(path, pdf).error());
-        });
+        finish(writeFileAtomically(path, result.pdf).error());
     });
 }
 
@@ -139,30 +133,20 @@ void PreviewPageActions::printTo(QPrinter* printer, const std::function<void(boo
             done(ok);
     };
     QWebEngineView* view = m_browser->view();
-    whenQrCodeDrawn(m_browser->page(), m_qrTimeoutMs, [self, view, printer, finish](bool drawn) {
+    preparePageForPrinting(m_browser, [self, view, printer, finish](const PageExportResult& ready) {
         if (!self)
             return;
-        if (!drawn) {
-            self->m_messages.showError(
-                QStringLiteral("Sayfanın karekodu çizilmedi; sayfa yazdırılmadı."));
-            finish(false, false);
+        if (!ready.ok) {
+            finish(false, true);
             return;
         }
-        applyPrintRules(view->page(), [self, view, printer, finish](bool applied) {
-            if (!self)
-                return;
-            if (!applied) {
-                finish(false, true);
-                return;
-            }
-            auto connection = std::make_shared<QMetaObject::Connection>();
-            *connection = QObject::connect(view, &QWebEngineView::printFinished, self.data(),
-                                           [connection, finish](bool ok) {
-                                               QObject::disconnect(*connection);
-                                               finish(ok, true);
-                                           });
-            view->print(printer);
-        });
+        auto connection = std::make_shared<QMetaObject::Connection>();
+        *connection = QObject::connect(view, &QWebEngineView::printFinished, self.data(),
+                                       [connection, finish](bool ok) {
+                                           QObject::disconnect(*connection);
+                                           finish(ok, true);
+                                       });
+        view->print(printer);
     });
 }
 

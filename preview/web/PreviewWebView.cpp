@@ -67,6 +67,66 @@ const char kPageLockScript[] = R"((function () {
   } catch (e) {}
 })();)";
 
+// Runs in the main frame before the page's own scripts (main world, document creation): notes
+// the text a page hands the common QR library (QRCode.js, a global "QRCode" built with
+// `new QRCode(element, options)` and drawn with `makeCode(text)`) on the QR element as
+// data-brisolt-qr-text, with its error-correction level, before the library draws. The print
+// step draws that text again at print resolution (PageExport), also when the library failed on
+// it. The library keeps working as it is: the global is a proxy of it that only watches `new`.
+const char kQrTextScript[] = R"((function () {
+  'use strict';
+  var elements = new WeakMap();
+  function note(element, text, options) {
+    if (typeof element === 'string') element = document.getElementById(element);
+    if (!element || typeof element.setAttribute !== 'function') return;
+    if (typeof text !== 'string' && typeof text !== 'number') return;
+    try {
+      element.setAttribute('data-brisolt-qr-text', String(text));
+      if (options && typeof options === 'object' && typeof options.correctLevel === 'number')
+        element.setAttribute('data-brisolt-qr-level', String(options.correctLevel));
+    } catch (e) {}
+  }
+  function watchMakeCode(library) {
+    var proto = library.prototype;
+    if (proto && typeof proto.makeCode === 'function' && !proto.makeCode.brisoltWatched) {
+      var makeCode = proto.makeCode;
+      var watched = function (text) {
+        var seen = elements.get(this);
+        if (seen) note(seen.element, text, seen.options);
+        return makeCode.apply(this, arguments);
+      };
+      Object.defineProperty(watched, 'brisoltWatched', { value: true });
+      try { proto.makeCode = watched; } catch (e) {}
+    }
+  }
+  function watch(library) {
+    if (typeof library !== 'function') return library;
+    return new Proxy(library, {
+      construct: function (target, args, newTarget) {
+        var element = args[0], options = args[1];
+        if (typeof element === 'string') element = document.getElementById(element);
+        note(element, typeof options === 'object' && options ? options.text : options,
+             options);
+        // The prototype is complete by the first `new`: its makeCode is watched from then on.
+        watchMakeCode(target);
+        var made = Reflect.construct(target, args, newTarget);
+        if (made && typeof made === 'object')
+          elements.set(made, { element: element,
+                               options: typeof options === 'object' ? options : null });
+        return made;
+      }
+    });
+  }
+  var current;
+  try {
+    Object.defineProperty(window, 'QRCode', {
+      configurable: true, enumerable: false,
+      get: function () { return current; },
+      set: function (value) { current = watch(value); }
+    });
+  } catch (e) {}
+})();)";
+
 // The Content-Security-Policy of every HTML page of the preview: inline scripts and styles (the
 // stylesheets draw the QR code with an inline script) and data: pictures; nothing is fetched,
 // framed, submitted or connected to.
@@ -102,6 +162,15 @@ QByteArray withPolicy(const QByteArray& page)
     out.insert(at, meta);
     return out;
 }
+
+} // namespace
+
+QByteArray PreviewWebView::withContentSecurityPolicy(const QByteArray& page)
+{
+    return withPolicy(page);
+}
+
+namespace {
 
 QString schemeText()
 {
@@ -192,6 +261,10 @@ protected:
             << QStringLiteral("%1: %2 (%3)")
                    .arg(QLatin1String(names[qBound(0, int(level), 2)]), message)
                    .arg(line);
+        // An exception no script caught: the engine reports it as "Uncaught <error>". Refused
+        // resources and the page's own console.error() calls are errors too, but no failure.
+        if (level == ErrorMessageLevel && message.startsWith(QLatin1String("Uncaught")))
+            m_owner->noteScriptError(message);
     }
 
 private:
@@ -313,6 +386,13 @@ PreviewWebView::PreviewWebView(QWidget* parent)
     lock.setWorldId(QWebEngineScript::MainWorld);
     lock.setRunsOnSubFrames(true);
     m_profile->scripts()->insert(lock);
+    QWebEngineScript qrText;
+    qrText.setName(QStringLiteral("brisolt-qr-text"));
+    qrText.setSourceCode(QString::fromLatin1(kQrTextScript));
+    qrText.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    qrText.setWorldId(QWebEngineScript::MainWorld);
+    qrText.setRunsOnSubFrames(false);
+    m_profile->scripts()->insert(qrText);
 
     QWebEngineSettings* s = m_profile->settings();
     s->setAttribute(QWebEngineSettings::JavascriptEnabled,
@@ -436,6 +516,7 @@ void PreviewWebView::navigate(const QString& url)
 {
     QString error;
     m_consoleMessages.clear();
+    m_scriptErrors.clear();
     m_renderedNumber.clear();
     showBrowser();
     m_documentPath = localPathOf(url, &error);
@@ -454,6 +535,7 @@ void PreviewWebView::showRendered(const RenderResult& page, const QString& docum
     showBrowser();
     m_renderedNumber = documentNumber;
     m_consoleMessages.clear();
+    m_scriptErrors.clear();
     m_documentPath.clear();
     m_navigationError.clear();
     const QString pagePath = QStringLiteral("/page/%1").arg(++m_generation);
@@ -535,6 +617,15 @@ void PreviewWebView::linkRequested(const QUrl& url)
             self->m_externalLinkHandler(url);
         emit self->externalLinkOpened(url);
     });
+}
+
+void PreviewWebView::noteScriptError(const QString& message)
+{
+    QString text = message;
+    if (text.startsWith(QLatin1String("Uncaught ")))
+        text = text.mid(9);
+    m_scriptErrors << text;
+    emit pageScriptError(text);
 }
 
 void PreviewWebView::note(const QString& text)

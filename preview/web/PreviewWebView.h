@@ -84,6 +84,14 @@ public:
     // What the page's scripts wrote to their console since the last navigation (errors of the
     // page, refused resources), "level: message (line)" each.
     const QStringList& consoleMessages() const { return m_consoleMessages; }
+    // The exceptions the page's scripts left uncaught since the last navigation ("Error: code
+    // length overflow"), first first. The page is shown, printed and captured as it stands.
+    const QStringList& scriptErrors() const { return m_scriptErrors; }
+
+    // `page` (HTML) with the preview's Content-Security-Policy at its start, as the view is
+    // served it: inline scripts and styles and data: pictures, nothing fetched or connected to.
+    // Saved HTML carries it too, so the page cannot reach the network when opened in a browser.
+    static QByteArray withContentSecurityPolicy(const QByteArray& page);
 
     // Where a clicked link goes once the user agreed; the default opens http, https and mailto
     // links with QDesktopServices and ignores every other scheme.
@@ -103,6 +111,8 @@ signals:
     // Something the page did was refused or answered silently (a dialog, print(), a script
     // navigation); the text is also added to consoleMessages() as "note: text".
     void pageEventNoted(const QString& text);
+    // A script of the page left an exception uncaught (see scriptErrors()).
+    void pageScriptError(const QString& message);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -121,6 +131,7 @@ private:
     void setLastRender(const RenderResult& result);
     void linkRequested(const QUrl& url);
     void note(const QString& text);
+    void noteScriptError(const QString& message);
     void noteBlockedRequest(const QUrl& url);
     void showBrowser();
 
@@ -141,6 +152,7 @@ private:
     RenderResult m_lastRender;
     QString m_renderedNumber;
     QStringList m_consoleMessages;
+    QStringList m_scriptErrors;
 };
 
 } // namespace brisolt

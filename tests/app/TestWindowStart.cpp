@@ -55,6 +55,8 @@ class TestWindowStart : public QObject
 private slots:
     void withoutDisplaySaysHowToStart();
     void helpNamesProgramFolderOption();
+    void helpAndVersionNeedNoDisplay_data();
+    void helpAndVersionNeedNoDisplay();
     void programFolderOptionIsWhereItWorks();
     void asRootStartsWithoutSandboxAndSaysSo();
     void infoLogNamesProgramFolder();
@@ -84,6 +86,38 @@ void TestWindowStart::helpNamesProgramFolderOption()
     QCOMPARE(window.exitCode(), 0);
     const QString out = QString::fromLocal8Bit(window.readAllStandardOutput());
     QVERIFY2(out.contains(u"--program-folder <DIR>"_s), qPrintable(out));
+}
+
+void TestWindowStart::helpAndVersionNeedNoDisplay_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("expected");
+    const QString version = u"brisolt %1\n"_s.arg(QStringLiteral(BRISOLT_VERSION));
+    QTest::newRow("--version") << QStringList{u"--version"_s} << version;
+    QTest::newRow("-v") << QStringList{u"-v"_s} << version;
+    QTest::newRow("--help") << QStringList{u"--help"_s} << u"--program-folder <DIR>"_s;
+    QTest::newRow("-h after a document")
+        << QStringList{u"fatura.xml"_s, u"-h"_s} << u"[belge...]"_s;
+}
+
+void TestWindowStart::helpAndVersionNeedNoDisplay()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, expected);
+    // A session without a display, as over ssh or in a package check.
+    QProcess window;
+    window.setProcessEnvironment(sessionEnvironment());
+    window.start(kWindow, arguments);
+    QVERIFY(window.waitForFinished(60000));
+    QCOMPARE(window.exitStatus(), QProcess::NormalExit);
+    const QString err = QString::fromLocal8Bit(window.readAllStandardError());
+    QVERIFY2(err.isEmpty(), qPrintable(err));
+    QCOMPARE(window.exitCode(), 0);
+    const QString out = QString::fromLocal8Bit(window.readAllStandardOutput());
+    if (expected.endsWith(u'\n'))
+        QCOMPARE(out, expected);
+    else
+        QVERIFY2(out.contains(expected), qPrintable(out));
 }
 
 void TestWindowStart::programFolderOptionIsWhereItWorks()

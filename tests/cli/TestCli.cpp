@@ -13,6 +13,7 @@
 #include "tests/common/TestFiles.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
@@ -192,6 +193,47 @@ bool toolMissing(const char* name)
     return QStandardPaths::findExecutable(QString::fromLatin1(name)).isEmpty();
 }
 
+// The lines of ink of a picture, top to bottom: bands of rows holding dark pixels, where bands
+// closer than `join` rows (the dot of an İ above its stem) count as one line.
+QList<QPair<int, int>> inkLines(const QImage& picture, int join)
+{
+    QList<QPair<int, int>> lines;
+    for (int y = 0; y < picture.height(); ++y) {
+        bool ink = false;
+        for (int x = 0; x < picture.width() && !ink; ++x)
+            ink = qGray(picture.pixel(x, y)) < 128;
+        if (!ink)
+            continue;
+        if (!lines.isEmpty() && y - lines.last().second <= join)
+            lines.last().second = y;
+        else
+            lines.append({y, y});
+    }
+    return lines;
+}
+
+// The blank, in pixels, between the first letter of a line of ink and the second: the first run
+// of columns with dark pixels ends the first letter, the next run starts the second.
+int blankAfterFirstLetter(const QImage& picture, const QPair<int, int>& line)
+{
+    const auto inkAt = [&](int x) {
+        for (int y = line.first; y <= line.second; ++y) {
+            if (qGray(picture.pixel(x, y)) < 128)
+                return true;
+        }
+        return false;
+    };
+    int x = 0;
+    while (x < picture.width() && !inkAt(x))
+        ++x;
+    while (x < picture.width() && inkAt(x))
+        ++x;
+    const int end = x;
+    while (x < picture.width() && !inkAt(x))
+        ++x;
+    return x < picture.width() ? x - end : -1;
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(DocumentKind)
@@ -225,9 +267,12 @@ private slots:
     void failures_data();
     void failures();
     void failureKeepsAnExistingOutput();
+    void pageScriptFailureKeepsThePage_data();
+    void pageScriptFailureKeepsThePage();
     void helpAndVersion();
     void notesWithAnAmpersandReachThePdf_data();
     void notesWithAnAmpersandReachThePdf();
+    void capitalDottedIDrawnInPlace();
 
 private:
     QString path(const QString& name) const { return m_dir.filePath(name); }
@@ -564,7 +609,9 @@ void TestCli::renderHtmlEqualsTheRenderer()
     QVERIFY2(run.exitCode == 0, run.err.constData());
     const RenderResult expected = renderWithStylesheet(m_sample, m_designed);
     QVERIFY2(expected.ok, qPrintable(expected.error));
-    QCOMPARE(readBytes(html), expected.html);
+    // The renderer's page, with the preview's Content-Security-Policy in front: opened in a
+    // browser, the saved page reaches nothing.
+    QCOMPARE(withoutSavedPolicy(readBytes(html)), expected.html);
     QVERIFY(!qrText(expected.html).isEmpty());
 
     // Without --xslt the document's own instruction names the stylesheet, as in the preview.
@@ -583,7 +630,7 @@ void TestCli::renderHtmlEqualsTheRenderer()
     QVERIFY2(run.exitCode == 0, run.err.constData());
     const RenderResult viaInstruction = renderDocumentFile(withInstruction);
     QVERIFY2(viaInstruction.ok, qPrintable(viaInstruction.error));
-    QCOMPARE(readBytes(html2), viaInstruction.html);
+    QCOMPARE(withoutSavedPolicy(readBytes(html2)), viaInstruction.html);
     QCOMPARE(qrText(viaInstruction.html), qrText(expected.html));
 }
 
@@ -837,10 +884,6 @@ void TestCli::failures_data()
         << words("render --xml") + QStringList{sample, QStringLiteral("--xslt"), malformed,
                                                QStringLiteral("--png"), out}
         << 1 << QStringLiteral("malformed.xml");
-    QTest::newRow("QR code never drawn")
-        << words("render --xml") + QStringList{kDataDir + QStringLiteral("undrawn-qr.xml"),
-                                               QStringLiteral("--pdf"), out}
-        << 1 << QStringLiteral("QR code was not drawn");
     QTest::newRow("unwritable html output")
         << words("render --xml") + QStringList{sample, QStringLiteral("--html"), unwritable} << 1
         << QStringLiteral("no-such-folder");
@@ -861,15 +904,6 @@ void TestCli::failures_data()
                                                QStringLiteral("--png"),
                                                out}
         << 1 << QStringLiteral("at most 16384 pixels wide");
-    QTest::newRow("QR text too long for the QR library")
-        << words("render --xml") + QStringList{path(QStringLiteral("long-qr.xml")),
-                                               QStringLiteral("--xslt"),
-                                               designed,
-                                               QStringLiteral("--html"),
-                                               other,
-                                               QStringLiteral("--pdf"),
-                                               out}
-        << 1 << QStringLiteral("QR kodu çizilemedi");
     QTest::newRow("one of several outputs unwritable: png")
         << words("render --xml") +
                QStringList{sample, QStringLiteral("--xslt"), designed, QStringLiteral("--html"),
@@ -900,14 +934,9 @@ void TestCli::failures()
                          QStringLiteral("invoice"), QStringLiteral("--sample"), sample})
                      .exitCode,
                  0);
-    // The designed invoice stylesheet; an invoice whose QR text is longer than any QR version
-    // holds; a page with one unbroken line of 20,000 characters; a folder where a file should go.
+    // The designed invoice stylesheet; a page with one unbroken line of 20,000 characters; a
+    // folder where a file should go.
     prepareDesignedSample(DocumentKind::Invoice);
-    writeText(QStringLiteral("long-qr.xml"),
-              applyEdits(builtinSample(DocumentKind::Invoice),
-                         {{QStringLiteral("<cbc:ProfileID>TICARIFATURA</cbc:ProfileID>"),
-                           QStringLiteral("<cbc:ProfileID>TICARIFATURA%1</cbc:ProfileID>")
-                               .arg(QString(3000, u'X'))}}));
     writeText(QStringLiteral("wide-line.xml"),
               QStringLiteral("<Belge>%1</Belge>").arg(QString(20000, u'W')));
     writeText(QStringLiteral("wide-line.xslt"),
@@ -995,16 +1024,141 @@ void TestCli::notesWithAnAmpersandReachThePdf()
     QVERIFY2(text.contains(shown), qPrintable(text));
 }
 
-void TestCli::helpAndVersion()
+void TestCli::capitalDottedIDrawnInPlace()
 {
-    Run run = runCli({QStringLiteral("--help")});
-    QCOMPARE(run.exitCode, 0);
-    QVERIFY(run.out.startsWith("Usage:"));
-    QVERIFY(run.err.isEmpty());
-    run = runCli({QStringLiteral("--version")});
-    QCOMPARE(run.exitCode, 0);
-    QCOMPARE(run.out, QByteArray("brisolt-cli 1.3.45\n"));
-}
+    if (toolMissing("pdftoppm") || toolMissing("pdftotext"))
+        QSKIP("pdftoppm and pdftotext (poppler-utils) are needed; scripts/setup installs them");
+    // İSTANBUL over ISTANBUL in the pages' two fonts, plain and bold. Drawn in place, the İ has
+    // the I's width, so the blank before the S is the same in both words.
+    const QString xml = writeText(QStringLiteral("istanbul.xml"),
+                                  QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                                                 "<w>İSTANBUL</w>\n"));
+    QString body;
+    for (const char* font : {"font-family:Tahoma", "font-family:Tahoma;font-weight:bold",
+                             "font-family:Arial", "font-family:Arial;font-weight:bold"}) {
+        for (const char* word : {"<xsl:value-of select=\"/w\"/>", "ISTANBUL"})
+            body += QStringLiteral("<p style=\"%1;font-size:40px;margin:0 0 40px 0\">%2</p>\n")
+                        .arg(QString::fromLatin1(font), QString::fromLatin1(word));
+    }
+    const QString xslt =
+        writeText(QStringLiteral("istanbul.xslt"),
+                  QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                                 "<xsl:stylesheet version=\"1.0\" "
+                                 "xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">\n"
+                                 "<xsl:output method=\"html\" encoding=\"UTF-8\"/>\n"
+                                 "<xsl:template match=\"/\"><html><body style=\"margin:20px\">\n") +
+                      body + QStringLiteral("</body></html></xsl:template>\n</xsl:stylesheet>\n"));
+    const QString pdf = path(QStringLiteral("istanbul.pdf"));
+    const Run run = runCli({QStringLiteral("render"), QStringLiteral("--xml"), xml,
+                            QStringLiteral("--xslt"), xslt, QStringLiteral("--pdf"), pdf});
+    QVERIFY2(run.exitCode == 0, run.err.constData());
+    const QString text = pdfPageTexts(pdf).join(u' ');
+    QCOMPARE(text.count(QStringLiteral("İSTANBUL")), 4);
 
-QTEST_GUILESS_MAIN(TestCli)
+    const QString prefix = path(QStringLiteral("istanbul-300dpi"));
+    QCOMPARE(QProcess::execute(QStringLiteral("pdftoppm"),
+                               {QStringLiteral("-r"), QStringLiteral("300"), QStringLiteral("-f"),
+                                QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"),
+                                QStringLiteral("-gray"), pdf, prefix}),
+             0);
+    const QStringList pictures =
+        QDir(m_dir.path()).entryList({QStringLiteral("istanbul-300dpi*.pgm")});
+    QCOMPARE(pictures.size(), 1);
+    const QImage picture(path(pictures.constFirst()));
+    QVERIFY(!picture.isNull());
+    // 40 CSS pixels between the lines are 125 pixels at 300 dpi; the İ's dot stands a few pixels
+    // above its stem.
+    const QList<QPair<int, int>> lines = inkLines(picture, 40);
+    QCOMPARE(lines.size(), 8);
+    const char* const fonts[] = {"Tahoma", "Tahoma bold", "Arial", "Arial bold"};
+    for (int i = 0; i < 4; ++i) {
+        const int dotted = blankAfterFirstLetter(picture, lines.at(2 * i));
+        const int plain = blankAfterFirstLetter(picture, lines.at(2 * i + 1));
+        const QByteArray what = QByteArray(fonts[i]) + ": blank after İ " +
+                                QByteArray::number(dotted) + " px, after I " +
+                                QByteArray::number(plain) + " px";
+        qInfo("%s", what.constData());
+        QVERIFY2(plain > 0, what.constData());
+        QVERIFY2(qAbs(dotted - plain) <= 1, what.constData());
+    }
+    void TestCli::pageScriptFailureKeepsThePage_data()
+    {
+        QTest::addColumn<QString>("xml");
+        QTest::addColumn<QString>("xslt");   // empty: the document's own instruction
+        QTest::addColumn<QString>("output"); // --pdf or --png
+        QTest::addColumn<QString>("warning");
+        QTest::addColumn<QString>("pageText"); // on the printed page
+        QTest::newRow("QR script throws, pdf")
+            << kDataDir + QStringLiteral("throwing-qr.xml") << QString() << QStringLiteral("--pdf")
+            << QStringLiteral("code length overflow") << QStringLiteral("SAYFANIN SONU");
+        QTest::newRow("QR script throws, png")
+            << kDataDir + QStringLiteral("throwing-qr.xml") << QString() << QStringLiteral("--png")
+            << QStringLiteral("code length overflow") << QString();
+        QTest::newRow("QR library missing")
+            << kDataDir + QStringLiteral("undrawn-qr.xml") << QString() << QStringLiteral("--pdf")
+            << QStringLiteral("QRCode is not") << QStringLiteral("QR-YOK-1");
+        QTest::newRow("QR text longer than any QR version holds")
+            << QStringLiteral("long-qr.xml") << QStringLiteral("designed")
+            << QStringLiteral("--pdf") << QStringLiteral("QR code was not drawn")
+            << QStringLiteral("TICARIFATURAXXX");
+    }
+
+    void TestCli::pageScriptFailureKeepsThePage()
+    {
+        QFETCH(QString, xml);
+        QFETCH(QString, xslt);
+        QFETCH(QString, output);
+        QFETCH(QString, warning);
+        QFETCH(QString, pageText);
+        if (!QFileInfo(xml).isAbsolute()) {
+            // An invoice whose QR text is longer than any QR version holds, with the designed
+            // stylesheet: the built-in QR library throws on it.
+            prepareDesignedSample(DocumentKind::Invoice);
+            xml = writeText(
+                xml, applyEdits(builtinSample(DocumentKind::Invoice),
+                                {{QStringLiteral("<cbc:ProfileID>TICARIFATURA</cbc:ProfileID>"),
+                                  QStringLiteral("<cbc:ProfileID>TICARIFATURA%1</cbc:ProfileID>")
+                                      .arg(QString(3000, u'X'))}}));
+            xslt = m_designed;
+        }
+        const QString out = path(QStringLiteral("script-failure") + output.mid(1).prepend(u'.'));
+        QFile::remove(out);
+        QStringList arguments{QStringLiteral("render"), QStringLiteral("--xml"), xml, output, out};
+        if (!xslt.isEmpty())
+            arguments << QStringLiteral("--xslt") << xslt;
+        QElapsedTimer clock;
+        clock.start();
+        const Run run = runCli(arguments);
+        const qint64 elapsed = clock.elapsed();
+        const QString err = QString::fromUtf8(run.err);
+        // The page is written as it stands, with one warning that names the document and the
+        // reason.
+        QVERIFY2(run.exitCode == 0, qPrintable(err));
+        QVERIFY2(err.startsWith(QStringLiteral("brisolt-cli: warning: ") +
+                                QDir::toNativeSeparators(xml)),
+                 qPrintable(err));
+        QVERIFY2(err.contains(warning), qPrintable(err));
+        QCOMPARE(err.count(u'\n'), 1);
+        // The wait for the QR code ends with the script's failure: no waiting out the QR time
+        // limit.
+        QVERIFY2(elapsed < 12000, qPrintable(QString::number(elapsed)));
+        const QByteArray bytes = readBytes(out);
+        QVERIFY(bytes.startsWith(output == u"--pdf" ? QByteArray("%PDF") : QByteArray("\x89PNG")));
+        if (!pageText.isEmpty() && !toolMissing("pdftotext"))
+            QVERIFY2(pdfPageTexts(out).join(QString()).contains(pageText),
+                     qPrintable(pdfPageTexts(out).join(QString())));
+    }
+
+    void TestCli::helpAndVersion()
+    {
+        Run run = runCli({QStringLiteral("--help")});
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY(run.out.startsWith("Usage:"));
+        QVERIFY(run.err.isEmpty());
+        run = runCli({QStringLiteral("--version")});
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(run.out, QByteArray("brisolt-cli 1.3.45\n"));
+    }
+
+    QTEST_GUILESS_MAIN(TestCli)
 #include "TestCli.moc"

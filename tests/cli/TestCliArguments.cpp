@@ -301,14 +301,16 @@ void TestCliArguments::convertArguments()
     QCOMPARE(c.stylesheet.mode, StylesheetMode::Auto);
     QCOMPARE(c.jobs, 0);
     QVERIFY(!c.keepGoing);
+    QVERIFY(!c.overwrite);
 
     r = parseArguments(words("convert --format html a.xml --out-dir=o --format png,pdf "
-                             "--stylesheet builtin --jobs 3 --keep-going"));
+                             "--stylesheet builtin --jobs 3 --keep-going --overwrite"));
     QVERIFY2(r.ok, qPrintable(r.error));
     QVERIFY(r.arguments.convert.pdf && r.arguments.convert.html && r.arguments.convert.png);
     QCOMPARE(r.arguments.convert.stylesheet.mode, StylesheetMode::Builtin);
     QCOMPARE(r.arguments.convert.jobs, 3);
     QVERIFY(r.arguments.convert.keepGoing);
+    QVERIFY(r.arguments.convert.overwrite);
 
     r = parseArguments(words("convert a.xml --out-dir o --stylesheet benim.xslt"));
     QCOMPARE(r.arguments.convert.stylesheet.mode, StylesheetMode::File);
@@ -320,7 +322,8 @@ void TestCliArguments::convertArguments()
     for (const char* wrong :
          {"convert --out-dir o", "convert a.xml", "convert a.xml --out-dir o --jobs 65",
           "convert a.xml --out-dir o --keep-going=yes", "convert a.xml --out-dir o --out-dir p",
-          "convert a.xml --out-dir o --format pdf,doc"}) {
+          "convert a.xml --out-dir o --format pdf,doc",
+          "convert a.xml --out-dir o --overwrite=yes"}) {
         r = parseArguments(words(wrong));
         QVERIFY2(!r.ok, wrong);
         QVERIFY(!r.error.isEmpty());

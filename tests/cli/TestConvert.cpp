@@ -15,6 +15,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
+
+#include <algorithm>
+
 using namespace brisolt;
 using namespace brisolt::test;
 
@@ -91,6 +95,50 @@ QStringList qrCodesOfPdf(const QString& pdf, const QString& scratch)
 
 const QString kEmbeddedNumber = QStringLiteral("GIB2024000000042");
 
+// A sender's stylesheet that draws the QR code with the common QR library (the npm package
+// qrcodejs, `library` one of its files, unpatched) at `size` pixels, as senders' stylesheets do:
+// the library in the head, an empty #qrcode element, and makeCode() with the document's number
+// and `filler` behind it.
+QByteArray senderQrStylesheet(const QString& library, int size, const QString& filler)
+{
+    QFile file(QStringLiteral(BRISOLT_QRCODEJS_DIR "/") + library);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray();
+    QByteArray code = file.readAll();
+    code.replace("]]>", "]]]]><![CDATA[>");
+    QString filled = filler.toHtmlEscaped();
+    return QByteArrayLiteral(
+               "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+               "<xsl:stylesheet version=\"1.0\" "
+               "xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">\n"
+               "<xsl:output method=\"html\" encoding=\"UTF-8\"/>\n"
+               "<xsl:template match=\"/\"><html><head><script type=\"text/javascript\"><![CDATA[") +
+           code +
+           QStringLiteral(
+               "]]></script></head><body><p>Fatura <xsl:value-of "
+               "select=\"/*/*[local-name()='ID']\"/></p>"
+               "<table><tr><td><div id=\"qrcode\" style=\"padding: 10px\"></div></td></tr></table>"
+               "<div id=\"qrvalue\" style=\"display: none\"><xsl:value-of "
+               "select=\"concat(/*/*[local-name()='ID'], ' ', '%1')\"/></div>"
+               "<script type=\"text/javascript\">"
+               "var qrcode = new QRCode(document.getElementById('qrcode'), "
+               "{ width: %2, height: %2, correctLevel: QRCode.CorrectLevel.M });"
+               "qrcode.makeCode(document.getElementById('qrvalue').textContent);"
+               "</script></body></html></xsl:template></xsl:stylesheet>\n")
+               .arg(filled)
+               .arg(size)
+               .toUtf8();
+}
+
+// The QR codes zbarimg reads in a picture.
+QStringList qrCodesOfPicture(const QString& png)
+{
+    return runTool(QStringLiteral("zbarimg"),
+                   {QStringLiteral("-q"), QStringLiteral("--raw"), QStringLiteral("-Sdisable"),
+                    QStringLiteral("-Sqrcode.enable"), png})
+        .split(u'\n', Qt::SkipEmptyParts);
+}
+
 } // namespace
 
 class TestConvert : public QObject
@@ -104,6 +152,8 @@ private slots:
     void zipOfThreeInvoices();
     void envelopeOfTwoInvoices();
     void zipBombIsRefused();
+    void hostileLinksFallBack();
+    void controlCharactersInNamesAreEscaped();
     void hostileStylesheetLeaksNothing();
     void receiptAdviceReadablePage();
     void repeatedAndMissingNumbers();
@@ -112,6 +162,11 @@ private slots:
     void stylesheetFile();
     void usageErrors();
     void renderHintsAtConvert();
+    void senderQrCodesScan_data();
+    void senderQrCodesScan();
+    void existingOutputsAreKept_data();
+    void existingOutputsAreKept();
+    void picturesOfSeveralDocuments();
     void batchOfForty();
 
 private:
@@ -176,8 +231,9 @@ void TestConvert::builtinOnAnInvoiceWithItsOwn()
     QString error;
     const QByteArray designed = defaultDesignedStylesheet(DocumentKind::Invoice, &error);
     QVERIFY2(!designed.isEmpty(), qPrintable(error));
+    // Saved with the preview's Content-Security-Policy in front.
     QCOMPARE(
-        page,
+        withoutSavedPolicy(page),
         transformBytes(readBytes(m_embedded), designed, QStringLiteral("/x/efatura.xslt")).html);
     if (toolMissing("pdftoppm") || toolMissing("zbarimg"))
         QSKIP("pdftoppm and zbarimg (poppler-utils, zbar-tools) are needed");
@@ -200,7 +256,7 @@ void TestConvert::despatchAdviceInAFolder()
     QString error;
     const QByteArray designed = defaultDesignedStylesheet(DocumentKind::Despatch, &error);
     QVERIFY2(!designed.isEmpty(), qPrintable(error));
-    QCOMPARE(readBytes(out + QStringLiteral("/IRS2024000000005.html")),
+    QCOMPARE(withoutSavedPolicy(readBytes(out + QStringLiteral("/IRS2024000000005.html"))),
              transformBytes(xml, designed, QStringLiteral("/x/eirsaliye.xslt")).html);
 }
 
@@ -246,6 +302,84 @@ void TestConvert::envelopeOfTwoInvoices()
                               QStringLiteral(": Sistem yanıtı zarfı")),
              qPrintable(run.err));
     QVERIFY2(run.out.startsWith(QStringLiteral("Converted 2 of 3 documents")), qPrintable(run.out));
+}
+
+void TestConvert::hostileLinksFallBack()
+{
+    // Documents whose xml-stylesheet names a device, a FIFO, a folder or a network share are
+    // converted with the built-in design, a warning each, next to a document without a link.
+    const QString folder = path(QStringLiteral("baglar"));
+    QVERIFY(QDir().mkpath(folder + QStringLiteral("/klasor.xslt")));
+    QCOMPARE(::mkfifo(QFile::encodeName(folder + QStringLiteral("/boru.xslt")).constData(), 0600),
+             0);
+    const QList<QPair<QString, QString>> links = {
+        {QStringLiteral("L1"), QStringLiteral("/dev/zero")},
+        {QStringLiteral("L2"), QStringLiteral("boru.xslt")},
+        {QStringLiteral("L3"), QStringLiteral("klasor.xslt")},
+        {QStringLiteral("L4"), QStringLiteral("//sunucu/paylasim/a.xslt")}};
+    for (const auto& [number, href] : links)
+        write(QStringLiteral("baglar/%1.xml").arg(number),
+              utf8Bytes(
+                  QStringLiteral("<?xml-stylesheet type=\"text/xsl\" href=\"%1\"?>\n").arg(href) +
+                      invoiceDocument(number),
+                  false));
+    write(QStringLiteral("baglar/L5.xml"), utf8Bytes(invoiceDocument(QStringLiteral("L5")), false));
+    const QString out = path(QStringLiteral("out-links"));
+
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("DISPLAY"));
+    QProcess process;
+    process.setProcessEnvironment(env);
+    process.start(QStringLiteral(BRISOLT_CLI_PATH),
+                  {QStringLiteral("convert"), folder, QStringLiteral("--out-dir"), out,
+                   QStringLiteral("--format"), QStringLiteral("html")});
+    QVERIFY(process.waitForStarted());
+    // The run's peak resident memory, from the system's own count, read until it ends.
+    const QString status = QStringLiteral("/proc/%1/status").arg(process.processId());
+    qint64 peakKiB = 0;
+    while (!process.waitForFinished(20)) {
+        QFile file(status);
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        for (const QByteArray& line : file.readAll().split('\n')) {
+            if (line.startsWith("VmHWM:"))
+                peakKiB = std::max(peakKiB, line.mid(6).trimmed().split(' ').first().toLongLong());
+        }
+    }
+    const QString err = QString::fromUtf8(process.readAllStandardError());
+    QCOMPARE(process.exitCode(), 0);
+    QCOMPARE(filesIn(out), QStringList({QStringLiteral("L1.html"), QStringLiteral("L2.html"),
+                                        QStringLiteral("L3.html"), QStringLiteral("L4.html"),
+                                        QStringLiteral("L5.html")}));
+    for (const auto& [number, href] : links) {
+        QVERIFY2(err.contains(QStringLiteral("brisolt-cli: warning: %1/%2.xml: belgenin bağlı "
+                                             "olduğu %3 okunamadı (")
+                                  .arg(QDir::toNativeSeparators(folder), number, href)),
+                 qPrintable(err));
+        QVERIFY(
+            readBytes(out + QStringLiteral("/%1.html").arg(number)).contains("<div id=\"qrcode\""));
+    }
+    QCOMPARE(err.count(QStringLiteral("standart tasarım kullanıldı")), 4);
+    QVERIFY2(peakKiB > 0 && peakKiB < 1024 * 1024, qPrintable(QString::number(peakKiB)));
+}
+
+void TestConvert::controlCharactersInNamesAreEscaped()
+{
+    // A line feed, a carriage return and an escape sequence in a file name stay on one line.
+    const QString name = QStringLiteral("ad\nsat\rir\x1b[31m.xml");
+    const QString file = write(name, "<ayarlar/>");
+    QVERIFY(!file.isEmpty());
+    const QString out = path(QStringLiteral("out-escaped"));
+    const Run run = runCli({QStringLiteral("convert"), file, QStringLiteral("--out-dir"), out,
+                            QStringLiteral("--format"), QStringLiteral("html")});
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY2(run.err.startsWith(QStringLiteral("brisolt-cli: skipped ") +
+                                QDir::toNativeSeparators(m_dir.path() + u'/') +
+                                QStringLiteral("ad\\nsat\\rir\\x1b[31m.xml: ")),
+             qPrintable(run.err));
+    QCOMPARE(run.err.count(QLatin1Char('\n')), 1);
+    QVERIFY(!run.err.contains(QLatin1Char('\r')));
+    QVERIFY(!run.err.contains(QChar(0x1b)));
 }
 
 void TestConvert::zipBombIsRefused()
@@ -414,6 +548,160 @@ void TestConvert::renderHintsAtConvert()
     QCOMPARE(run.err.count(u'\n'), 1);
     QVERIFY2(run.err.contains(QStringLiteral("brisolt-cli convert")), qPrintable(run.err));
     QVERIFY(readBytes(path(QStringLiteral("agac.html"))).contains("id=\"tree\""));
+}
+
+void TestConvert::senderQrCodesScan_data()
+{
+    QTest::addColumn<QString>("library");
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QString>("filler");  // the QR text after the document's number
+    QTest::addColumn<QString>("warning"); // empty: none
+    // A text like the authority's QR data, with Turkish letters.
+    const QString data = QStringLiteral(
+        "{\"vkntckn\":\"1234567801\",\"avkntckn\":\"9876543210\",\"senaryo\":\"TICARIFATURA\","
+        "\"tip\":\"SATIS\",\"tarih\":\"2024-05-01\",\"unvan\":\"Çağrı Üretim İş Güç A.Ş.\","
+        "\"odenecek\":\"1200.00\"}");
+    // The package's minified file was built from an older source that throws "code length
+    // overflow" on longer texts with Turkish letters: the text still comes back from the print.
+    const QString overflowing = QStringLiteral("ÇğüşİÖ abc 12345 ").repeated(18);
+    QTest::newRow("common library, 140 px, pdf")
+        << QStringLiteral("qrcode.js") << QStringLiteral("pdf") << data << QString();
+    QTest::newRow("common library, 140 px, png")
+        << QStringLiteral("qrcode.js") << QStringLiteral("png") << data << QString();
+    QTest::newRow("library fails with overflow, pdf")
+        << QStringLiteral("qrcode.min.js") << QStringLiteral("pdf") << overflowing
+        << QStringLiteral("code length overflow");
+    QTest::newRow("library fails with overflow, png")
+        << QStringLiteral("qrcode.min.js") << QStringLiteral("png") << overflowing
+        << QStringLiteral("code length overflow");
+}
+
+void TestConvert::senderQrCodesScan()
+{
+    QFETCH(QString, library);
+    QFETCH(QString, format);
+    QFETCH(QString, filler);
+    QFETCH(QString, warning);
+    if (toolMissing("pdftoppm") || toolMissing("zbarimg"))
+        QSKIP("pdftoppm and zbarimg (poppler-utils, zbar-tools) are needed");
+    const QString tag = QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-');
+    const QByteArray stylesheet = senderQrStylesheet(library, 140, filler);
+    QVERIFY(!stylesheet.isEmpty());
+    const QString sheet = write(tag + QStringLiteral("/gonderen.xslt"), stylesheet);
+    const QString number = QStringLiteral("QRK2024000000007");
+    const QString document =
+        write(tag + QStringLiteral("/fatura.xml"), utf8Bytes(invoiceDocument(number), false));
+    const QString out = path(tag + QStringLiteral("/out"));
+    const Run run =
+        runCli({QStringLiteral("convert"), document, QStringLiteral("--out-dir"), out,
+                QStringLiteral("--format"), format, QStringLiteral("--stylesheet"), sheet});
+    QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+    if (warning.isEmpty()) {
+        QVERIFY2(run.err.isEmpty(), qPrintable(run.err));
+    } else {
+        QVERIFY2(run.err.startsWith(QStringLiteral("brisolt-cli: warning: ") +
+                                    QDir::toNativeSeparators(document)),
+                 qPrintable(run.err));
+        QVERIFY2(run.err.contains(warning), qPrintable(run.err));
+    }
+    const QString file = out + u'/' + number + u'.' + format;
+    // The sender's library drew about two pixels per module: only the code drawn again at print
+    // resolution scans from a 300 dpi print and from the picture.
+    const QStringList codes =
+        format == u"pdf" ? qrCodesOfPdf(file, out + QStringLiteral("/qr")) : qrCodesOfPicture(file);
+    QCOMPARE(codes, QStringList{number + u' ' + filler});
+}
+
+void TestConvert::existingOutputsAreKept_data()
+{
+    QTest::addColumn<bool>("overwrite");
+    QTest::newRow("kept, the new one named aside") << false;
+    QTest::newRow("--overwrite replaces") << true;
+}
+
+void TestConvert::existingOutputsAreKept()
+{
+    QFETCH(bool, overwrite);
+    const QString tag = overwrite ? QStringLiteral("uzerine") : QStringLiteral("yanina");
+    const QString number = QStringLiteral("ESKI2024000000001");
+    const QString document =
+        write(tag + QStringLiteral("/fatura.xml"), utf8Bytes(invoiceDocument(number), false));
+    const QString out = path(tag + QStringLiteral("/out"));
+    const QString old = write(tag + QStringLiteral("/out/") + number + QStringLiteral(".html"),
+                              "earlier supplier's page");
+    QStringList arguments{QStringLiteral("convert"),   document,
+                          QStringLiteral("--out-dir"), out,
+                          QStringLiteral("--format"),  QStringLiteral("html")};
+    if (overwrite)
+        arguments << QStringLiteral("--overwrite");
+    Run run = runCli(arguments);
+    QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+    const QString renamed = out + u'/' + number + QStringLiteral("-2.html");
+    if (overwrite) {
+        QCOMPARE(filesIn(out), QStringList{number + QStringLiteral(".html")});
+        QVERIFY(readBytes(old).contains(number.toUtf8()));
+        QVERIFY2(!run.out.contains(QStringLiteral("-2")), qPrintable(run.out));
+    } else {
+        QCOMPARE(readBytes(old), QByteArray("earlier supplier's page"));
+        QCOMPARE(filesIn(out), QStringList({number + QStringLiteral("-2.html"),
+                                            number + QStringLiteral(".html")}));
+        QVERIFY(readBytes(renamed).contains(number.toUtf8()));
+        QVERIFY2(run.out.contains(QStringLiteral("1 named with -2, -3, ... beside files")),
+                 qPrintable(run.out));
+        // A second run takes the next free name.
+        run = runCli(arguments);
+        QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+        QVERIFY(QFileInfo::exists(out + u'/' + number + QStringLiteral("-3.html")));
+    }
+    // The saved page carries the preview's Content-Security-Policy before anything of its own.
+    const QByteArray page = readBytes(overwrite ? old : renamed);
+    QVERIFY2(!withoutSavedPolicy(page).isEmpty(), page.left(300).constData());
+    QVERIFY(page.contains("connect-src 'none'"));
+}
+
+void TestConvert::picturesOfSeveralDocuments()
+{
+    // Two invoices with the built-in stylesheet and one whose own stylesheet makes a page too wide
+    // for a picture: its PDF is made, its picture refused, and neither is written. The others get
+    // both, each picture with a QR code that scans.
+    const QString folder = path(QStringLiteral("resimler"));
+    const QStringList numbers{QStringLiteral("PNG2024000000001"),
+                              QStringLiteral("PNG2024000000002")};
+    for (const QString& number : numbers)
+        write(QStringLiteral("resimler/") + number + QStringLiteral(".xml"),
+              utf8Bytes(invoiceDocument(number), false));
+    const QByteArray wide =
+        "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">"
+        "<xsl:output method=\"html\"/><xsl:template match=\"/\"><html><body><p>" +
+        QByteArray(20000, 'W') + "</p></body></html></xsl:template></xsl:stylesheet>";
+    const QString wideNumber = QStringLiteral("GENIS2024000000001");
+    const QString wideDocument =
+        write(QStringLiteral("resimler/genis.xml"),
+              utf8Bytes(withEmbeddedAttachment(invoiceDocument(wideNumber), wide,
+                                               QStringLiteral("genis.xslt")),
+                        false));
+    const QString out = path(QStringLiteral("out-resimler"));
+    const Run run = runCli({QStringLiteral("convert"), folder, QStringLiteral("--out-dir"), out,
+                            QStringLiteral("--format"), QStringLiteral("pdf,png"),
+                            QStringLiteral("--keep-going")});
+    QCOMPARE(run.exitCode, 1);
+    // The document failed once, by its picture's size; the run went on.
+    QCOMPARE(run.err.count(u'\n'), 1);
+    QVERIFY2(run.err.startsWith(QStringLiteral("brisolt-cli: ") +
+                                QDir::toNativeSeparators(wideDocument)),
+             qPrintable(run.err));
+    QVERIFY2(run.err.contains(QStringLiteral("16384")), qPrintable(run.err));
+    QStringList expected;
+    for (const QString& number : numbers)
+        expected << number + QStringLiteral(".pdf") << number + QStringLiteral(".png");
+    QCOMPARE(filesIn(out), expected);
+    if (toolMissing("zbarimg"))
+        QSKIP("zbarimg (zbar-tools) is needed");
+    for (const QString& number : numbers) {
+        const QStringList codes = qrCodesOfPicture(out + u'/' + number + QStringLiteral(".png"));
+        QCOMPARE(codes.size(), 1);
+        QVERIFY2(codes.first().contains(number), qPrintable(codes.first()));
+    }
 }
 
 void TestConvert::batchOfForty()

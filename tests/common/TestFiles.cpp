@@ -43,4 +43,18 @@ void writeBytesOrFail(const QString& path, const QByteArray& bytes)
         qFatal("cannot write %s", qPrintable(path));
 }
 
+QByteArray withoutSavedPolicy(const QByteArray& page)
+{
+    const QByteArray start = "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src "
+                             "'none'; script-src 'unsafe-inline';";
+    qsizetype at = 0;
+    if (page.startsWith("<!DOCTYPE") || page.startsWith("<!doctype"))
+        at = page.indexOf('>') + 1;
+    if (!page.mid(at).startsWith(start))
+        return QByteArray();
+    const qsizetype end = page.indexOf("\">", at);
+    QByteArray rest = page;
+    return rest.remove(at, end + 2 - at);
+}
+
 } // namespace brisolt::test

@@ -23,4 +23,9 @@ bool writeBytes(const QString& path, const QByteArray& bytes);
 // The same, but stops the test program (qFatal) when the file cannot be written.
 void writeBytesOrFail(const QString& path, const QByteArray& bytes);
 
+// A page the tool saved without the Content-Security-Policy <meta> it puts in front of the page's
+// own markup (at the very start, or right after a document type declaration): the bytes the
+// transformation made. Empty when the page does not carry the policy there.
+QByteArray withoutSavedPolicy(const QByteArray& page);
+
 } // namespace brisolt::test

@@ -14,6 +14,8 @@ private slots:
     void safeFileName_data();
     void safeFileName();
     void namesInOrder();
+    void namesHeldElsewhereAreKept_data();
+    void namesHeldElsewhereAreKept();
 };
 
 void TestOutputNames::safeFileName_data()
@@ -64,6 +66,50 @@ void TestOutputNames::namesInOrder()
     // A number that only differs by unsafe characters from a taken one.
     QCOMPARE(namer.nameFor(QStringLiteral("b"), QStringLiteral("d")), QStringLiteral("d"));
     QCOMPARE(namer.nameFor(QString(), QString()), QStringLiteral("belge"));
+}
+
+void TestOutputNames::namesHeldElsewhereAreKept_data()
+{
+    QTest::addColumn<QStringList>("elsewhere"); // names files outside the run hold
+    QTest::addColumn<QString>("number");
+    QTest::addColumn<QString>("stem");
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<bool>("movedAside");
+    QTest::newRow("free number") << QStringList{QStringLiteral("X")} << "FAT1"
+                                 << "a"
+                                 << "FAT1" << false;
+    QTest::newRow("number held: next free suffix") << QStringList{QStringLiteral("FAT1")} << "FAT1"
+                                                   << "a"
+                                                   << "FAT1-2" << true;
+    QTest::newRow("number and its -2 held")
+        << QStringList{QStringLiteral("FAT1"), QStringLiteral("FAT1-2")} << "FAT1"
+        << "a"
+        << "FAT1-3" << true;
+    QTest::newRow("no number, stem held") << QStringList{QStringLiteral("a")} << ""
+                                          << "a"
+                                          << "a-2" << true;
+    QTest::newRow("unsafe number held in its file name form")
+        << QStringList{QStringLiteral("A_1")} << "A/1"
+        << "a"
+        << "A_1-2" << true;
+}
+
+void TestOutputNames::namesHeldElsewhereAreKept()
+{
+    QFETCH(QStringList, elsewhere);
+    QFETCH(QString, number);
+    QFETCH(QString, stem);
+    QFETCH(QString, expected);
+    QFETCH(bool, movedAside);
+    OutputNamer namer;
+    namer.setTakenElsewhere([&](const QString& name) { return elsewhere.contains(name); });
+    QCOMPARE(namer.nameFor(number, stem), expected);
+    QCOMPARE(namer.movedAside(), movedAside);
+    // The run's own names count as before: the same number again gets the input's name.
+    if (!number.isEmpty()) {
+        QCOMPARE(namer.nameFor(number, QStringLiteral("ikinci")), QStringLiteral("ikinci"));
+        QCOMPARE(namer.movedAside(), false);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestOutputNames)

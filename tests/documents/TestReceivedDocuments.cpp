@@ -7,12 +7,19 @@
 #include "documents/ReceivedDocument.h"
 #include "documents/StylesheetChoice.h"
 #include "engine/BuiltinResources.h"
+#include "preview/Renderer.h"
 #include "tests/common/MarkupDocument.h"
 #include "tests/common/ReceivedFixtures.h"
 #include "tests/common/TestFiles.h"
 
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
 
 using namespace brisolt;
 using namespace brisolt::test;
@@ -64,6 +71,8 @@ private slots:
     void builtinWhenNothingElse_data();
     void builtinWhenNothingElse();
     void instructionOfADocumentOnDisk();
+    void hostileLinks_data();
+    void hostileLinks();
     void embeddedOnlyFailsWithoutOne();
     void fileChosenByTheUser();
     void kindsWithoutBuiltin_data();
@@ -274,6 +283,70 @@ void TestReceivedDocuments::instructionOfADocumentOnDisk()
     const ChosenStylesheet fallback = choose(*missing, StylesheetMode::Auto);
     QCOMPARE(fallback.source, Source::Builtin);
     QVERIFY(fallback.label.contains(QStringLiteral("yok.xslt okunamadı")));
+}
+
+void TestReceivedDocuments::hostileLinks_data()
+{
+    QTest::addColumn<QString>("target"); // relative to the test's folder unless absolute
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("device") << "/dev/zero"
+                            << "normal bir dosya değil";
+    QTest::newRow("FIFO") << "boru.xslt"
+                          << "normal bir dosya değil";
+    QTest::newRow("folder") << "klasor.xslt"
+                            << "normal bir dosya değil";
+    QTest::newRow("over 16 MiB") << "iri.xslt"
+                                 << "16 MiB'tan büyük";
+    QTest::newRow("network share") << "//sunucu/paylasim/fatura.xslt"
+                                   << "yerel bir dosya değil";
+    QTest::newRow("missing") << "yok.xslt"
+                             << "dosya yok";
+}
+
+void TestReceivedDocuments::hostileLinks()
+{
+    // A received document names a stylesheet that must not be read: it is refused at once and
+    // the page falls back to the built-in design, saying why.
+    QFETCH(QString, target);
+    QFETCH(QString, reason);
+    const QString fifo = m_dir.filePath(QStringLiteral("boru.xslt"));
+    if (!QFileInfo::exists(fifo))
+        QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("klasor.xslt")));
+    QFile big(m_dir.filePath(QStringLiteral("iri.xslt")));
+    QVERIFY(big.open(QIODevice::WriteOnly));
+    QVERIFY(big.resize(kMaxStylesheetFileBytes + 1)); // sparse: nothing is written
+    big.close();
+
+    const QString docPath = m_dir.filePath(QStringLiteral("bagli-kotu.xml"));
+    const QByteArray text =
+        (QStringLiteral("<?xml-stylesheet type=\"text/xsl\" href=\"%1\"?>\n").arg(target) +
+         invoiceDocument(QStringLiteral("H1")))
+            .toUtf8();
+    QVERIFY(writeBytes(docPath, text));
+    const auto document = readText(QString::fromUtf8(text), docPath);
+    QVERIFY(document);
+    QElapsedTimer clock;
+    clock.start();
+    const ChosenStylesheet chosen = choose(*document, StylesheetMode::Auto);
+    // Asked for explicitly: a refused link costs no waiting.
+    QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(chosen.source, Source::Builtin);
+    QVERIFY2(
+        chosen.note.startsWith(QStringLiteral("belgenin bağlı olduğu %1 okunamadı (").arg(target)),
+        qPrintable(chosen.note));
+    QVERIFY2(chosen.note.contains(reason), qPrintable(chosen.note));
+    QVERIFY(chosen.note.endsWith(QStringLiteral("; standart tasarım kullanıldı")));
+    QCOMPARE(chosen.label, QStringLiteral("Standart tasarım; ") + chosen.note);
+
+    // The whole way gives the built-in page with the note.
+    InputDocument input;
+    input.displayName = docPath;
+    input.filePath = docPath;
+    const PreparedDocument prepared = brisolt::prepareDocument(input, StylesheetRequest());
+    QCOMPARE(prepared.status, PreparedDocument::Status::Ready);
+    QCOMPARE(prepared.stylesheetNote, chosen.note);
+    QVERIFY(prepared.page.html.contains("<div id=\"qrcode\""));
 }
 
 void TestReceivedDocuments::embeddedOnlyFailsWithoutOne()

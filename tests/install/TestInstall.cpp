@@ -2,6 +2,7 @@
 // package gets: the files of the desktop integration, and brisolt-cli working from a folder it
 // cannot write, run as an ordinary user.
 
+#include "preview/RenderService.h"
 #include "tests/common/TestFiles.h"
 
 #include <QDir>
@@ -103,6 +104,7 @@ private slots:
     void installedFiles();
     void desktopEntryNamesInstalledIcon();
     void iconSizesMatchTheirFolders();
+    void workerInItsPrivateFolder();
     void prepareOrdinaryUser();
     void designFromReadOnlyFolderAsOrdinaryUser();
     void designStartsFromTemplateInUserDataFolder();
@@ -152,7 +154,7 @@ void TestInstall::installedFiles_data()
     QTest::addColumn<bool>("executable");
     QTest::newRow("window") << u"bin/brisolt"_s << true;
     QTest::newRow("cli") << u"bin/brisolt-cli"_s << true;
-    QTest::newRow("render worker") << u"bin/brisolt-render-worker"_s << true;
+    QTest::newRow("render worker") << u"lib/brisolt/brisolt-render-worker"_s << true;
     QTest::newRow("desktop entry") << u"share/applications/%1.desktop"_s.arg(kAppId) << false;
     QTest::newRow("appstream") << u"share/metainfo/%1.metainfo.xml"_s.arg(kAppId) << false;
     QTest::newRow("scalable icon")
@@ -184,6 +186,14 @@ void TestInstall::desktopEntryNamesInstalledIcon()
     // The command the entry starts is the installed window.
     const QString exec = entry.value(QStringLiteral("Exec")).toString().section(u' ', 0, 0);
     QVERIFY2(QFileInfo(installed(u"bin/"_s + exec)).isExecutable(), qPrintable(exec));
+}
+
+void TestInstall::workerInItsPrivateFolder()
+{
+    // Off the PATH, below lib/brisolt/, where the installed programs look for it.
+    QVERIFY(!QFileInfo::exists(installed(u"bin/brisolt-render-worker"_s)));
+    QCOMPARE(brisolt::RenderService::workerProgramFor(installed(u"bin"_s)),
+             QDir::cleanPath(installed(u"lib/brisolt/brisolt-render-worker"_s)));
 }
 
 void TestInstall::iconSizesMatchTheirFolders()

@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -156,6 +157,18 @@ void TestNameLookups::traceSeesAnEngineWithoutLocks()
               {u"render"_s, u"--xml"_s, writeDocument(), u"--html"_s, page});
     QVERIFY(cli.waitForFinished(60000));
     QCOMPARE(cli.exitCode(), 0);
+    // The saved page carries the preview's Content-Security-Policy, which alone keeps a browser
+    // from fetching; taken out, the page is what the transformation made.
+    QFile saved(page);
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    QByteArray html = saved.readAll();
+    saved.close();
+    const qsizetype policyAt = html.indexOf("<meta http-equiv=\"Content-Security-Policy\"");
+    QVERIFY(policyAt >= 0);
+    html.remove(policyAt, html.indexOf('>', policyAt) + 1 - policyAt);
+    QVERIFY(saved.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(saved.write(html), html.size());
+    saved.close();
 
     const QString trace = m_dir.filePath(u"bare.trace"_s);
     QProcess engine;

@@ -73,6 +73,8 @@ private slots:
     void savePdfFailuresAreShown_data();
     void savePdfFailuresAreShown();
     void printGoesToTheChosenPrinter();
+    void senderPagesArePrintedAsTheyStand_data();
+    void senderPagesArePrintedAsTheyStand();
     void printCancelledPrintsNothing();
     void ctrlPPrintsTheVisibleTab();
     void designWindowOffersThePageCommands();
@@ -226,9 +228,6 @@ void TestPreviewPageActions::savePdfFailuresAreShown_data()
     QTest::addColumn<QString>("message");
     QTest::newRow("unwritable file") << QString() << QStringLiteral("no-such-folder/fatura.pdf")
                                      << QStringLiteral("no-such-folder");
-    QTest::newRow("QR code never drawn")
-        << QStringLiteral("undrawn-qr.xml") << QStringLiteral("undrawn.pdf")
-        << QStringLiteral("karekodu");
 }
 
 void TestPreviewPageActions::savePdfFailuresAreShown()
@@ -240,7 +239,6 @@ void TestPreviewPageActions::savePdfFailuresAreShown()
     ScriptedFileDialogs dialogs;
     RecordingMessageBoxes messages;
     PreviewPageActions actions(&browser, dialogs, messages);
-    actions.setQrTimeoutMs(1500);
     QVERIFY(fixture.isEmpty() ? previewInvoice(browser) : showFixture(browser, fixture));
     QVERIFY(actions.canAct());
 
@@ -297,6 +295,112 @@ void TestPreviewPageActions::printGoesToTheChosenPrinter()
         run(QStringLiteral("zbarimg"), {QStringLiteral("-q"), QStringLiteral("--raw"),
                                         m_dir.filePath(QStringLiteral("printed-1.png"))});
     QVERIFY2(qr.contains(QStringLiteral("\"senaryo\"")), qPrintable(qr));
+}
+
+void TestPreviewPageActions::senderPagesArePrintedAsTheyStand_data()
+{
+    QTest::addColumn<QString>("fixture"); // empty: a page drawing its QR code with QRCode.js
+    QTest::addColumn<bool>("print");      // else saved as PDF
+    QTest::addColumn<QString>("qr");      // the text read back from a 300 dpi print; empty: none
+    const QString text = QStringLiteral("GIB2024000000001 Çağrı Üretim İş Güç A.Ş. 1200.00 TRY");
+    QTest::newRow("QR library missing, saved")
+        << QStringLiteral("undrawn-qr.xml") << false << QString();
+    QTest::newRow("QR library missing, printed")
+        << QStringLiteral("undrawn-qr.xml") << true << QString();
+    QTest::newRow("sender's 140 px QR code, saved") << QString() << false << text;
+    QTest::newRow("sender's 140 px QR code, printed") << QString() << true << text;
+}
+
+void TestPreviewPageActions::senderPagesArePrintedAsTheyStand()
+{
+    QFETCH(QString, fixture);
+    QFETCH(bool, print);
+    QFETCH(QString, qr);
+    PreviewWebView browser;
+    ScriptedFileDialogs dialogs;
+    RecordingMessageBoxes messages;
+    PreviewPageActions actions(&browser, dialogs, messages);
+    QSignalSpy loaded(&browser, &PreviewWebView::pageLoaded);
+    if (fixture.isEmpty()) {
+        // The sender's page: the npm package's QRCode.js, unpatched, draws a 140-pixel code,
+        // about two pixels per module.
+        QFile library(QStringLiteral(BRISOLT_QRCODEJS_DIR "/qrcode.js"));
+        QVERIFY(library.open(QIODevice::ReadOnly));
+        const QString sheet = m_dir.filePath(QStringLiteral("sender-qr.xslt"));
+        QFile out(sheet);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write("<xsl:stylesheet version=\"1.0\" "
+                  "xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\"><xsl:output "
+                  "method=\"html\" encoding=\"UTF-8\"/><xsl:template match=\"/\"><html><head>"
+                  "<script type=\"text/javascript\"><![CDATA[" +
+                  library.readAll() +
+                  "]]></script></head><body><div id=\"qrcode\"></div><script "
+                  "type=\"text/javascript\">new QRCode(document.getElementById('qrcode'), "
+                  "{ text: '<xsl:value-of select=\"Belge/Karekod\"/>', width: 140, height: 140, "
+                  "correctLevel: QRCode.CorrectLevel.M });</script></body></html>"
+                  "</xsl:template></xsl:stylesheet>");
+        out.close();
+        const QString xml = m_dir.filePath(QStringLiteral("sender-qr.xml"));
+        QFile document(xml);
+        QVERIFY(document.open(QIODevice::WriteOnly));
+        document.write(QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+                                      "<?xml-stylesheet type=\"text/xsl\" href=\"sender-qr.xslt\"?>"
+                                      "<Belge><Karekod>%1</Karekod></Belge>")
+                           .arg(qr)
+                           .toUtf8());
+        document.close();
+        browser.navigate(QStringLiteral("file://") + xml);
+    } else {
+        browser.navigate(QStringLiteral("file://") + kDataDir + fixture);
+    }
+    QVERIFY(loaded.wait(kTimeout) && loaded.first().first().toBool());
+    QVERIFY(actions.canAct());
+
+    const QString pdf = m_dir.filePath(
+        QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-').replace(u',', u'-') +
+        QStringLiteral(".pdf"));
+    if (print) {
+        actions.setPrintDialog([&](QPrinter* printer) {
+            printer->setOutputFormat(QPrinter::PdfFormat);
+            printer->setOutputFileName(pdf);
+            return true;
+        });
+        QSignalSpy printed(&actions, &PreviewPageActions::printed);
+        actions.print();
+        QVERIFY(printed.wait(kTimeout));
+        QCOMPARE(printed.first().first().toBool(), true);
+    } else {
+        bool done = false;
+        QString error = QStringLiteral("not answered");
+        actions.savePdfTo(pdf, [&](const QString& e) {
+            error = e;
+            done = true;
+        });
+        QVERIFY(QTest::qWaitFor([&] { return done; }, kTimeout));
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+    }
+    // A page whose script failed is printed as it stands, without an error message.
+    QVERIFY(messages.errors.isEmpty());
+    QFile file(pdf);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(file.read(5) == "%PDF-");
+    file.close();
+    if (fixture.isEmpty())
+        QVERIFY(browser.scriptErrors().isEmpty());
+    else
+        QVERIFY2(browser.scriptErrors().value(0).contains(QStringLiteral("QRCode")),
+                 qPrintable(browser.scriptErrors().join(u'\n')));
+    if (qr.isEmpty())
+        return;
+    if (toolMissing("pdftoppm") || toolMissing("zbarimg"))
+        QSKIP("pdftoppm and zbarimg (poppler-utils, zbar-tools) are needed");
+    const QString picture = pdf.chopped(4);
+    run(QStringLiteral("pdftoppm"),
+        {QStringLiteral("-r"), QStringLiteral("300"), QStringLiteral("-png"), pdf, picture});
+    const QString read =
+        run(QStringLiteral("zbarimg"),
+            {QStringLiteral("-q"), QStringLiteral("--raw"), picture + QStringLiteral("-1.png")});
+    QCOMPARE(read.trimmed(), qr);
 }
 
 void TestPreviewPageActions::printCancelledPrintsNothing()

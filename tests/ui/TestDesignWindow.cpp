@@ -21,10 +21,12 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBlock>
 
 #include <memory>
 
@@ -70,6 +72,10 @@ private slots:
     void damagedPictureStopsBeforeTheDespatchPreview();
     void savePanelsOpenAtTheSameSpot();
     void saveWritesAndHidesBothPanels();
+    void saveChecksTheDesignWithoutWaiting();
+    void refusedDesignWritesNoTarget();
+    void notesTabMovesTheFocus();
+    void logScrollsToItsNewestLine();
     void failedSaveShowsOneErrorAndKeepsThePanel();
     void moreButtonsDropTheirMenus_data();
     void moreButtonsDropTheirMenus();
@@ -619,7 +625,7 @@ void TestDesignWindow::saveWritesAndHidesBothPanels()
     m_messages->shown.clear();
     click("btnkydftr");
 
-    QCOMPARE(m_dialogs->saveCalls.size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(m_dialogs->saveCalls.size(), 1, 60000);
     QCOMPARE(m_dialogs->saveCalls.constFirst().constFirst(),
              QStringLiteral("efatura-default.XSLT"));
     QVERIFY(readBytes(target).startsWith("\xEF\xBB\xBF"));
@@ -633,6 +639,100 @@ void TestDesignWindow::saveWritesAndHidesBothPanels()
     QVERIFY(!find<CaptionPanel>("pnlKaydet_IRS")->isVisible());
 }
 
+void TestDesignWindow::saveChecksTheDesignWithoutWaiting()
+{
+    click("btnOnizleme_FTR");
+    click("btnKaydet_FTR");
+    const QString target = path("checked.XSLT");
+    m_dialogs->saveFiles = {target};
+    m_messages->shown.clear();
+    click("btnkydftr");
+    // The click returned while the worker checks the design: nothing asked or written yet, and
+    // both panels' save buttons wait for the check, so a second press cannot start a second save.
+    QVERIFY(m_dialogs->saveCalls.isEmpty());
+    QVERIFY(!QFile::exists(target));
+    QVERIFY(!find<QPushButton>("btnkydftr")->isEnabled());
+    QVERIFY(!find<QPushButton>("btnkydirsly")->isEnabled());
+    QTest::mouseClick(find<QPushButton>("btnkydftr"), Qt::LeftButton);
+
+    QTRY_VERIFY_WITH_TIMEOUT(!m_messages->shown.isEmpty(), 60000);
+    QCOMPARE(m_dialogs->saveCalls.size(), 1);
+    QVERIFY(readBytes(target).startsWith("\xEF\xBB\xBF"));
+    QCOMPARE(m_messages->shown.size(), 1);
+    QVERIFY(find<QPushButton>("btnkydftr")->isEnabled());
+    QVERIFY(find<QPushButton>("btnkydirsly")->isEnabled());
+}
+
+void TestDesignWindow::refusedDesignWritesNoTarget()
+{
+    // Notes whose markup breaks the stylesheet: the preview shows the error, the save writes
+    // none of the three targets and says nothing was saved.
+    find<QPlainTextEdit>("edtAltAciklama")->setPlainText(QStringLiteral("<b>kalın"));
+    click("btnOnizleme_FTR");
+    click("btnKaydet_FTR");
+    auto* programBox = find<QCheckBox>("cbProgramaKAydet_ftr");
+    programBox->setChecked(true);
+    m_dialogs->saveFiles = {path("broken.XSLT")};
+    m_messages->shown.clear();
+    const QStringList logBefore = m_window->session()->mmInfo.lines();
+    click("btnkydftr");
+
+    QTRY_COMPARE_WITH_TIMEOUT(m_messages->shown.size(), 1, 60000);
+    const QString shown = m_messages->shown.constFirst();
+    QVERIFY2(shown.startsWith(QStringLiteral("error: Tasarım kaydedilmedi: ")), qPrintable(shown));
+    QVERIFY(m_dialogs->saveCalls.isEmpty());
+    QVERIFY(!QFile::exists(path("broken.XSLT")));
+    QCOMPARE(m_window->session()->mmInfo.lines(), logBefore);
+    const ActiveFolders& folders = m_window->session()->tfAktifDizin();
+    QVERIFY(!QFile::exists(folders.dir_Skin + QStringLiteral("e-fatura/efatura-temp.XSLT")));
+    QVERIFY(!QFile::exists(folders.dir_Skin + QStringLiteral("e-fatura/efatura-default.XSLT")));
+    QVERIFY(find<CaptionPanel>("pnlKaydet_FTR")->isVisible());
+}
+
+void TestDesignWindow::notesTabMovesTheFocus()
+{
+    QApplication::setActiveWindow(m_window.get());
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    auto* notes = find<QPlainTextEdit>("edtAltAciklama");
+    notes->setFocus();
+    QTRY_VERIFY(notes->hasFocus());
+    const QString before = notes->toPlainText();
+
+    // Ctrl+Tab types a tab and keeps the focus (the page controls do not take it).
+    QTest::keyClick(notes, Qt::Key_Tab, Qt::ControlModifier);
+    QVERIFY(notes->hasFocus());
+    QCOMPARE(notes->toPlainText().count(u'\t'), 1);
+    QCOMPARE(find<QTabWidget>("cxPageControl2")->currentWidget(),
+             find<QWidget>("tab_efaturaOnizleme"));
+    QCOMPARE(m_window->session()->settings.edtAltAciklama, notes->toPlainText());
+
+    // Tab moves on to the next control and types nothing; Shift+Tab comes back.
+    QTest::keyClick(notes, Qt::Key_Tab);
+    QVERIFY(!notes->hasFocus());
+    QWidget* next = QApplication::focusWidget();
+    QVERIFY(next);
+    QCOMPARE(notes->toPlainText().count(u'\t'), 1);
+    QTest::keyClick(next, Qt::Key_Backtab, Qt::ShiftModifier);
+    QVERIFY(notes->hasFocus());
+    QCOMPARE(notes->toPlainText().count(u'\t'), 1);
+    QVERIFY(notes->toPlainText().size() == before.size() + 1);
+}
+
+void TestDesignWindow::logScrollsToItsNewestLine()
+{
+    auto* log = find<QPlainTextEdit>("mmInfo");
+    for (int i = 1; i <= 30; ++i)
+        m_window->session()->mmInfo.append(QStringLiteral("Satır %1 ").arg(i) + QString(200, u'x'));
+    QScrollBar* bar = log->verticalScrollBar();
+    QVERIFY(bar->maximum() > 0);
+    QCOMPARE(bar->value(), bar->maximum());
+    QCOMPARE(log->horizontalScrollBar()->value(), 0);
+    // The line at the bottom of the box is the newest one.
+    const QPoint bottomLeft(2, log->viewport()->height() - 4);
+    QCOMPARE(log->cursorForPosition(bottomLeft).block().text().left(9),
+             QStringLiteral("Satır 30 "));
+}
+
 void TestDesignWindow::failedSaveShowsOneErrorAndKeepsThePanel()
 {
     click("btnOnizleme_IRS");
@@ -642,7 +742,7 @@ void TestDesignWindow::failedSaveShowsOneErrorAndKeepsThePanel()
     m_messages->shown.clear();
     click("btnkydirsly");
 
-    QCOMPARE(m_messages->shown.size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(m_messages->shown.size(), 1, 60000);
     QVERIFY(m_messages->shown.constFirst().startsWith(QStringLiteral("error: ")));
     QVERIFY(find<CaptionPanel>("pnlKaydet_IRS")->isVisible());
     // The window is still usable after the error.

@@ -5,6 +5,7 @@
 #include "tests/common/PictureFixtures.h"
 #include "tests/common/TestFiles.h"
 #include "ui/CaptionPanel.h"
+#include "ui/DialogTitles.h"
 #include "ui/Localisation.h"
 #include "ui/PictureOpenDialog.h"
 #include "ui/TfrmBrisolt.h"
@@ -17,12 +18,14 @@
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFontInfo>
 #include <QImageWriter>
 #include <QLabel>
 #include <QListView>
 #include <QMessageBox>
 #include <QProcess>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalSpy>
@@ -77,6 +80,7 @@ private slots:
     void picturePreviewFollowsTheFileList();
     void savedPdfIsNamedAfterTheDocumentAndLogged();
     void fontconfigSeesTahoma();
+    void dialogTitlesFit();
 
 private:
     template <typename T> T* find(const char* name) const
@@ -158,8 +162,10 @@ void TestWindowDesktop::standardDialogsSpeakTurkish()
 void TestWindowDesktop::windowAndSavePanelFonts()
 {
     openWindow();
-    // The window's fonts are there, Arial through its metric-compatible substitute.
-    QCOMPARE(QFontInfo(m_window->font()).family(), QStringLiteral("Tahoma"));
+    // The window's fonts are there: Tahoma itself or its stand-in, Arial through its
+    // metric-compatible substitute.
+    const QString tahoma = QFontInfo(m_window->font()).family();
+    QVERIFY2(tahoma == QStringLiteral("Tahoma") || tahoma == tahomaStandIn(), qPrintable(tahoma));
     const QString arial = QFontInfo(find<QPushButton>("btnOnizleme_FTR")->font()).family();
     QVERIFY2(arial == QStringLiteral("Arial") || arial == QStringLiteral("Liberation Sans"),
              qPrintable(arial));
@@ -171,7 +177,7 @@ void TestWindowDesktop::windowAndSavePanelFonts()
     for (const char* name : {"cbProgramaKAydet_ftr", "cbProgramaKAydet_irs"}) {
         auto* box = find<WrappingCheckBox>(name);
         QVERIFY(box->isVisible());
-        QCOMPARE(QFontInfo(box->font()).family(), QStringLiteral("Tahoma"));
+        QCOMPARE(QFontInfo(box->font()).family(), tahoma);
         QCOMPARE(box->captionLineCount(box->width()), 3);
         QVERIFY(box->height() >= box->heightForWidth(box->width()));
         QVERIFY(box->geometry().bottom() < box->parentWidget()->height() - 56);
@@ -364,27 +370,23 @@ void TestWindowDesktop::savedPdfIsNamedAfterTheDocumentAndLogged()
 
 void TestWindowDesktop::fontconfigSeesTahoma()
 {
-    // A folder holding Tahoma's files; the configuration written for it adds it to the system's.
-    const QString folder = path("fonts");
-    QVERIFY(QDir().mkpath(folder));
-    const QString wine = QStringLiteral("/usr/share/wine/fonts/tahoma.ttf");
-    const bool haveWine = QFile::exists(wine);
-    QVERIFY(haveWine ? QFile::copy(wine, folder + QStringLiteral("/tahoma.ttf"))
-                     : writeBytes(folder + QStringLiteral("/tahoma.ttf"), "x"));
-
     const QByteArray before = qgetenv("FONTCONFIG_FILE");
     const bool wasSet = qEnvironmentVariableIsSet("FONTCONFIG_FILE");
     qunsetenv("FONTCONFIG_FILE");
-    const QString config = addTahomaToFontconfig({path("elsewhere"), folder});
+    // Without the stand-in's files nothing is written.
+    const QString without = addTahomaToFontconfig({path("no-fonts-here")});
+    const QString config = addTahomaToFontconfig();
     const QByteArray pointedAt = qgetenv("FONTCONFIG_FILE");
     // Set by the user, the variable is left alone.
-    const QString untouched = addTahomaToFontconfig({folder});
+    const QString untouched = addTahomaToFontconfig();
     if (wasSet)
         qputenv("FONTCONFIG_FILE", before);
     else
         qunsetenv("FONTCONFIG_FILE");
 
-    QVERIFY(!config.isEmpty());
+    QVERIFY(without.isEmpty());
+    if (config.isEmpty())
+        QSKIP("DejaVu Sans Condensed (fonts-dejavu-extra) is needed; scripts/setup installs it");
     QVERIFY(untouched.isEmpty());
     QCOMPARE(QString::fromLocal8Bit(pointedAt), config);
     QFile file(config);
@@ -394,24 +396,69 @@ void TestWindowDesktop::fontconfigSeesTahoma()
                                           "</include>")) ||
                  qEnvironmentVariableIsSet("FONTCONFIG_PATH"),
              qPrintable(text));
-    QVERIFY2(text.contains(QStringLiteral("<dir>") + folder + QStringLiteral("</dir>")),
-             qPrintable(text));
 
-    // Through that configuration fontconfig, and so the web engine, finds Tahoma as itself.
+    // Through that configuration fontconfig, and so the web engine, finds a font of the family
+    // Tahoma, plain and bold: the stand-in's files through their links. The system's fonts keep
+    // their names, and Arial keeps its own substitute.
     const QString fcMatch = QStandardPaths::findExecutable(QStringLiteral("fc-match"));
-    if (!haveWine || fcMatch.isEmpty())
-        QSKIP("Wine's Tahoma (fonts-wine) and fc-match (fontconfig) are needed; scripts/setup "
-              "installs them");
-    QProcess match;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("FONTCONFIG_FILE"), config);
-    match.setProcessEnvironment(environment);
-    match.start(fcMatch, {QStringLiteral("-f"), QStringLiteral("%{family}|%{file}"),
-                          QStringLiteral("Tahoma")});
-    QVERIFY(match.waitForFinished(kTimeout));
-    const QString found = QString::fromUtf8(match.readAllStandardOutput());
-    QVERIFY2(found.startsWith(QStringLiteral("Tahoma")), qPrintable(found));
-    QVERIFY2(found.endsWith(folder + QStringLiteral("/tahoma.ttf")), qPrintable(found));
+    if (fcMatch.isEmpty())
+        QSKIP("fc-match (fontconfig) is needed; scripts/setup installs it");
+    const auto match = [&](const char* pattern) {
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("FONTCONFIG_FILE"), config);
+        process.setProcessEnvironment(environment);
+        process.start(fcMatch, {QStringLiteral("-f"), QStringLiteral("%{family}|%{file}"),
+                                QString::fromLatin1(pattern)});
+        return process.waitForFinished(kTimeout)
+                   ? QString::fromUtf8(process.readAllStandardOutput())
+                   : QString();
+    };
+    const QString plain = match("Tahoma");
+    QVERIFY2(plain.startsWith(QStringLiteral("Tahoma|")), qPrintable(plain));
+    QVERIFY2(plain.endsWith(QStringLiteral("/brisolt-fonts/tahoma-standin.ttf")),
+             qPrintable(plain));
+    QVERIFY(QFileInfo(plain.section(u'|', 1))
+                .symLinkTarget()
+                .endsWith(QStringLiteral("/DejaVuSansCondensed.ttf")));
+    const QString bold = match("Tahoma:bold");
+    QVERIFY2(bold.endsWith(QStringLiteral("/brisolt-fonts/tahoma-standin-bold.ttf")),
+             qPrintable(bold));
+    const QString system = match("DejaVu Sans:condensed");
+    QVERIFY2(system.startsWith(QStringLiteral("DejaVu Sans")) &&
+                 !system.contains(QStringLiteral("brisolt-fonts")),
+             qPrintable(system));
+    const QString arial = match("Arial");
+    QVERIFY2(arial.startsWith(QStringLiteral("Liberation Sans|")), qPrintable(arial));
+}
+
+void TestWindowDesktop::dialogTitlesFit()
+{
+    openWindow();
+    const QString title = QStringLiteral("Tümünü PDF olarak kaydet");
+    // A progress dialog with a short text sizes itself narrower than its title needs.
+    QProgressDialog alone(QStringLiteral("Kaydediliyor…"), QStringLiteral("Vazgeç"), 0, 3);
+    alone.setWindowTitle(title);
+    QVERIFY(alone.sizeHint().width() < titleBarWidth(title));
+
+    // Opened while the window runs, it is widened so the window manager shows the title whole.
+    QProgressDialog progress(QStringLiteral("Kaydediliyor…"), QStringLiteral("Vazgeç"), 0, 3,
+                             m_window.get());
+    progress.setWindowTitle(title);
+    progress.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&progress));
+    QVERIFY2(progress.width() >= titleBarWidth(title),
+             qPrintable(QString::number(progress.width())));
+    QVERIFY(progress.width() <= progress.screen()->availableGeometry().width());
+    progress.hide();
+
+    // A dialog whose title fits keeps its own size.
+    QDialog wide(m_window.get());
+    wide.setWindowTitle(QStringLiteral("Aç"));
+    wide.resize(900, 300);
+    wide.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&wide));
+    QCOMPARE(wide.width(), 900);
 }
 
 int main(int argc, char* argv[])

@@ -151,6 +151,8 @@ private slots:
     void linksOpenOutside();
     void servesPagesAboveTwoMegabytes();
     void designedSampleInvoiceShowsItsQrCode();
+    void pageScriptsAreWatched_data();
+    void pageScriptsAreWatched();
 };
 
 void TestPreviewWebView::initTestCase()
@@ -446,6 +448,87 @@ void TestPreviewWebView::designedSampleInvoiceShowsItsQrCode()
     QCOMPARE(qr.at(0).toString(), sampleValue(sample, u"cbc:ID"_s));
     QCOMPARE(qr.at(1).toString(), sampleValue(sample, u"cbc:UUID"_s));
     QVERIFY(!qr.at(0).toString().isEmpty());
+}
+
+void TestPreviewWebView::pageScriptsAreWatched_data()
+{
+    QTest::addColumn<QString>("body");
+    QTest::addColumn<QString>("scriptError"); // empty: none
+    QTest::addColumn<QString>("qrText");      // the text noted on #qrcode; empty: none
+    QTest::addColumn<QString>("qrLevel");
+    // A QR library built the way QRCode.js is (a global assigned a constructor whose prototype
+    // gets makeCode), which throws as that library does on a text it cannot encode.
+    const QString library =
+        u"<script>var QRCode; (function () { QRCode = function (el, o) {"
+        " if (typeof el === 'string') el = document.getElementById(el); this._el = el;"
+        " if (o && o.text) this.makeCode(o.text); };"
+        " QRCode.prototype.makeCode = function (t) {"
+        " if (t.length > 10) throw new Error('code length overflow. (1636>1232)');"
+        " var c = document.createElement('canvas'); this._el.appendChild(c); };"
+        " QRCode.CorrectLevel = { L: 1, M: 0, Q: 3, H: 2 }; })();</script>"_s;
+    QTest::newRow("script throws") << u"<div id=\"qrcode\"></div><script>throw new Error("
+                                      "'code length overflow');</script>"_s
+                                   << u"Error: code length overflow"_s << QString() << QString();
+    QTest::newRow("console.error is no failure")
+        << u"<script>console.error('a note');</script>"_s << QString() << QString() << QString();
+    QTest::newRow("text handed to makeCode, library fails")
+        << library + u"<div id=\"qrcode\"></div><script>var q = new QRCode("
+                     "document.getElementById('qrcode'), { width: 100, correctLevel: "
+                     "QRCode.CorrectLevel.L }); q.makeCode('METİN-2024-000001');</script>"_s
+        << u"code length overflow"_s << u"METİN-2024-000001"_s << u"1"_s;
+    QTest::newRow("text given to the constructor, library draws")
+        << library + u"<div id=\"qrcode\"></div><script>new QRCode('qrcode', { text: 'KISA' });"
+                     "</script>"_s
+        << QString() << u"KISA"_s << QString();
+}
+
+void TestPreviewWebView::pageScriptsAreWatched()
+{
+    QFETCH(QString, body);
+    QFETCH(QString, scriptError);
+    QFETCH(QString, qrText);
+    QFETCH(QString, qrLevel);
+    PreviewWebView view;
+    view.resize(800, 600);
+    view.show();
+    RenderResult page;
+    page.ok = true;
+    page.kind = RenderKind::Transformed;
+    page.html = (u"<html><body>"_s + body + u"<p id=\"end\">SON</p></body></html>"_s).toUtf8();
+    QSignalSpy loaded(&view, &PreviewWebView::pageLoaded);
+    QSignalSpy failed(&view, &PreviewWebView::pageScriptError);
+    view.showRendered(page);
+    QVERIFY(loaded.wait(kLoadTimeout));
+    // The page goes on after a failed script.
+    QCOMPARE(evaluate(view.page(), u"document.getElementById('end').textContent"_s).toString(),
+             u"SON"_s);
+    if (scriptError.isEmpty()) {
+        QTest::qWait(200);
+        QVERIFY2(view.scriptErrors().isEmpty(), qPrintable(view.scriptErrors().join(u'\n')));
+        QVERIFY(failed.isEmpty());
+    } else {
+        QTRY_VERIFY_WITH_TIMEOUT(!failed.isEmpty(), kLoadTimeout);
+        QVERIFY2(failed.first().first().toString().contains(scriptError),
+                 qPrintable(failed.first().first().toString()));
+        QCOMPARE(view.scriptErrors().size(), 1);
+        QVERIFY(!view.scriptErrors().first().startsWith(u"Uncaught"_s));
+    }
+    const QVariant noted =
+        evaluate(view.page(), u"(function () { var b = document.getElementById('qrcode');"
+                              " return b ? b.getAttribute('data-brisolt-qr-text') : null; })()"_s);
+    QCOMPARE(noted.toString(), qrText);
+    if (!qrLevel.isEmpty())
+        QCOMPARE(evaluate(view.page(), u"document.getElementById('qrcode')"
+                                       ".getAttribute('data-brisolt-qr-level')"_s)
+                     .toString(),
+                 qrLevel);
+    // A new page starts without the old one's failures.
+    RenderResult plain = page;
+    plain.html = "<html><body><p>bos</p></body></html>";
+    loaded.clear();
+    view.showRendered(plain);
+    QVERIFY(loaded.wait(kLoadTimeout));
+    QVERIFY(view.scriptErrors().isEmpty());
 }
 
 int main(int argc, char* argv[])

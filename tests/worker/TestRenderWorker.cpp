@@ -3,6 +3,7 @@
 #include "preview/Renderer.h"
 #include "tests/common/TestFiles.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSignalSpy>
@@ -83,6 +84,8 @@ private slots:
     void workerEnds();
     void idleWorkerKilledIsReplacedQuietly();
     void missingWorkerGivesAnErrorPage();
+    void workerFoundBesideOrInThePrivateFolder_data();
+    void workerFoundBesideOrInThePrivateFolder();
 
     void hostileInputs_data();
     void hostileInputs();
@@ -312,6 +315,48 @@ void TestRenderWorker::missingWorkerGivesAnErrorPage()
     QVERIFY2(r.error.contains(u"başlatılamadı"_s), qPrintable(r.error));
     QVERIFY(r.html.contains("no-such-worker"));
     QVERIFY(service.render(RenderJob::documentFile(m_dir.filePath(u"doc.xml"_s))).ok);
+}
+
+void TestRenderWorker::workerFoundBesideOrInThePrivateFolder_data()
+{
+    QTest::addColumn<bool>("beside");
+    QTest::addColumn<bool>("inPrivateFolder");
+    QTest::addColumn<QString>("found");
+    QTest::newRow("portable copy") << true << false << u"bin/brisolt-render-worker"_s;
+    QTest::newRow("package") << false << true << u"lib/brisolt/brisolt-render-worker"_s;
+    QTest::newRow("both: the program's own folder first")
+        << true << true << u"bin/brisolt-render-worker"_s;
+    // Nothing found: the path beside the program, which the failure then names.
+    QTest::newRow("none") << false << false << u"bin/brisolt-render-worker"_s;
+}
+
+void TestRenderWorker::workerFoundBesideOrInThePrivateFolder()
+{
+#ifdef Q_OS_WIN
+    QSKIP("The package's folder layout is that of Linux.");
+#else
+    QFETCH(bool, beside);
+    QFETCH(bool, inPrivateFolder);
+    QFETCH(QString, found);
+    QTemporaryDir prefix;
+    QVERIFY(prefix.isValid());
+    QVERIFY(QDir(prefix.path()).mkpath(u"bin"_s));
+    QVERIFY(QDir(prefix.path()).mkpath(u"lib/brisolt"_s));
+    const auto place = [&](const QString& relative) {
+        const QString file = prefix.filePath(relative);
+        return writeBytes(file, "#!/bin/sh\n") &&
+               QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    };
+    if (beside)
+        QVERIFY(place(u"bin/brisolt-render-worker"_s));
+    if (inPrivateFolder)
+        QVERIFY(place(u"lib/brisolt/brisolt-render-worker"_s));
+    // A file that is there but cannot be run does not count.
+    if (!inPrivateFolder)
+        QVERIFY(writeBytes(prefix.filePath(u"lib/brisolt/brisolt-render-worker"_s), "x"));
+    QCOMPARE(RenderService::workerProgramFor(prefix.filePath(u"bin"_s)),
+             QDir::cleanPath(prefix.filePath(found)));
+#endif
 }
 
 void TestRenderWorker::hostileInputs_data()
