@@ -4,6 +4,7 @@
 #include "validation/DocumentValidation.h"
 #include "validation/SchemaValidation.h"
 
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QThread>
@@ -105,6 +106,11 @@ QString toJson(const DocumentValidation& r)
 
 int runValidate(const ValidateRequest& request, FILE* out, FILE* messages)
 {
+    if (!request.trustedRoots.isEmpty() && !QFileInfo(request.trustedRoots).isDir()) {
+        printText(messages, QStringLiteral("brisolt-cli: --trusted-roots: no such folder: %1\n")
+                                .arg(request.trustedRoots));
+        return kExitUsage;
+    }
     // Compiled once, before the workers start, so a broken build of them is one message; the
     // rules and the schemas compile side by side.
     std::thread rulesCompilation([] { validation::AuthorityRules::shared(); });

@@ -12,7 +12,8 @@ namespace brisolt::cli {
 // verdict in Turkish, then its findings indented) or as a JSON array of one object per document.
 // Inputs that cannot be read and documents that are no UBL-TR documents are named on `messages`,
 // with a summary. Returns kExitOk when every document passed every check and carries a valid
-// signature, kExitError otherwise (any finding, an unsigned document, an unreadable input).
+// signature, kExitError otherwise (any finding, an unsigned document, an unreadable input), and
+// kExitUsage when the trusted-roots folder does not exist.
 int runValidate(const ValidateRequest& request, FILE* out, FILE* messages);
 
 } // namespace brisolt::cli

@@ -83,7 +83,8 @@ void addElement(QByteArray& page, const xmlNode* n, int depth)
 QByteArray readablePage(const ReceivedDocument& document)
 {
     const DocumentSummary& s = document.summary();
-    const QString title = turkishTitleOfRoot(s.rootName);
+    // The kind's title: a self-employment receipt is an Invoice by its root, but no invoice.
+    const QString title = s.kindTitle.isEmpty() ? turkishTitleOfRoot(s.rootName) : s.kindTitle;
     QByteArray page = QByteArrayLiteral("<!DOCTYPE html>\n<html lang=\"tr\"><head>"
                                         "<meta charset=\"utf-8\"><title>");
     page += (s.number.isEmpty() ? title : title + QStringLiteral(" ") + s.number)

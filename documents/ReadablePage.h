@@ -6,8 +6,8 @@ namespace brisolt {
 
 class ReceivedDocument;
 
-// The page of a document that has no stylesheet of its kind: its Turkish title (from the root
-// element), then every field as a row of an indented two-column table, in document order. The
+// The page of a document that has no stylesheet of its kind: its Turkish title (the kind's
+// title), then every field as a row of an indented two-column table, in document order. The
 // signature extensions and embedded attachments are named, not dumped. Text only, escaped: no
 // script, no link, nothing loaded. Linear in the document's size. UTF-8 HTML.
 QByteArray readablePage(const ReceivedDocument& document);

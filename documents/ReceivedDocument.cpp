@@ -26,8 +26,25 @@ ReceivedKind kindOfRoot(const QString& root)
         {QStringLiteral("ReceiptAdvice"), ReceivedKind::ReceiptAdvice},
         {QStringLiteral("CreditNote"), ReceivedKind::CreditNote},
         {QStringLiteral("ApplicationResponse"), ReceivedKind::ApplicationResponse},
+        {QStringLiteral("Voucher"), ReceivedKind::SelfEmploymentReceipt},
     };
     return kinds.value(root, ReceivedKind::OtherUbl);
+}
+
+bool sameCode(const QString& value, const char* code)
+{
+    return value.compare(QLatin1String(code), Qt::CaseInsensitive) == 0;
+}
+
+// Receipts travel as invoices (of the e-Arşiv document profile, EARSIVBELGE): the type tells
+// them apart from an invoice, whose form they must not be shown in.
+ReceivedKind kindOfInvoice(const QString& type)
+{
+    if (sameCode(type, "SERBESTMESLEKMAKBUZU"))
+        return ReceivedKind::SelfEmploymentReceipt;
+    if (sameCode(type, "MUSTAHSILMAKBUZ") || sameCode(type, "MUSTAHSILMAKBUZU"))
+        return ReceivedKind::CreditNote;
+    return ReceivedKind::Invoice;
 }
 
 QString kindTitle(ReceivedKind kind, const QString& root, const QString& profile)
@@ -39,6 +56,10 @@ QString kindTitle(ReceivedKind kind, const QString& root, const QString& profile
                    : QStringLiteral("e-Fatura");
     case ReceivedKind::DespatchAdvice:
         return QStringLiteral("e-İrsaliye");
+    case ReceivedKind::SelfEmploymentReceipt:
+        return QStringLiteral("Serbest Meslek Makbuzu");
+    case ReceivedKind::CreditNote:
+        return QStringLiteral("Müstahsil Makbuzu");
     default:
         return turkishTitleOfRoot(root);
     }
@@ -108,6 +129,7 @@ QString turkishTitleOfRoot(const QString& rootName)
         {QStringLiteral("Order"), QStringLiteral("Sipariş")},
         {QStringLiteral("OrderResponse"), QStringLiteral("Sipariş Yanıtı")},
         {QStringLiteral("Catalogue"), QStringLiteral("Katalog")},
+        {QStringLiteral("Voucher"), QStringLiteral("Serbest Meslek Makbuzu")},
     };
     return titles.value(rootName, rootName);
 }
@@ -198,8 +220,11 @@ std::unique_ptr<ReceivedDocument> ReceivedDocument::read(const QByteArray& bytes
     std::unique_ptr<ReceivedDocument> document(new ReceivedDocument);
     DocumentSummary& s = document->m_summary;
     s.rootName = rootName;
+    const QString profile = content(child(root, kCbc, "ProfileID"));
     s.kind = kindOfRoot(rootName);
-    s.kindTitle = kindTitle(s.kind, rootName, content(child(root, kCbc, "ProfileID")));
+    if (s.kind == ReceivedKind::Invoice)
+        s.kind = kindOfInvoice(content(child(root, kCbc, "InvoiceTypeCode")));
+    s.kindTitle = kindTitle(s.kind, rootName, profile);
     s.number = content(child(root, kCbc, "ID"));
     s.issueDate = content(child(root, kCbc, "IssueDate"));
     readSender(root, s.kind, &s);

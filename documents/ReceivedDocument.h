@@ -14,20 +14,25 @@ namespace brisolt {
 // The kinds of UBL-TR documents a business receives. Invoices and despatch advices have built-in
 // stylesheets; the others are shown as a readable page of their fields.
 enum class ReceivedKind {
-    Invoice,             // e-Fatura, e-Arşiv, e-SMM
+    Invoice,             // e-Fatura, e-Arşiv
     DespatchAdvice,      // e-İrsaliye
     ReceiptAdvice,       // e-İrsaliye yanıtı
-    CreditNote,          // e-Müstahsil makbuzu
+    CreditNote,          // e-Müstahsil makbuzu (a CreditNote, or an Invoice of that type)
     ApplicationResponse, // uygulama yanıtı (kabul / red)
     OtherUbl,            // any other UBL-TR document
+    // e-Serbest Meslek Makbuzu: an Invoice of profile EARSIVBELGE and type SERBESTMESLEKMAKBUZU,
+    // or a Voucher. Listed after the others so that stored kind numbers keep their meaning.
+    SelfEmploymentReceipt,
 };
 
 // What the document list shows of a document. Texts are as the document writes them (the date
 // as YYYY-MM-DD, the amount with a decimal point); empty when the document has no such field.
 struct DocumentSummary {
     ReceivedKind kind = ReceivedKind::OtherUbl;
-    QString rootName;  // local name of the root element ("Invoice")
-    QString kindTitle; // Turkish name of the kind ("e-Fatura", "İrsaliye Yanıtı")
+    QString rootName; // local name of the root element ("Invoice")
+    // Turkish name of the kind ("e-Fatura", "İrsaliye Yanıtı", "Serbest Meslek Makbuzu"); the
+    // title of the readable page of kinds without a built-in stylesheet.
+    QString kindTitle;
     QString number;    // cbc:ID of the root
     QString issueDate; // cbc:IssueDate of the root
     QString senderName;

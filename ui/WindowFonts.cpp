@@ -10,6 +10,7 @@
 
 namespace brisolt {
 
+#if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
 namespace {
 
 // The stand-in's files and the names of their links in the program's font folder.
@@ -33,6 +34,7 @@ bool linkTo(const QString& target, const QString& link)
 }
 
 } // namespace
+#endif
 
 QString tahomaStandIn()
 {

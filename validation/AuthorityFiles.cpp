@@ -26,7 +26,7 @@ QString relativePathOf(const QString& url)
     const QString scheme = QString::fromLatin1(kScheme);
     if (!url.startsWith(scheme))
         return QString();
-    const QString path = QDir::cleanPath(url.mid(scheme.size()));
+    QString path = QDir::cleanPath(url.mid(scheme.size()));
     if (path.isEmpty() || path.startsWith(QLatin1String("..")) || path.startsWith(u'/'))
         return QString();
     return path;

@@ -481,7 +481,7 @@ QString stringOf(const xmlNode* n)
 
 QString qualifiedName(const xmlNode* n)
 {
-    const QString local = text(n->name);
+    QString local = text(n->name);
     if (n->ns && n->ns->prefix)
         return text(n->ns->prefix) + u':' + local;
     return local;

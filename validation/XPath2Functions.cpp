@@ -27,7 +27,7 @@ const xmlChar* xml(const char* s)
 QString popString(xmlXPathParserContextPtr ctxt)
 {
     xmlChar* s = xmlXPathPopString(ctxt);
-    const QString text = QString::fromUtf8(reinterpret_cast<const char*>(s ? s : xml("")));
+    QString text = QString::fromUtf8(reinterpret_cast<const char*>(s ? s : xml("")));
     xmlFree(s);
     return text;
 }

@@ -80,7 +80,7 @@ constexpr int kPollIntervalMs = 50;
 // on screen only while the page is captured (class brisolt-qr-capture on the root element).
 const char* const kQrRedrawScript = R"((function () {
 %1
-  var result = { redrawn: 0, failed: [] };
+  var result = { redrawn: 0, sharp: 0, failed: [] };
   if (typeof QRCode !== 'function') { result.failed.push('no QR library'); return result; }
   if (!document.getElementById('brisolt-qr-rules')) {
     var style = document.createElement('style');
@@ -107,6 +107,13 @@ const char* const kQrRedrawScript = R"((function () {
     }
     return null;
   }
+  // A code drawn with several pixels per displayed pixel (the patched library of the built-in
+  // stylesheets draws at least four) already has print resolution.
+  function sharp(shown) {
+    var drawn = shown.tagName === 'CANVAS' ? shown.width
+      : shown.tagName === 'IMG' ? shown.naturalWidth : 0;
+    return drawn >= 3 * shown.getBoundingClientRect().width;
+  }
   function hasLibraryPart(box) {
     for (var c = box.firstElementChild; c; c = c.nextElementSibling)
       if (c.tagName === 'CANVAS' || c.tagName === 'TABLE') return true;
@@ -122,6 +129,7 @@ const char* const kQrRedrawScript = R"((function () {
     }
     if (!text || box.querySelector(':scope > .brisolt-print-qr')) continue;
     var shown = drawnPart(box);
+    if (shown && sharp(shown)) { result.sharp++; continue; }
     var width, height;
     if (shown) {
       var rect = shown.getBoundingClientRect();
@@ -531,7 +539,10 @@ void redrawQrCodes(const ExportPtr& e, bool qrDrawn)
             e->result.qrRedrawn = answer.toMap().value(QStringLiteral("redrawn")).toInt();
             e->result.qrMissing = !qrDrawn && e->result.qrRedrawn == 0;
             // The redrawn pictures decode asynchronously; printed before, they would be blank.
-            waitForDecodedRedraw(e, 2000 / kPollIntervalMs);
+            if (e->result.qrRedrawn > 0)
+                waitForDecodedRedraw(e, 2000 / kPollIntervalMs);
+            else
+                takeBytes(e);
         });
 }
 

@@ -29,6 +29,8 @@ class PreviewWebView;
 // pixels per module at several times the page's resolution, at the same size and place. It shows
 // in print and in the PNG only; on screen the page stays as the sender made it. A code the
 // sender's library failed on is drawn from the text it was handed, when the text fits a QR code.
+// A code already drawn at three or more picture pixels per page pixel (the built-in stylesheets'
+// patched library draws four) is left as it is.
 
 struct PageExportRequest {
     bool pdf = false;

@@ -1081,84 +1081,83 @@ void TestCli::capitalDottedIDrawnInPlace()
         QVERIFY2(plain > 0, what.constData());
         QVERIFY2(qAbs(dotted - plain) <= 1, what.constData());
     }
-    void TestCli::pageScriptFailureKeepsThePage_data()
-    {
-        QTest::addColumn<QString>("xml");
-        QTest::addColumn<QString>("xslt");   // empty: the document's own instruction
-        QTest::addColumn<QString>("output"); // --pdf or --png
-        QTest::addColumn<QString>("warning");
-        QTest::addColumn<QString>("pageText"); // on the printed page
-        QTest::newRow("QR script throws, pdf")
-            << kDataDir + QStringLiteral("throwing-qr.xml") << QString() << QStringLiteral("--pdf")
-            << QStringLiteral("code length overflow") << QStringLiteral("SAYFANIN SONU");
-        QTest::newRow("QR script throws, png")
-            << kDataDir + QStringLiteral("throwing-qr.xml") << QString() << QStringLiteral("--png")
-            << QStringLiteral("code length overflow") << QString();
-        QTest::newRow("QR library missing")
-            << kDataDir + QStringLiteral("undrawn-qr.xml") << QString() << QStringLiteral("--pdf")
-            << QStringLiteral("QRCode is not") << QStringLiteral("QR-YOK-1");
-        QTest::newRow("QR text longer than any QR version holds")
-            << QStringLiteral("long-qr.xml") << QStringLiteral("designed")
-            << QStringLiteral("--pdf") << QStringLiteral("QR code was not drawn")
-            << QStringLiteral("TICARIFATURAXXX");
-    }
+}
 
-    void TestCli::pageScriptFailureKeepsThePage()
-    {
-        QFETCH(QString, xml);
-        QFETCH(QString, xslt);
-        QFETCH(QString, output);
-        QFETCH(QString, warning);
-        QFETCH(QString, pageText);
-        if (!QFileInfo(xml).isAbsolute()) {
-            // An invoice whose QR text is longer than any QR version holds, with the designed
-            // stylesheet: the built-in QR library throws on it.
-            prepareDesignedSample(DocumentKind::Invoice);
-            xml = writeText(
-                xml, applyEdits(builtinSample(DocumentKind::Invoice),
-                                {{QStringLiteral("<cbc:ProfileID>TICARIFATURA</cbc:ProfileID>"),
-                                  QStringLiteral("<cbc:ProfileID>TICARIFATURA%1</cbc:ProfileID>")
-                                      .arg(QString(3000, u'X'))}}));
-            xslt = m_designed;
-        }
-        const QString out = path(QStringLiteral("script-failure") + output.mid(1).prepend(u'.'));
-        QFile::remove(out);
-        QStringList arguments{QStringLiteral("render"), QStringLiteral("--xml"), xml, output, out};
-        if (!xslt.isEmpty())
-            arguments << QStringLiteral("--xslt") << xslt;
-        QElapsedTimer clock;
-        clock.start();
-        const Run run = runCli(arguments);
-        const qint64 elapsed = clock.elapsed();
-        const QString err = QString::fromUtf8(run.err);
-        // The page is written as it stands, with one warning that names the document and the
-        // reason.
-        QVERIFY2(run.exitCode == 0, qPrintable(err));
-        QVERIFY2(err.startsWith(QStringLiteral("brisolt-cli: warning: ") +
-                                QDir::toNativeSeparators(xml)),
-                 qPrintable(err));
-        QVERIFY2(err.contains(warning), qPrintable(err));
-        QCOMPARE(err.count(u'\n'), 1);
-        // The wait for the QR code ends with the script's failure: no waiting out the QR time
-        // limit.
-        QVERIFY2(elapsed < 12000, qPrintable(QString::number(elapsed)));
-        const QByteArray bytes = readBytes(out);
-        QVERIFY(bytes.startsWith(output == u"--pdf" ? QByteArray("%PDF") : QByteArray("\x89PNG")));
-        if (!pageText.isEmpty() && !toolMissing("pdftotext"))
-            QVERIFY2(pdfPageTexts(out).join(QString()).contains(pageText),
-                     qPrintable(pdfPageTexts(out).join(QString())));
-    }
+void TestCli::pageScriptFailureKeepsThePage_data()
+{
+    QTest::addColumn<QString>("xml");
+    QTest::addColumn<QString>("xslt");   // empty: the document's own instruction
+    QTest::addColumn<QString>("output"); // --pdf or --png
+    QTest::addColumn<QString>("warning");
+    QTest::addColumn<QString>("pageText"); // on the printed page
+    QTest::newRow("QR script throws, pdf")
+        << kDataDir + QStringLiteral("throwing-qr.xml") << QString() << QStringLiteral("--pdf")
+        << QStringLiteral("code length overflow") << QStringLiteral("SAYFANIN SONU");
+    QTest::newRow("QR script throws, png")
+        << kDataDir + QStringLiteral("throwing-qr.xml") << QString() << QStringLiteral("--png")
+        << QStringLiteral("code length overflow") << QString();
+    QTest::newRow("QR library missing")
+        << kDataDir + QStringLiteral("undrawn-qr.xml") << QString() << QStringLiteral("--pdf")
+        << QStringLiteral("QRCode is not") << QStringLiteral("QR-YOK-1");
+    QTest::newRow("QR text longer than any QR version holds")
+        << QStringLiteral("long-qr.xml") << QStringLiteral("designed") << QStringLiteral("--pdf")
+        << QStringLiteral("QR code was not drawn") << QStringLiteral("TICARIFATURAXXX");
+}
 
-    void TestCli::helpAndVersion()
-    {
-        Run run = runCli({QStringLiteral("--help")});
-        QCOMPARE(run.exitCode, 0);
-        QVERIFY(run.out.startsWith("Usage:"));
-        QVERIFY(run.err.isEmpty());
-        run = runCli({QStringLiteral("--version")});
-        QCOMPARE(run.exitCode, 0);
-        QCOMPARE(run.out, QByteArray("brisolt-cli 1.3.45\n"));
+void TestCli::pageScriptFailureKeepsThePage()
+{
+    QFETCH(QString, xml);
+    QFETCH(QString, xslt);
+    QFETCH(QString, output);
+    QFETCH(QString, warning);
+    QFETCH(QString, pageText);
+    if (!QFileInfo(xml).isAbsolute()) {
+        // An invoice whose QR text is longer than any QR version holds, with the designed
+        // stylesheet: the built-in QR library throws on it.
+        prepareDesignedSample(DocumentKind::Invoice);
+        xml = writeText(xml,
+                        applyEdits(builtinSample(DocumentKind::Invoice),
+                                   {{QStringLiteral("<cbc:ProfileID>TICARIFATURA</cbc:ProfileID>"),
+                                     QStringLiteral("<cbc:ProfileID>TICARIFATURA%1</cbc:ProfileID>")
+                                         .arg(QString(3000, u'X'))}}));
+        xslt = m_designed;
     }
+    const QString out = path(QStringLiteral("script-failure") + output.mid(1).prepend(u'.'));
+    QFile::remove(out);
+    QStringList arguments{QStringLiteral("render"), QStringLiteral("--xml"), xml, output, out};
+    if (!xslt.isEmpty())
+        arguments << QStringLiteral("--xslt") << xslt;
+    QElapsedTimer clock;
+    clock.start();
+    const Run run = runCli(arguments);
+    const qint64 elapsed = clock.elapsed();
+    const QString err = QString::fromUtf8(run.err);
+    // The page is written as it stands, with one warning that names the document and the reason.
+    QVERIFY2(run.exitCode == 0, qPrintable(err));
+    QVERIFY2(
+        err.startsWith(QStringLiteral("brisolt-cli: warning: ") + QDir::toNativeSeparators(xml)),
+        qPrintable(err));
+    QVERIFY2(err.contains(warning), qPrintable(err));
+    QCOMPARE(err.count(u'\n'), 1);
+    // The wait for the QR code ends with the script's failure: no waiting out the QR time limit.
+    QVERIFY2(elapsed < 12000, qPrintable(QString::number(elapsed)));
+    const QByteArray bytes = readBytes(out);
+    QVERIFY(bytes.startsWith(output == u"--pdf" ? QByteArray("%PDF") : QByteArray("\x89PNG")));
+    if (!pageText.isEmpty() && !toolMissing("pdftotext"))
+        QVERIFY2(pdfPageTexts(out).join(QString()).contains(pageText),
+                 qPrintable(pdfPageTexts(out).join(QString())));
+}
 
-    QTEST_GUILESS_MAIN(TestCli)
+void TestCli::helpAndVersion()
+{
+    Run run = runCli({QStringLiteral("--help")});
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY(run.out.startsWith("Usage:"));
+    QVERIFY(run.err.isEmpty());
+    run = runCli({QStringLiteral("--version")});
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.out, QByteArray("brisolt-cli 1.3.45\n"));
+}
+
+QTEST_GUILESS_MAIN(TestCli)
 #include "TestCli.moc"

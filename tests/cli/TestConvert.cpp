@@ -101,10 +101,15 @@ const QString kEmbeddedNumber = QStringLiteral("GIB2024000000042");
 // and `filler` behind it.
 QByteArray senderQrStylesheet(const QString& library, int size, const QString& filler)
 {
-    QFile file(QStringLiteral(BRISOLT_QRCODEJS_DIR "/") + library);
+    // "qrcode.js in a closure": the library kept inside a function of the page, out of the
+    // browser's sight; only the title it leaves on its element names the text.
+    const bool hidden = library.endsWith(QStringLiteral(" in a closure"));
+    QFile file(QStringLiteral(BRISOLT_QRCODEJS_DIR "/") + library.section(u' ', 0, 0));
     if (!file.open(QIODevice::ReadOnly))
         return QByteArray();
     QByteArray code = file.readAll();
+    if (hidden)
+        code = "(function () {\n" + code + "\nwindow.SenderQr = QRCode; })();";
     code.replace("]]>", "]]]]><![CDATA[>");
     QString filled = filler.toHtmlEscaped();
     return QByteArrayLiteral(
@@ -121,12 +126,13 @@ QByteArray senderQrStylesheet(const QString& library, int size, const QString& f
                "<div id=\"qrvalue\" style=\"display: none\"><xsl:value-of "
                "select=\"concat(/*/*[local-name()='ID'], ' ', '%1')\"/></div>"
                "<script type=\"text/javascript\">"
-               "var qrcode = new QRCode(document.getElementById('qrcode'), "
-               "{ width: %2, height: %2, correctLevel: QRCode.CorrectLevel.M });"
+               "var qrcode = new %3(document.getElementById('qrcode'), "
+               "{ width: %2, height: %2, correctLevel: %3.CorrectLevel.M });"
                "qrcode.makeCode(document.getElementById('qrvalue').textContent);"
                "</script></body></html></xsl:template></xsl:stylesheet>\n")
                .arg(filled)
                .arg(size)
+               .arg(hidden ? QStringLiteral("SenderQr") : QStringLiteral("QRCode"))
                .toUtf8();
 }
 
@@ -167,6 +173,7 @@ private slots:
     void existingOutputsAreKept_data();
     void existingOutputsAreKept();
     void picturesOfSeveralDocuments();
+    void killedRunLeavesWholeFiles();
     void batchOfForty();
 
 private:
@@ -568,6 +575,8 @@ void TestConvert::senderQrCodesScan_data()
         << QStringLiteral("qrcode.js") << QStringLiteral("pdf") << data << QString();
     QTest::newRow("common library, 140 px, png")
         << QStringLiteral("qrcode.js") << QStringLiteral("png") << data << QString();
+    QTest::newRow("common library in a closure, text from its title, pdf")
+        << QStringLiteral("qrcode.js in a closure") << QStringLiteral("pdf") << data << QString();
     QTest::newRow("library fails with overflow, pdf")
         << QStringLiteral("qrcode.min.js") << QStringLiteral("pdf") << overflowing
         << QStringLiteral("code length overflow");
@@ -701,6 +710,45 @@ void TestConvert::picturesOfSeveralDocuments()
         const QStringList codes = qrCodesOfPicture(out + u'/' + number + QStringLiteral(".png"));
         QCOMPARE(codes.size(), 1);
         QVERIFY2(codes.first().contains(number), qPrintable(codes.first()));
+    }
+}
+
+void TestConvert::killedRunLeavesWholeFiles()
+{
+    if (toolMissing("pdfinfo"))
+        QSKIP("pdfinfo (poppler-utils) is needed");
+    const QString folder = path(QStringLiteral("otuz"));
+    for (int i = 1; i <= 30; ++i)
+        write(
+            QStringLiteral("otuz/%1.xml").arg(i, 2, 10, QLatin1Char('0')),
+            utf8Bytes(invoiceDocument(QStringLiteral("OTZ2024%1").arg(i, 9, 10, QLatin1Char('0'))),
+                      false));
+    const QString out = path(QStringLiteral("out-otuz"));
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    QProcess process;
+    process.setProcessEnvironment(env);
+    process.start(QStringLiteral(BRISOLT_CLI_PATH),
+                  {QStringLiteral("convert"), folder, QStringLiteral("--out-dir"), out});
+    QVERIFY(process.waitForStarted());
+    // Killed (SIGKILL on POSIX systems) in the middle of the run, once a few PDFs are written.
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            return QDir(out).entryList({QStringLiteral("*.pdf")}, QDir::Files).size() >= 3 ||
+                   process.state() == QProcess::NotRunning;
+        },
+        300000));
+    process.kill();
+    process.waitForFinished();
+    const QStringList pdfs = QDir(out).entryList({QStringLiteral("*.pdf")}, QDir::Files);
+    QVERIFY(pdfs.size() >= 3);
+    // Every file under a final name is whole.
+    for (const QString& pdf : pdfs) {
+        QProcess info;
+        info.start(QStringLiteral("pdfinfo"), {out + u'/' + pdf});
+        QVERIFY(info.waitForFinished(60000));
+        QVERIFY2(info.exitStatus() == QProcess::NormalExit && info.exitCode() == 0,
+                 qPrintable(pdf + u' ' + QString::fromUtf8(info.readAllStandardError())));
     }
 }
 

@@ -83,7 +83,7 @@ QStringList messagesOf(const QJsonObject& result, const char* part, const char* 
     QStringList messages;
     const QJsonArray items =
         result.value(QLatin1String(part)).toObject().value(QLatin1String(list)).toArray();
-    for (const QJsonValue& v : items)
+    for (const QJsonValue v : items)
         messages << v.toObject().value(QStringLiteral("message")).toString();
     return messages;
 }
@@ -140,13 +140,14 @@ private slots:
     void textOutput();
     void usageErrors_data();
     void usageErrors();
+    void missingRootsFolder();
     void rejectedDocumentStillConverts();
 
 private:
     QTemporaryDir m_dir;
     QString write(const QString& name, const QByteArray& bytes)
     {
-        const QString path = m_dir.filePath(name);
+        QString path = m_dir.filePath(name);
         writeBytesOrFail(path, bytes);
         return path;
     }
@@ -299,7 +300,7 @@ void TestValidate::authorityEnvelopeListsItsInvoice()
     const QJsonArray failures =
         r.value(QStringLiteral("rules")).toObject().value(QStringLiteral("failures")).toArray();
     QStringList contexts;
-    for (const QJsonValue& f : failures)
+    for (const QJsonValue f : failures)
         contexts << f.toObject().value(QStringLiteral("context")).toString();
     QVERIFY2(contexts.contains(QStringLiteral("/Invoice/cac:LegalMonetaryTotal/cbc:PayableAmount/"
                                               "@currencyID")),
@@ -435,6 +436,17 @@ void TestValidate::usageErrors()
     QVERIFY(run.out.isEmpty());
     QVERIFY2(run.err.contains(QStringLiteral("brisolt-cli validate INPUT...")),
              qPrintable(run.err));
+}
+
+void TestValidate::missingRootsFolder()
+{
+    // A mistyped folder of trusted roots would silently leave every signature untrusted.
+    const Run run = runCli({QStringLiteral("validate"), QStringLiteral("--trusted-roots"),
+                            m_dir.filePath(QStringLiteral("no-such-folder")),
+                            signedFixture(QStringLiteral("invoice-signed.xml"))});
+    QCOMPARE(run.exitCode, 2);
+    QVERIFY(run.out.isEmpty());
+    QVERIFY2(run.err.contains(QStringLiteral("no-such-folder")), qPrintable(run.err));
 }
 
 void TestValidate::rejectedDocumentStillConverts()

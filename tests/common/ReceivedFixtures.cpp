@@ -221,6 +221,67 @@ QString receiptAdviceDocument(const QString& number)
         .arg(number);
 }
 
+QString selfEmploymentInvoiceDocument(const QString& number)
+{
+    QString text = invoiceDocument(number);
+    text.replace(QStringLiteral("<cbc:ProfileID>TICARIFATURA</cbc:ProfileID>"),
+                 QStringLiteral("<cbc:ProfileID>EARSIVBELGE</cbc:ProfileID>"));
+    text.replace(QStringLiteral("<cbc:InvoiceTypeCode>SATIS</cbc:InvoiceTypeCode>"),
+                 QStringLiteral("<cbc:InvoiceTypeCode>SERBESTMESLEKMAKBUZU</cbc:InvoiceTypeCode>"));
+    return text;
+}
+
+QString voucherDocument(const QString& number)
+{
+    return QStringLiteral(
+               R"(<?xml version="1.0" encoding="UTF-8"?>
+<Voucher xmlns="urn:oasis:names:specification:ubl:schema:xsd:Voucher-2"
+    xmlns:cac="urn:oasis:names:specification:ubl:schema:xsd:CommonAggregateComponents-2"
+    xmlns:cbc="urn:oasis:names:specification:ubl:schema:xsd:CommonBasicComponents-2">
+  <cbc:UBLVersionID>2.1</cbc:UBLVersionID>
+  <cbc:CustomizationID>TR1.2</cbc:CustomizationID>
+  <cbc:ProfileID>EARSIVBELGE</cbc:ProfileID>
+  <cbc:ID>%1</cbc:ID>
+  <cbc:IssueDate>2024-04-10</cbc:IssueDate>
+  <cac:AccountingSupplierParty>
+    <cac:Party>
+      <cac:Person><cbc:FirstName>Av. Deniz</cbc:FirstName><cbc:FamilyName>Kaya</cbc:FamilyName></cac:Person>
+    </cac:Party>
+  </cac:AccountingSupplierParty>
+  <cac:LegalMonetaryTotal>
+    <cbc:PayableAmount currencyID="TRY">4250.00</cbc:PayableAmount>
+  </cac:LegalMonetaryTotal>
+</Voucher>
+)")
+        .arg(number);
+}
+
+QString producerReceiptDocument(const QString& number)
+{
+    return QStringLiteral(
+               R"(<?xml version="1.0" encoding="UTF-8"?>
+<CreditNote xmlns="urn:oasis:names:specification:ubl:schema:xsd:CreditNote-2"
+    xmlns:cac="urn:oasis:names:specification:ubl:schema:xsd:CommonAggregateComponents-2"
+    xmlns:cbc="urn:oasis:names:specification:ubl:schema:xsd:CommonBasicComponents-2">
+  <cbc:UBLVersionID>2.1</cbc:UBLVersionID>
+  <cbc:CustomizationID>TR1.2</cbc:CustomizationID>
+  <cbc:ProfileID>EARSIVBELGE</cbc:ProfileID>
+  <cbc:ID>%1</cbc:ID>
+  <cbc:IssueDate>2024-09-02</cbc:IssueDate>
+  <cbc:CreditNoteTypeCode>MUSTAHSILMAKBUZ</cbc:CreditNoteTypeCode>
+  <cac:AccountingSupplierParty>
+    <cac:Party>
+      <cac:PartyName><cbc:Name>CCC Gıda Ltd.</cbc:Name></cac:PartyName>
+    </cac:Party>
+  </cac:AccountingSupplierParty>
+  <cac:LegalMonetaryTotal>
+    <cbc:PayableAmount currencyID="TRY">18000.00</cbc:PayableAmount>
+  </cac:LegalMonetaryTotal>
+</CreditNote>
+)")
+        .arg(number);
+}
+
 QString withEmbeddedAttachment(const QString& document, const QByteArray& content,
                                const QString& fileName, const QString& mimeCode)
 {

@@ -24,6 +24,13 @@ QString smallInvoice(const QString& number, const QString& issueDate, const QStr
 QString invoiceWithLines(const QString& number, int lines);
 // A small receipt advice (an answer to a despatch advice) sent by "BBB Limited Şirketi".
 QString receiptAdviceDocument(const QString& number);
+// A self-employment receipt (e-SMM) as an Invoice of profile EARSIVBELGE and type
+// SERBESTMESLEKMAKBUZU, made from the built-in sample invoice.
+QString selfEmploymentInvoiceDocument(const QString& number);
+// A small e-SMM whose root is a Voucher, issued by "Av. Deniz Kaya".
+QString voucherDocument(const QString& number);
+// A small müstahsil receipt (a CreditNote of type MUSTAHSILMAKBUZ) issued by "CCC Gıda Ltd.".
+QString producerReceiptDocument(const QString& number);
 
 // An envelope ("zarf", sh:StandardBusinessDocument) of `type` (SENDERENVELOPE, SYSTEMENVELOPE,
 // ...) whose one ef:Package/Elements holds `documents` in its ElementList, their XML

@@ -73,6 +73,8 @@ private slots:
     void instructionOfADocumentOnDisk();
     void hostileLinks_data();
     void hostileLinks();
+    void receiptsGetTheirOwnPage_data();
+    void receiptsGetTheirOwnPage();
     void embeddedOnlyFailsWithoutOne();
     void fileChosenByTheUser();
     void kindsWithoutBuiltin_data();
@@ -110,6 +112,17 @@ void TestReceivedDocuments::summary_data()
     QTest::newRow("receipt advice")
         << receiptAdviceDocument(QStringLiteral("YNT1")) << int(ReceivedKind::ReceiptAdvice)
         << "İrsaliye Yanıtı|YNT1|2024-03-05|BBB Limited Şirketi|";
+    QTest::newRow("e-SMM invoice") << selfEmploymentInvoiceDocument(QStringLiteral("SMM1"))
+                                   << int(ReceivedKind::SelfEmploymentReceipt)
+                                   << "Serbest Meslek Makbuzu|SMM1|2009-01-05|AAA Anonim Şirketi|"
+                                      "29.755,47 TRY";
+    QTest::newRow("e-SMM voucher")
+        << voucherDocument(QStringLiteral("SMM2")) << int(ReceivedKind::SelfEmploymentReceipt)
+        << "Serbest Meslek Makbuzu|SMM2|2024-04-10|Av. Deniz Kaya|"
+           "4.250,00 TRY";
+    QTest::newRow("müstahsil") << producerReceiptDocument(QStringLiteral("MM1"))
+                               << int(ReceivedKind::CreditNote)
+                               << "Müstahsil Makbuzu|MM1|2024-09-02|CCC Gıda Ltd.|18.000,00 TRY";
 }
 
 void TestReceivedDocuments::summary()
@@ -347,6 +360,40 @@ void TestReceivedDocuments::hostileLinks()
     QCOMPARE(prepared.status, PreparedDocument::Status::Ready);
     QCOMPARE(prepared.stylesheetNote, chosen.note);
     QVERIFY(prepared.page.html.contains("<div id=\"qrcode\""));
+}
+
+void TestReceivedDocuments::receiptsGetTheirOwnPage_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("e-SMM invoice")
+        << selfEmploymentInvoiceDocument(QStringLiteral("SMM1")) << "Serbest Meslek Makbuzu";
+    QTest::newRow("e-SMM voucher")
+        << voucherDocument(QStringLiteral("SMM2")) << "Serbest Meslek Makbuzu";
+    QTest::newRow("müstahsil") << producerReceiptDocument(QStringLiteral("MM1"))
+                               << "Müstahsil Makbuzu";
+}
+
+void TestReceivedDocuments::receiptsGetTheirOwnPage()
+{
+    // Without a stylesheet of their own, receipts are shown as the readable page under their
+    // title, never in the invoice's form, whatever design is asked for.
+    QFETCH(QString, text);
+    QFETCH(QString, title);
+    for (const StylesheetMode mode : {StylesheetMode::Auto, StylesheetMode::Builtin}) {
+        LoadedDocument loaded;
+        loaded.bytes = text.toUtf8();
+        StylesheetRequest request;
+        request.mode = mode;
+        const PreparedDocument prepared = prepareLoadedDocument(loaded, request);
+        QCOMPARE(prepared.status, PreparedDocument::Status::Ready);
+        QCOMPARE(prepared.stylesheetLabel,
+                 QStringLiteral("Sade görünüm (%1 için standart tasarım yok)").arg(title));
+        const MarkupDocument page(prepared.page.html);
+        QCOMPARE(page.text(QStringLiteral("//h1")), title);
+        QVERIFY(!prepared.page.html.contains("qrcode"));
+        QVERIFY(!prepared.page.html.contains("FATURA"));
+    }
 }
 
 void TestReceivedDocuments::embeddedOnlyFailsWithoutOne()

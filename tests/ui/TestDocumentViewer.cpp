@@ -76,6 +76,7 @@ private slots:
     void pageCommands();
     void saveAllToTheEnd();
     void saveAllCancelled();
+    void pageScriptFailureIsSaidAndSaved();
     void droppedFilesOpenOnThePage();
     void headingClickSortsAndSearchFilters();
     void firstReadableShownFirst();
@@ -364,6 +365,41 @@ void TestDocumentViewer::saveAllCancelled()
     QVERIFY(finished.first().at(0).toInt() < 4);
     QCOMPARE(QDir(out).entryList(QDir::Files).size(), finished.first().at(0).toInt());
     QVERIFY(m_messages->messages.first().startsWith(QStringLiteral("İptal edildi.")));
+}
+
+void TestDocumentViewer::pageScriptFailureIsSaidAndSaved()
+{
+    // An invoice whose own stylesheet's QR script throws, as a QR library does on a text too long.
+    const QByteArray throwing =
+        readFixture(QStringLiteral("cli"), QStringLiteral("throwing-qr.xslt"));
+    QVERIFY(!throwing.isEmpty());
+    const QString file =
+        write(QStringLiteral("hatali/fatura.xml"),
+              utf8Bytes(withEmbeddedAttachment(invoiceDocument(QStringLiteral("HTA2024000000001")),
+                                               throwing, QStringLiteral("hatali.xslt")),
+                        false));
+    QSignalSpy loads(m_viewer->browser(), &PreviewWebView::pageLoaded);
+    m_viewer->openPaths({file});
+    QVERIFY(waitForPage(loads, 1));
+    // The page is shown as it stands; the line above it names the script's failure.
+    auto* line = find<QLabel>("lblKullanilanTasarim");
+    QVERIFY(line);
+    QTRY_VERIFY2_WITH_TIMEOUT(line->text().contains(QStringLiteral("code length overflow")),
+                              qPrintable(line->text()), kTimeout);
+    QVERIFY2(line->text().startsWith(QStringLiteral("Kullanılan tasarım: ")),
+             qPrintable(line->text()));
+    QVERIFY(line->text().contains(QStringLiteral("Sayfanın betiği hata verdi")));
+
+    // "Tümünü PDF olarak kaydet" writes its PDF all the same.
+    const QString out = path(QStringLiteral("hatali-pdf"));
+    QVERIFY(QDir().mkpath(out));
+    QSignalSpy finished(m_viewer, &DocumentViewer::allPdfSaved);
+    m_viewer->saveAllPdfTo(out);
+    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 2 * kTimeout);
+    QCOMPARE(finished.first().at(0).toInt(), 1);
+    QCOMPARE(finished.first().at(1).toInt(), 0);
+    QCOMPARE(QDir(out).entryList(QDir::Files), QStringList{QStringLiteral("HTA2024000000001.pdf")});
+    QVERIFY(readBytes(out + QStringLiteral("/HTA2024000000001.pdf")).startsWith("%PDF-"));
 }
 
 void TestDocumentViewer::droppedFilesOpenOnThePage()

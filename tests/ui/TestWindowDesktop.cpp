@@ -15,11 +15,14 @@
 #include <QAction>
 #include <QApplication>
 #include <QBuffer>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontInfo>
+#include <QGroupBox>
 #include <QImageWriter>
 #include <QLabel>
 #include <QListView>
@@ -81,6 +84,7 @@ private slots:
     void savedPdfIsNamedAfterTheDocumentAndLogged();
     void fontconfigSeesTahoma();
     void dialogTitlesFit();
+    void captionsFitTheirControls();
 
 private:
     template <typename T> T* find(const char* name) const
@@ -459,6 +463,47 @@ void TestWindowDesktop::dialogTitlesFit()
     wide.show();
     QVERIFY(QTest::qWaitForWindowExposed(&wide));
     QCOMPARE(wide.width(), 900);
+}
+
+void TestWindowDesktop::captionsFitTheirControls()
+{
+    openWindow();
+    // At the window's design size (the test screen may be smaller than a laptop's).
+    m_window->setWindowState(Qt::WindowNoState);
+    m_window->resize(1249, 841);
+    QTRY_COMPARE(m_window->size(), QSize(1249, 841));
+    m_window->btnKaydet_FTRClick();
+    // Every caption of the design window is drawn whole in the window's fonts: its text, with
+    // the room its control draws around it, fits the control's width.
+    QStringList cut;
+    const auto check = [&cut](QWidget* widget, const QString& caption, int room) {
+        const int needed = widget->fontMetrics().horizontalAdvance(caption) + room;
+        if (widget->isVisible() && widget->width() < needed)
+            cut << QStringLiteral("%1 \"%2\": %3 < %4")
+                       .arg(widget->objectName(), caption)
+                       .arg(widget->width())
+                       .arg(needed);
+    };
+    const QWidget* viewer = find<QWidget>("tab_belgeGoruntule");
+    for (QWidget* widget : m_window->findChildren<QWidget*>()) {
+        if (viewer && viewer->isAncestorOf(widget))
+            continue;
+        // Buttons: the style sheet's padding of 12 pixels on each side.
+        if (auto* button = qobject_cast<QPushButton*>(widget))
+            check(button, button->text().trimmed(), button->isFlat() ? 24 : 8);
+        else if (auto* label = qobject_cast<QLabel*>(widget); label && !label->wordWrap())
+            check(label, label->text(), 0);
+        // Choice lists: the drop-down arrow.
+        else if (auto* combo = qobject_cast<QComboBox*>(widget))
+            check(combo, combo->currentText(), 20);
+        // Group boxes: the check box of a checkable title.
+        else if (auto* group = qobject_cast<QGroupBox*>(widget))
+            check(group, group->title(), group->isCheckable() ? 24 : 8);
+        else if (auto* box = qobject_cast<QCheckBox*>(widget);
+                 box && !qobject_cast<WrappingCheckBox*>(box))
+            check(box, box->text(), 20);
+    }
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join(u'\n')));
 }
 
 int main(int argc, char* argv[])

@@ -5,14 +5,17 @@
 // With --picture-dialog it takes a picture of the picture-open dialog instead, showing a logo it
 // draws in a throw-away folder. With --documents it opens a throw-away folder of received
 // documents made from the built-in samples on the "Belge Görüntüle" page, sorted by date (newest
-// first) and searched for one series of numbers. The program's start
-// (Turkish texts, fonts) is done as in main().
+// first) and searched for one series of numbers. With --designed it picks a logo it draws and
+// writes bottom notes with Turkish capitals and an ampersand before the invoice preview. The
+// program's start (Turkish texts, fonts) is done as in main().
 //
 //   xvfb-run -a -s "-screen 0 1366x768x24" build/tools/screenshot/brisolt_window_screenshot out.png
 //   xvfb-run -a -s "-screen 0 1366x768x24" build/tools/screenshot/brisolt_window_screenshot
 //       --picture-dialog out.png
 //   xvfb-run -a -s "-screen 0 1366x768x24" build/tools/screenshot/brisolt_window_screenshot
 //       --documents out.png
+//   xvfb-run -a -s "-screen 0 1366x768x24" build/tools/screenshot/brisolt_window_screenshot
+//       --designed out.png
 
 #include "base/FileIo.h"
 #include "documents/DocumentListModel.h"
@@ -32,6 +35,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QTemporaryDir>
@@ -210,8 +214,11 @@ int main(int argc, char* argv[])
         arguments.size() == 2 && arguments.first() == QStringLiteral("--picture-dialog");
     const bool documents =
         arguments.size() == 2 && arguments.first() == QStringLiteral("--documents");
-    if (arguments.size() != 1 && !pictureDialog && !documents) {
-        std::fprintf(stderr, "usage: %s [--picture-dialog | --documents] OUTPUT.png\n", argv[0]);
+    const bool designed =
+        arguments.size() == 2 && arguments.first() == QStringLiteral("--designed");
+    if (arguments.size() != 1 && !pictureDialog && !documents && !designed) {
+        std::fprintf(stderr, "usage: %s [--picture-dialog | --documents | --designed] OUTPUT.png\n",
+                     argv[0]);
         return 2;
     }
     const QString& output = arguments.constLast();
@@ -244,6 +251,18 @@ int main(int argc, char* argv[])
     const QString inbox = folder.filePath(QStringLiteral("gelen"));
     if (documents && !writeInbox(inbox))
         return 1;
+    if (designed) {
+        const QString logo = folder.filePath(QStringLiteral("firma-logosu.png"));
+        auto* logoEdit = window.findChild<QLineEdit*>(QStringLiteral("edtLogoImage"));
+        auto* notes = window.findChild<QPlainTextEdit*>(QStringLiteral("edtAltAciklama"));
+        if (!sampleLogo().save(logo, "PNG") || !logoEdit || !notes)
+            return 1;
+        logoEdit->setText(logo);
+        notes->setPlainText(
+            QStringLiteral("BANKA BİLGİSİ\nYılmaz & Oğulları Ltd. Şti. — İŞ BANKASI "
+                           "İSTANBUL ÇARŞI ŞUBESİ\nIBAN: TR12 0006 4000 0011 "
+                           "2345 6789 01"));
+    }
     QTimer::singleShot(500, &window, [&] {
         if (documents) {
             window.openDocuments({inbox});

@@ -1,0 +1,185 @@
+// One document's checks together: findings and verdicts, an envelope's findings given to the
+// document they are in, XML that is not well-formed or of another kind, and the same answers
+// from several threads at once.
+#include "engine/BuiltinResources.h"
+#include "validation/DocumentValidation.h"
+
+#include <QFile>
+#include <QTest>
+
+#include <thread>
+#include <vector>
+
+using namespace brisolt;
+using namespace brisolt::validation;
+
+namespace {
+
+QByteArray readSample(const QString& name)
+{
+    QFile file(QStringLiteral(BRISOLT_TEST_DATA_DIR "/ubl-tr-samples/") + name);
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("missing fixture %s", qPrintable(name));
+    return file.readAll();
+}
+
+QByteArray invoiceWith(const QString& from, const QString& to)
+{
+    QString text = builtinSample(DocumentKind::Invoice);
+    if (!text.contains(from))
+        qFatal("the sample has no %s", qPrintable(from));
+    text.replace(from, to);
+    return text.toUtf8();
+}
+
+// Everything a result says, one line each, to compare results.
+QStringList describe(const QList<DocumentValidation>& results)
+{
+    QStringList lines;
+    for (const DocumentValidation& r : results) {
+        lines << QStringLiteral("%1 #%2 %3 %4 %5")
+                     .arg(r.input)
+                     .arg(r.position)
+                     .arg(r.kind, r.id, r.verdict());
+        lines << r.detailLines();
+    }
+    return lines;
+}
+
+} // namespace
+
+class TestDocumentValidation : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void unsignedValidInvoice();
+    void findingsAreCounted();
+    void envelopeFindingsGoToTheirDocument();
+    void brokenXml();
+    void otherXmlIsNotChecked();
+    void sameAnswersFromSeveralThreads();
+};
+
+void TestDocumentValidation::unsignedValidInvoice()
+{
+    const QList<DocumentValidation> results = validateDocument(
+        builtinSample(DocumentKind::Invoice).toUtf8(), QStringLiteral("efatura.xml"), {});
+    QCOMPARE(results.size(), 1);
+    const DocumentValidation& r = results.first();
+    QCOMPARE(r.kind, QStringLiteral("Invoice"));
+    QCOMPARE(r.id, QStringLiteral("GIB2009000000011"));
+    QCOMPARE(r.position, 0);
+    QCOMPARE(r.ruleType, RuleType::EFatura);
+    QVERIFY(r.schemaValid() && r.rulesValid());
+    QCOMPARE(r.signature.status, SignatureReport::Status::Absent);
+    QCOMPARE(r.findingCount(), 0);
+    QVERIFY(!r.passes()); // nothing vouches for it
+    QCOMPARE(r.verdict(), QStringLiteral("İmzasız"));
+    QCOMPARE(r.detailLines(), QStringList{QStringLiteral("İmza yok")});
+}
+
+void TestDocumentValidation::findingsAreCounted()
+{
+    const QByteArray bytes =
+        invoiceWith(QStringLiteral("<cbc:ProfileID>TICARIFATURA</cbc:ProfileID>"),
+                    QStringLiteral("<cbc:ProfileID>EARSIVFATURA</cbc:ProfileID><cbc:Renk/>"));
+    const QList<DocumentValidation> results = validateDocument(bytes, QStringLiteral("x.xml"), {});
+    QCOMPARE(results.size(), 1);
+    const DocumentValidation& r = results.first();
+    QCOMPARE(r.ruleType, RuleType::EArchive); // by its profile
+    QCOMPARE(r.schemaErrors.size(), 1);
+    QCOMPARE(r.findingCount(), int(r.schemaErrors.size() + r.ruleFailures.size()));
+    QCOMPARE(r.verdict(), QStringLiteral("✗ %1 bulgu").arg(r.findingCount()));
+    QVERIFY(r.detailLines().first().startsWith(QStringLiteral("Şema, satır ")));
+}
+
+void TestDocumentValidation::envelopeFindingsGoToTheirDocument()
+{
+    // The authority's envelope with its invoice given twice, the second one changed: a fault in
+    // the second stays with it; the header's findings go with both.
+    QByteArray envelope = readSample(QStringLiteral("1_TEMEL_FATURA_ZARF.xml"));
+    const qsizetype start = envelope.indexOf("<Invoice ");
+    const qsizetype end = envelope.indexOf("</Invoice>") + qsizetype(qstrlen("</Invoice>"));
+    QByteArray second = envelope.mid(start, end - start);
+    second.replace("<cbc:ProfileID>", "<cbc:Renk/><cbc:ProfileID>");
+    // Ids are unique across the envelope (xs:ID): the second copy's are renamed.
+    second.replace(" Id=\"", " Id=\"b").replace("\"#", "\"#b");
+    envelope.insert(end, second);
+    ValidationOptions options;
+    options.type = RuleType::EFatura;
+    const QList<DocumentValidation> results =
+        validateDocument(envelope, QStringLiteral("zarf.xml"), options);
+    QCOMPARE(results.size(), 2);
+    QCOMPARE(results.at(0).position, 1);
+    QCOMPARE(results.at(1).position, 2);
+    QVERIFY2(results.at(0).schemaValid(), qPrintable(describe(results).join(u'\n')));
+    QCOMPARE(results.at(1).schemaErrors.size(), 1);
+    QVERIFY(results.at(1).schemaErrors.first().message.contains(QStringLiteral("Renk")));
+    const QString header = QStringLiteral(
+        "/StandardBusinessDocument/sh:StandardBusinessDocumentHeader/sh:DocumentIdentification");
+    for (const DocumentValidation& r : results) {
+        QStringList contexts;
+        for (const DocumentValidation::RuleFinding& f : r.ruleFailures)
+            contexts << f.context;
+        QVERIFY2(contexts.contains(header), qPrintable(contexts.join(u'\n')));
+        QVERIFY(contexts.contains(QStringLiteral("/Invoice")));
+        QCOMPARE(r.signature.status, SignatureReport::Status::Invalid);
+    }
+}
+
+void TestDocumentValidation::brokenXml()
+{
+    ValidationInput outcome = ValidationInput::NotUblTr;
+    const QList<DocumentValidation> results =
+        validateDocument("<Invoice>\n\n<a></b>\n", QStringLiteral("bozuk.xml"), {}, &outcome);
+    QCOMPARE(outcome, ValidationInput::Checked);
+    QCOMPARE(results.size(), 1);
+    QCOMPARE(results.first().schemaErrors.size(), 1);
+    QCOMPARE(results.first().schemaErrors.first().line, 3);
+    QCOMPARE(results.first().signature.status, SignatureReport::Status::Unverifiable);
+    QVERIFY(results.first().findingCount() >= 2);
+}
+
+void TestDocumentValidation::otherXmlIsNotChecked()
+{
+    ValidationInput outcome = ValidationInput::Checked;
+    const QList<DocumentValidation> results =
+        validateDocument("<html xmlns=\"http://www.w3.org/1999/xhtml\"/>",
+                         QStringLiteral("sayfa.xml"), {}, &outcome);
+    QCOMPARE(outcome, ValidationInput::NotUblTr);
+    QVERIFY(results.isEmpty());
+}
+
+void TestDocumentValidation::sameAnswersFromSeveralThreads()
+{
+    const QList<QByteArray> inputs = {
+        readSample(QStringLiteral("1_TEMEL_FATURA_ZARF.xml")),
+        readSample(QStringLiteral("4_KULLANICI_ACMA.xml")),
+        readSample(QStringLiteral("7_TICARI_FATURA.xml")),
+        invoiceWith(QStringLiteral("TICARIFATURA"), QStringLiteral("SATISFATURASI")),
+    };
+    QStringList expected;
+    for (const QByteArray& bytes : inputs)
+        expected << describe(validateDocument(bytes, QStringLiteral("x"), {}));
+    constexpr int kThreads = 4;
+    std::vector<QStringList> answers(kThreads);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&inputs, &answers, t] {
+            for (int round = 0; round < 3; ++round) {
+                QStringList lines;
+                for (const QByteArray& bytes : inputs)
+                    lines << describe(validateDocument(bytes, QStringLiteral("x"), {}));
+                answers[size_t(t)] = lines;
+            }
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    for (const QStringList& answer : answers)
+        QCOMPARE(answer, expected);
+}
+
+QTEST_GUILESS_MAIN(TestDocumentValidation)
+#include "TestDocumentValidation.moc"
