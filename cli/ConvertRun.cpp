@@ -255,12 +255,13 @@ std::unique_ptr<Job> ConvertRun::nextJob()
         const InputDocument& input = loaded.input;
         PreparedDocument prepared = prepareLoadedDocument(loaded, m_request.stylesheet);
         loaded.bytes.clear();
+        // The Turkish lead first, the library's own words after it.
         if (prepared.status == PreparedDocument::Status::Skipped) {
-            skip(input.displayName, prepared.reason);
+            skip(input.displayName, problemText(prepared.lead, prepared.reason));
             continue;
         }
         if (prepared.status == PreparedDocument::Status::Failed) {
-            fail(input.displayName, prepared.reason);
+            fail(input.displayName, problemText(prepared.lead, prepared.reason));
             continue;
         }
         if (!prepared.stylesheetNote.isEmpty())

@@ -479,9 +479,10 @@ void TestConvert::skippedIsNoFailure()
     const Run run = runCli({QStringLiteral("convert"), other, QStringLiteral("--out-dir"), out,
                             QStringLiteral("--format"), QStringLiteral("html")});
     QCOMPARE(run.exitCode, 0);
-    QVERIFY2(run.err.startsWith(QStringLiteral("brisolt-cli: skipped ") +
-                                QDir::toNativeSeparators(other)),
-             qPrintable(run.err));
+    // Said in Turkish first, with the reader's own words after "Ayrıntı:", on one line.
+    QCOMPARE(run.err, QStringLiteral("brisolt-cli: skipped ") + QDir::toNativeSeparators(other) +
+                          QStringLiteral(": UBL-TR belgesi değil (kök öğe: ayarlar) Ayrıntı: not "
+                                         "a UBL document (root element ayarlar)\n"));
     QVERIFY2(run.out.contains(QStringLiteral("1 skipped")), qPrintable(run.out));
 }
 
@@ -495,7 +496,8 @@ void TestConvert::stopsAtFirstFailureUnlessKeepGoing()
     Run run = runCli({QStringLiteral("convert"), folder, QStringLiteral("--out-dir"), out,
                       QStringLiteral("--format"), QStringLiteral("html")});
     QCOMPARE(run.exitCode, 1);
-    QVERIFY2(run.err.startsWith(QStringLiteral("brisolt-cli: ") + QDir::toNativeSeparators(broken)),
+    QVERIFY2(run.err.startsWith(QStringLiteral("brisolt-cli: ") + QDir::toNativeSeparators(broken) +
+                                QStringLiteral(": XML yapısı bozuk: satır ")),
              qPrintable(run.err));
     QCOMPARE(filesIn(out), QStringList());
     QVERIFY2(run.out.contains(QStringLiteral("--keep-going")), qPrintable(run.out));
