@@ -171,6 +171,11 @@ TfrmBrisolt::~TfrmBrisolt()
     // losing the focus while it goes would still write into the session: end the binding first.
     delete m_binding;
     m_binding = nullptr;
+    // The controls, and with them the preview browsers, go while the window is still whole.
+    // QWidget's own destructor first takes the window out of the focus chain and then hides and
+    // deletes the children; a browser hidden or deleted at that point may be handed a new drawing
+    // widget by the web engine, and adding it to the window through the broken chain crashes.
+    delete centralWidget();
 }
 
 // ---------------------------------------------------------------------------------------------

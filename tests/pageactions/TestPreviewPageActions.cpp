@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QPrinter>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTabWidget>
@@ -423,21 +424,26 @@ void TestPreviewPageActions::printCancelledPrintsNothing()
 
 void TestPreviewPageActions::ctrlPPrintsTheVisibleTab()
 {
+    ScriptedFileDialogs dialogs;
+    RecordingMessageBoxes messages;
+    QStringList asked;
     QTabWidget tabs;
     auto* invoice = new PreviewWebView;
     auto* despatch = new PreviewWebView;
+    // The browsers go while the window holding them is whole, as the design window lets them go.
+    const auto release = qScopeGuard([&] {
+        delete invoice;
+        delete despatch;
+    });
     tabs.addTab(invoice, QStringLiteral("e-Fatura"));
     tabs.addTab(despatch, QStringLiteral("e-İrsaliye"));
-    ScriptedFileDialogs dialogs;
-    RecordingMessageBoxes messages;
-    PreviewPageActions invoiceActions(invoice, dialogs, messages);
-    PreviewPageActions despatchActions(despatch, dialogs, messages);
-    QStringList asked;
-    invoiceActions.setPrintDialog([&](QPrinter*) {
+    auto* invoiceActions = new PreviewPageActions(invoice, dialogs, messages);
+    auto* despatchActions = new PreviewPageActions(despatch, dialogs, messages);
+    invoiceActions->setPrintDialog([&](QPrinter*) {
         asked.append(QStringLiteral("invoice"));
         return false;
     });
-    despatchActions.setPrintDialog([&](QPrinter*) {
+    despatchActions->setPrintDialog([&](QPrinter*) {
         asked.append(QStringLiteral("despatch"));
         return false;
     });

@@ -62,6 +62,29 @@ public:
     QString outputFolder;
 };
 
+// Records every event that reaches a web view or its drawing widget while the window holding it
+// is being destroyed. QWidget's destructor takes the window out of the focus chain before it hides
+// and deletes the children (its nextInFocusChain() is then null); the engine may hand a view a new
+// drawing widget when the view is hidden or deleted, and adding that widget to the window through
+// the broken chain crashes.
+class LateWebEvents : public QObject
+{
+public:
+    QStringList seen;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched->isWidgetType() &&
+            (watched->inherits("QWebEngineView") || watched->inherits("QQuickWidget")) &&
+            !static_cast<QWidget*>(watched)->window()->nextInFocusChain())
+            seen.append(QStringLiteral("%1 event %2")
+                            .arg(QString::fromLatin1(watched->metaObject()->className()))
+                            .arg(int(event->type())));
+        return false;
+    }
+};
+
 } // namespace
 
 class TestDocumentViewer : public QObject
@@ -87,6 +110,7 @@ private slots:
     void saveAllAsksBeforeOverwriting();
     void errorsLeadInTurkish();
     void longLinesWrapWithoutWidening();
+    void browsersGoWhileTheWindowIsWhole();
 
 private:
     template <typename T> T* find(const char* name) const
@@ -741,6 +765,22 @@ void TestDocumentViewer::longLinesWrapWithoutWidening()
     tabs->setCurrentIndex(0);
     QApplication::processEvents();
     QCOMPARE(m_window->minimumSizeHint().width(), designMinimum);
+}
+
+void TestDocumentViewer::browsersGoWhileTheWindowIsWhole()
+{
+    // A document on the page: its browser has its drawing widget.
+    find<QTabWidget>("cxPageControl2")->setCurrentWidget(m_viewer);
+    QSignalSpy shown(m_viewer, &DocumentViewer::documentShown);
+    m_viewer->openPaths({makeInbox()});
+    QVERIFY(shown.wait(kTimeout));
+    QVERIFY(!m_window->findChildren<QWebEngineView*>().isEmpty());
+
+    LateWebEvents late;
+    qApp->installEventFilter(&late);
+    m_window.reset();
+    qApp->removeEventFilter(&late);
+    QVERIFY2(late.seen.isEmpty(), qPrintable(late.seen.join(QStringLiteral(", "))));
 }
 
 int main(int argc, char* argv[])
