@@ -68,6 +68,8 @@ const char* const kQrStateScript = R"((function () {
 })())";
 
 constexpr int kPollIntervalMs = 50;
+// How long a script's result is waited for before the script is run again (see evaluate()).
+constexpr int kEvaluateRetryMs = 2000;
 
 // ---- Drawing the page's QR codes again ---------------------------------------------------------
 
@@ -241,11 +243,25 @@ void pause(int ms)
     loop.exec();
 }
 
+// Runs a script in the page and waits for its result, at most kLoadTimeoutMs; a null result when
+// none came or the page went. On a busy machine the engine has been seen to leave a call made from
+// a nested event loop unanswered until that loop ends, while the same call made again is answered
+// at once (it wakes the engine's work queue). So a call with no answer within
+// kEvaluateRetryMs is made again: every script run through here must give the same result when it
+// runs twice.
 QVariant evaluate(QWebEnginePage* page, const QString& script)
 {
+    const QPointer<QWebEnginePage> alive(page);
+    QElapsedTimer clock;
+    clock.start();
     Pending<QVariant> result;
-    page->runJavaScript(script, QWebEngineScript::ApplicationWorld, result.callback());
-    result.wait(kLoadTimeoutMs);
+    while (alive) {
+        page->runJavaScript(script, QWebEngineScript::ApplicationWorld, result.callback());
+        const qint64 left = kLoadTimeoutMs - clock.elapsed();
+        if (result.wait(int(std::min<qint64>(kEvaluateRetryMs, left))) ||
+            clock.elapsed() >= kLoadTimeoutMs)
+            break;
+    }
     return result.value();
 }
 
@@ -312,6 +328,7 @@ bool fitsPicture(QSize size)
 // drawn after the change, without the marker.
 const QRgb kMarkerColour = qRgb(1, 254, 3);
 const char* const kAddMarker = R"((function () {
+  if (document.getElementById('brisolt-frame-marker')) return true;
   var m = document.createElement('div');
   m.id = 'brisolt-frame-marker';
   m.style.cssText = 'position:fixed;right:0;bottom:0;width:8px;height:8px;margin:0;padding:0;'
