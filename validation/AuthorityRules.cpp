@@ -2,11 +2,13 @@
 
 #include "preview/SafeXml.h"
 #include "validation/AuthorityFiles.h"
+#include "validation/RulePaths.h"
 #include "validation/XPath2Functions.h"
 
 #include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
+#include <QSet>
 
 #include <libxml/tree.h>
 #include <libxml/xpath.h>
@@ -340,6 +342,82 @@ void adaptGenerated(xmlNodePtr n, QStringList* adaptations)
     }
 }
 
+// Step 5: the checks' expressions of the templates (not the stylesheet's own variables, which
+// run once) with their document-wide paths in variables and their parents' child steps looked
+// up in a key. Returns false when a name the rewrite needs is taken.
+bool makeLinear(xmlNodePtr root, QStringList* rewrites, QString* error)
+{
+    QSet<QString> globals;
+    for (xmlNodePtr n = root->children; n; n = n->next) {
+        if (isElement(n, kXslNs, "variable") || isElement(n, kXslNs, "param"))
+            globals.insert(attribute(n, "name"));
+        if (isElement(n, kXslNs, "key") && attribute(n, "name") == QLatin1String(kChildKeyName)) {
+            *error = QStringLiteral("%1 anahtarı zaten var").arg(QLatin1String(kChildKeyName));
+            return false;
+        }
+    }
+    QHash<QString, QString> variables; // path → variable name
+    QStringList order;
+    auto variableFor = [&](const QString& path) {
+        auto it = variables.find(path);
+        if (it == variables.end()) {
+            QString name;
+            do
+                name = QStringLiteral("brisolt-document-path-%1").arg(variables.size() + 1);
+            while (globals.contains(name));
+            it = variables.insert(path, name);
+            order.append(path);
+        }
+        return *it;
+    };
+    bool keyed = false;
+    std::function<void(xmlNodePtr)> walk = [&](xmlNodePtr n) {
+        for (; n; n = n->next) {
+            if (n->type != XML_ELEMENT_NODE)
+                continue;
+            if (isElement(n, kXslNs)) {
+                auto namespaceOf = [n](const QString& prefix) {
+                    const xmlNs* ns = xmlSearchNs(n->doc, n, xml(prefix.toUtf8().constData()));
+                    return ns && ns->href ? text(ns->href) : QString();
+                };
+                for (const char* name : {"test", "select"}) {
+                    const QString value = attribute(n, name);
+                    if (value.isEmpty())
+                        continue;
+                    const QString keyedValue = keyParentSteps(value, namespaceOf);
+                    const QString linear = hoistDocumentPaths(keyedValue, variableFor, globals);
+                    if (linear == value)
+                        continue;
+                    keyed = keyed || keyedValue != value;
+                    xmlSetProp(n, xml(name), xml(linear.toUtf8().constData()));
+                    rewrites->append(value.simplified() + QStringLiteral(" ⇒ ") +
+                                     linear.simplified());
+                }
+            }
+            walk(n->children);
+        }
+    };
+    for (xmlNodePtr n = root->children; n; n = n->next) {
+        if (n->type == XML_ELEMENT_NODE && !isElement(n, kXslNs, "variable") &&
+            !isElement(n, kXslNs, "param"))
+            walk(n->children);
+    }
+    for (const QString& path : std::as_const(order)) {
+        xmlNodePtr v = xmlNewDocNode(root->doc, root->ns, xml("variable"), nullptr);
+        xmlSetProp(v, xml("name"), xml(variables.value(path).toUtf8().constData()));
+        xmlSetProp(v, xml("select"), xml(path.toUtf8().constData()));
+        xmlAddChild(root, v);
+    }
+    if (keyed) {
+        xmlNodePtr key = xmlNewDocNode(root->doc, root->ns, xml("key"), nullptr);
+        xmlSetProp(key, xml("name"), xml(kChildKeyName));
+        xmlSetProp(key, xml("match"), xml("*"));
+        xmlSetProp(key, xml("use"), xml(kChildKeyUse));
+        xmlAddChild(root, key);
+    }
+    return true;
+}
+
 } // namespace
 
 struct AuthorityRules::Compiled {
@@ -351,7 +429,7 @@ QString ruleTypeName(RuleType type)
     return type == RuleType::EArchive ? QStringLiteral("earchive") : QStringLiteral("efatura");
 }
 
-AuthorityRules::AuthorityRules() : m_compiled(std::make_unique<Compiled>())
+AuthorityRules::AuthorityRules(Evaluation evaluation) : m_compiled(std::make_unique<Compiled>())
 {
     XmlMessageScope messages;
     AuthorityLoadScope loads;
@@ -426,7 +504,12 @@ AuthorityRules::AuthorityRules() : m_compiled(std::make_unique<Compiled>())
     m_generatedChecks = countElements(root, kSvrlNs, "failed-assert") +
                         countElements(root, kSvrlNs, "successful-report");
 
-    // 5. Compilation.
+    // 5. Linear evaluation.
+    if (evaluation == Evaluation::Linear && !makeLinear(root, &m_linearRewrites, &error)) {
+        fail(error);
+        return;
+    }
+    // 6. Compilation.
     Stylesheet style(xsltParseStylesheetDoc(generated.get()));
     if (!style) {
         fail(QStringLiteral("üretilen stil dosyası derlenemedi"));

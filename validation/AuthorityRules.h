@@ -46,14 +46,21 @@ QString readablePath(const _xmlNode* node, const _xmlNode* top = nullptr);
 //    into the SVRL report's `test` attributes are doubled so they stay literal text, xs is
 //    declared for xs:date(), and an attribute's location gets its element's path before it
 //    (the skeleton writes "/@name" alone);
-// 5. libxslt compiles it. matches(), exists(), current-date() and xs:date() are supplied at run
+// 5. the checks are made to cost the same at every node, whatever the size of the document
+//    (RulePaths.h): paths from the root become variables evaluated once per run, and a parent's
+//    child step ("../cbc:ProfileID" from each invoice line) a key lookup;
+// 6. libxslt compiles it. matches(), exists(), current-date() and xs:date() are supplied at run
 //    time (XPath2Functions.h).
 // Compiling takes a moment: a program compiles once (shared()) and checks any number of
 // documents, from several threads at once (the compiled stylesheet is only read).
 class AuthorityRules
 {
 public:
-    AuthorityRules();
+    // Linear: with step 5. AsWritten: without it, each check evaluated as the skeleton wrote it
+    // (what the tests compare the findings of Linear with).
+    enum class Evaluation { Linear, AsWritten };
+
+    explicit AuthorityRules(Evaluation evaluation = Evaluation::Linear);
     ~AuthorityRules();
     AuthorityRules(const AuthorityRules&) = delete;
     AuthorityRules& operator=(const AuthorityRules&) = delete;
@@ -69,6 +76,8 @@ public:
     int generatedCheckCount() const { return m_generatedChecks; }
     // The expressions step 4 changed, each as "before ⇒ after".
     QStringList adaptations() const { return m_adaptations; }
+    // The expressions step 5 changed, each as "before ⇒ after".
+    QStringList linearRewrites() const { return m_linearRewrites; }
 
     // Runs the rules over a parsed document (an envelope, an invoice, ...). Returns false with
     // `error` set when the run itself failed (then `failures` is incomplete).
@@ -82,6 +91,7 @@ private:
     int m_assertions = 0;
     int m_generatedChecks = 0;
     QStringList m_adaptations;
+    QStringList m_linearRewrites;
 };
 
 } // namespace brisolt::validation
