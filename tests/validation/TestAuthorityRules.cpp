@@ -3,11 +3,14 @@
 // verdicts with the authority's own messages.
 #include "engine/BuiltinResources.h"
 #include "preview/SafeXml.h"
+#include "tests/common/InvoiceVariants.h"
 #include "validation/AuthorityFiles.h"
 #include "validation/AuthorityRules.h"
+#include "validation/RulePaths.h"
 #include "validation/XPath2Functions.h"
 
 #include <QDate>
+#include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTest>
@@ -19,6 +22,7 @@
 #include <libxslt/xsltutils.h>
 
 using namespace brisolt;
+using namespace brisolt::test;
 using namespace brisolt::validation;
 
 namespace {
@@ -55,6 +59,61 @@ QList<RuleFailure> check(const QByteArray& bytes, RuleType type = RuleType::EFat
         f.node = nullptr;
     }
     return failures;
+}
+
+// The rules evaluated as the skeleton wrote them, without the linear rewrites.
+const AuthorityRules& rulesAsWritten()
+{
+    static const AuthorityRules rules(AuthorityRules::Evaluation::AsWritten);
+    return rules;
+}
+
+// Every finding of `rules` on a document: the location the rules give, the path of the node it
+// leads to and the message, in the order of the report; or the error of a run that failed.
+QStringList findings(const AuthorityRules& rules, const QByteArray& bytes, RuleType type)
+{
+    XmlDoc doc = parse(bytes);
+    if (!doc)
+        return {QStringLiteral("(not parsed)")};
+    QList<RuleFailure> failures;
+    QString error;
+    if (!rules.check(doc.get(), type, &failures, &error))
+        return {QStringLiteral("(not run) ") + error};
+    QStringList lines;
+    for (const RuleFailure& f : failures)
+        lines << f.location + QStringLiteral(" → ") +
+                     (f.node ? readablePath(f.node) : QStringLiteral("(?)")) +
+                     QStringLiteral(": ") + f.message;
+    return lines;
+}
+
+QString withProfile(QString text, const QString& profile)
+{
+    return text.replace(QStringLiteral("<cbc:ProfileID>TICARIFATURA</cbc:ProfileID>"),
+                        QStringLiteral("<cbc:ProfileID>%1</cbc:ProfileID>").arg(profile));
+}
+
+QString withTypeCode(QString text, const QString& code)
+{
+    return text.replace(QStringLiteral("<cbc:InvoiceTypeCode>SATIS</cbc:InvoiceTypeCode>"),
+                        QStringLiteral("<cbc:InvoiceTypeCode>%1</cbc:InvoiceTypeCode>").arg(code));
+}
+
+// The authority's envelope sample with a second copy of its invoice, an export invoice: the
+// checks of each invoice's lines must read their own invoice's profile.
+QByteArray envelopeWithAnExportInvoice()
+{
+    QString text = QString::fromUtf8(readFixture(QStringLiteral("1_TEMEL_FATURA_ZARF.xml")));
+    const qsizetype start = text.indexOf(QStringLiteral("<Invoice "));
+    const QString close = QStringLiteral("</Invoice>");
+    const qsizetype end = text.indexOf(close, start) + close.size();
+    QString second = text.mid(start, end - start);
+    second.replace(QStringLiteral("<cbc:ProfileID>TEMELFATURA</cbc:ProfileID>"),
+                   QStringLiteral("<cbc:ProfileID>IHRACAT</cbc:ProfileID>"));
+    text.insert(end, second);
+    text.replace(QStringLiteral("<ElementCount>1</ElementCount>"),
+                 QStringLiteral("<ElementCount>2</ElementCount>"));
+    return text.toUtf8();
 }
 
 QString describe(const QList<RuleFailure>& failures)
@@ -130,6 +189,13 @@ private slots:
     void issueDateInTheFuture();
     void userAccountRulesRun();
     void envelopeRulesRun();
+    void hoistsDocumentPaths_data();
+    void hoistsDocumentPaths();
+    void keysParentSteps_data();
+    void keysParentSteps();
+    void linearRulesKeepTheFindings_data();
+    void linearRulesKeepTheFindings();
+    void largeInvoiceRunsToTheEnd();
 };
 
 void TestAuthorityRules::compilesTheShippedRules()
@@ -339,6 +405,181 @@ void TestAuthorityRules::envelopeRulesRun()
                  "cac:LegalMonetaryTotal/cbc:PayableAmount/@currencyID: Geçersiz currencyID "
                  "niteliği : 'TRL'.")),
              qPrintable(found));
+}
+
+void TestAuthorityRules::hoistsDocumentPaths_data()
+{
+    QTest::addColumn<QString>("expression");
+    QTest::addColumn<QString>("hoisted");
+    QTest::newRow("descendants from the root")
+        << QStringLiteral("not(//cbc:UBLVersionID = '2.1') or contains($L, concat(',',.,','))")
+        << QStringLiteral("not($v[//cbc:UBLVersionID] = '2.1') or contains($L, concat(',',.,','))");
+    QTest::newRow("the same path twice, one variable")
+        << QStringLiteral("//E != 'A' or //E = 'B'")
+        << QStringLiteral("$v[//E] != 'A' or $v[//E] = 'B'");
+    QTest::newRow("steps and predicates")
+        << QStringLiteral("count(/sh:D/sh:H/sh:C[sh:T = 'VKN']/sh:Contact) = 1")
+        << QStringLiteral("count($v[/sh:D/sh:H/sh:C[sh:T = 'VKN']/sh:Contact]) = 1");
+    QTest::newRow("after multiplication")
+        << QStringLiteral("2 * //a") << QStringLiteral("2 * $v[//a]");
+    QTest::newRow("a global variable in a predicate")
+        << QStringLiteral("//a[@t = $type]") << QStringLiteral("$v[//a[@t = $type]]");
+    QTest::newRow("an absolute path inside a relative one's predicate")
+        << QStringLiteral("cac:X[cbc:ID = //cbc:ID]")
+        << QStringLiteral("cac:X[cbc:ID = $v[//cbc:ID]]");
+    QTest::newRow("relative descendants stay")
+        << QStringLiteral("cac:A//cbc:B | (x)//y") << QStringLiteral("cac:A//cbc:B | (x)//y");
+    QTest::newRow("the root alone stays")
+        << QStringLiteral("count(/) = 1") << QStringLiteral("count(/) = 1");
+    QTest::newRow("a local variable stays")
+        << QStringLiteral("//a[@t = $local]") << QStringLiteral("//a[@t = $local]");
+    QTest::newRow("current() stays")
+        << QStringLiteral("//a[. = current()]") << QStringLiteral("//a[. = current()]");
+    QTest::newRow("literals stay")
+        << QStringLiteral("x = '//a' and y = \"/b\"") << QStringLiteral("x = '//a' and y = \"/b\"");
+    QTest::newRow("function step argument")
+        << QStringLiteral("brisolt-xpath2:step-strings(//hr:A, 'normalize-space(hr:B)')")
+        << QStringLiteral("brisolt-xpath2:step-strings($v[//hr:A], 'normalize-space(hr:B)')");
+}
+
+void TestAuthorityRules::hoistsDocumentPaths()
+{
+    QFETCH(QString, expression);
+    QFETCH(QString, hoisted);
+    // The variable's name shows the path it holds.
+    const auto name = [](const QString& path) { return QStringLiteral("v[%1]").arg(path); };
+    QCOMPARE(hoistDocumentPaths(expression, name, {QStringLiteral("type"), QStringLiteral("L")}),
+             hoisted);
+}
+
+void TestAuthorityRules::keysParentSteps_data()
+{
+    QTest::addColumn<QString>("expression");
+    QTest::addColumn<QString>("keyed");
+    const QString key = QStringLiteral("key('brisolt-child', concat(generate-id(%1), ' %2 %3'))");
+    QTest::newRow("parent's child")
+        << QStringLiteral("not(../cbc:ProfileID='IHRACAT')")
+        << QStringLiteral("not(%1='IHRACAT')").arg(key.arg(u"..", u"urn:b", u"ProfileID"));
+    QTest::newRow("ancestor's child, predicate and steps after it")
+        << QStringLiteral("count(../../../cac:L/cac:D[cbc:ID = 'x']/cbc:ID)")
+        << QStringLiteral("count(%1/cac:D[cbc:ID = 'x']/cbc:ID)")
+               .arg(key.arg(u"../../..", u"urn:a", u"L"));
+    QTest::newRow("no namespace")
+        << QStringLiteral("not(../ElementType='INVOICE')")
+        << QStringLiteral("not(%1='INVOICE')").arg(key.arg(u"..", u"", u"ElementType"));
+    QTest::newRow("function argument")
+        << QStringLiteral("concat(',',../cbc:InvoiceTypeCode,',')")
+        << QStringLiteral("concat(',',%1,',')").arg(key.arg(u"..", u"urn:b", u"InvoiceTypeCode"));
+    QTest::newRow("after an operator name")
+        << QStringLiteral("a and ../cbc:X")
+        << QStringLiteral("a and %1").arg(key.arg(u"..", u"urn:b", u"X"));
+    QTest::newRow("a parent inside a path stays")
+        << QStringLiteral("cac:A/../cbc:X | //y/../cbc:X")
+        << QStringLiteral("cac:A/../cbc:X | //y/../cbc:X");
+    QTest::newRow("attributes, wildcards, node tests, axes stay")
+        << QStringLiteral("../@id or ../* or ../cac:* or ../text() or ../child::cbc:X or ..")
+        << QStringLiteral("../@id or ../* or ../cac:* or ../text() or ../child::cbc:X or ..");
+    QTest::newRow("an unbound prefix stays")
+        << QStringLiteral("../zz:X") << QStringLiteral("../zz:X");
+    QTest::newRow("literals stay")
+        << QStringLiteral("x = '../cbc:X'") << QStringLiteral("x = '../cbc:X'");
+}
+
+void TestAuthorityRules::keysParentSteps()
+{
+    QFETCH(QString, expression);
+    QFETCH(QString, keyed);
+    const auto namespaceOf = [](const QString& prefix) {
+        return prefix == u"cac"   ? QStringLiteral("urn:a")
+               : prefix == u"cbc" ? QStringLiteral("urn:b")
+                                  : QString();
+    };
+    QCOMPARE(keyParentSteps(expression, namespaceOf), keyed);
+}
+
+void TestAuthorityRules::linearRulesKeepTheFindings_data()
+{
+    QTest::addColumn<QByteArray>("document");
+    QTest::addColumn<bool>("earchive"); // the rules' type parameter
+    QTest::addColumn<int>("least");     // findings at least, so that the comparison is no empty one
+
+    const QDir samples(QStringLiteral(BRISOLT_TEST_DATA_DIR "/ubl-tr-samples"));
+    for (const QString& name : samples.entryList({QStringLiteral("*.xml")}, QDir::Files))
+        QTest::newRow(qPrintable(name)) << readFixture(name) << false << 0;
+
+    const QString sample = builtinSample(DocumentKind::Invoice);
+    const QString lines = withLineCount(sample, 12);
+    QTest::newRow("export lines") << withProfile(lines, QStringLiteral("IHRACAT")).toUtf8() << false
+                                  << 12;
+    QTest::newRow("unit codes") << QString(lines)
+                                       .replace(QStringLiteral("unitCode=\"NIU\""),
+                                                QStringLiteral("unitCode=\"XYZ\""))
+                                       .toUtf8()
+                                << false << 12;
+    QTest::newRow("unit codes of UBL 2.0")
+        << QString(lines)
+               .replace(QStringLiteral("unitCode=\"NIU\""), QStringLiteral("unitCode=\"XYZ\""))
+               .replace(QStringLiteral("<cbc:UBLVersionID>2.1</cbc:UBLVersionID>"),
+                        QStringLiteral("<cbc:UBLVersionID>2.0</cbc:UBLVersionID>"))
+               .toUtf8()
+        << false << 1;
+    QTest::newRow("currency codes")
+        << QString(lines)
+               .replace(QStringLiteral("currencyID=\"TRY\""), QStringLiteral("currencyID=\"TRL\""))
+               .toUtf8()
+        << false << 12;
+    QTest::newRow("investment incentive exemption")
+        << withTypeCode(withProfile(lines, QStringLiteral("YATIRIMTESVIK")),
+                        QStringLiteral("ISTISNA"))
+               .toUtf8()
+        << false << 12;
+    QTest::newRow("e-archive investment incentive")
+        << withTypeCode(withProfile(lines, QStringLiteral("EARSIVFATURA")),
+                        QStringLiteral("YTBISTISNA"))
+               .toUtf8()
+        << true << 12;
+    QTest::newRow("medicine lines")
+        << withProfile(lines, QStringLiteral("ILAC_TIBBICIHAZ")).toUtf8() << false << 12;
+    QTest::newRow("shipment lines")
+        << withProfile(lines, QStringLiteral("IDIS")).toUtf8() << false << 12;
+    QTest::newRow("technology support lines")
+        << withTypeCode(lines, QStringLiteral("TEKNOLOJIDESTEK")).toUtf8() << false << 12;
+    QTest::newRow("envelope of two invoices, one for export")
+        << envelopeWithAnExportInvoice() << false << 1;
+}
+
+void TestAuthorityRules::linearRulesKeepTheFindings()
+{
+    QFETCH(QByteArray, document);
+    QFETCH(bool, earchive);
+    const RuleType type = earchive ? RuleType::EArchive : RuleType::EFatura;
+    QFETCH(int, least);
+    QVERIFY2(!document.startsWith(kFixtureError.toUtf8()), document.constData());
+    const AuthorityRules& linear = AuthorityRules::shared();
+    QVERIFY2(rulesAsWritten().isUsable(), qPrintable(rulesAsWritten().error()));
+    QVERIFY(linear.linearRewrites().size() > 0);
+    const QStringList expected = findings(rulesAsWritten(), document, type);
+    const QStringList found = findings(linear, document, type);
+    QVERIFY2(expected.size() >= least, qPrintable(expected.join(u'\n')));
+    QVERIFY2(expected.isEmpty() || !expected.first().startsWith(u'('),
+             qPrintable(expected.value(0)));
+    QCOMPARE(found, expected);
+}
+
+void TestAuthorityRules::largeInvoiceRunsToTheEnd()
+{
+    // The rules' run is bounded by libxslt's operation limits (AuthorityRules.cpp); evaluated as
+    // written, the checks of each line walked all lines and a valid invoice of 6,000 lines ran
+    // out of operations. Linear, 10,000 lines pass.
+    const QString large = withLineCount(builtinSample(DocumentKind::Invoice), 10'000);
+    QVERIFY2(!large.startsWith(kFixtureError), qPrintable(large));
+    XmlDoc doc = parse(large.toUtf8());
+    QVERIFY(doc);
+    QList<RuleFailure> failures;
+    QString error;
+    QVERIFY2(AuthorityRules::shared().check(doc.get(), RuleType::EFatura, &failures, &error),
+             qPrintable(error));
+    QVERIFY2(failures.isEmpty(), qPrintable(describe(failures)));
 }
 
 QTEST_GUILESS_MAIN(TestAuthorityRules)
