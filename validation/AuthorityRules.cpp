@@ -13,6 +13,7 @@
 #include <libxml/tree.h>
 #include <libxml/xpath.h>
 #include <libxml/xpathInternals.h>
+#include <libxslt/extensions.h>
 #include <libxslt/security.h>
 #include <libxslt/transform.h>
 #include <libxslt/xslt.h>
@@ -33,6 +34,9 @@ constexpr char kMainRules[] = "schematron/UBL-TR_Main_Schematron.xml";
 constexpr char kAbstractExpand[] = "schematron-skeleton/iso_abstract_expand.xsl";
 constexpr char kSvrlSkeleton[] = "schematron-skeleton/iso_svrl_for_xslt1.xsl";
 constexpr int kMaxIncludeDepth = 10;
+// The function that gives a report's location (step 5), in a namespace of this program.
+constexpr char kRulesNs[] = "urn:brisolt:validation:rules";
+constexpr char kRulesPrefix[] = "brisolt-rules";
 
 const xmlChar* xml(const char* s)
 {
@@ -82,7 +86,8 @@ int refuse(xsltSecurityPrefsPtr, xsltTransformContextPtr ctxt, const char* value
 // Applies a stylesheet under the hardened settings: no file or network access, libxslt's limits,
 // the XPath 2.0 functions of the rules registered. `params` are name/XPath pairs.
 XmlDoc transform(xsltStylesheetPtr style, xmlDocPtr source, const QList<QByteArray>& params,
-                 QString* error)
+                 QString* error, void* runData = nullptr,
+                 const std::function<void(xmlXPathContextPtr)>& registerMore = {})
 {
     std::unique_ptr<xsltTransformContext, ContextFree> ctxt(xsltNewTransformContext(style, source));
     std::unique_ptr<xsltSecurityPrefs, PrefsFree> prefs(xsltNewSecurityPrefs());
@@ -100,7 +105,10 @@ XmlDoc transform(xsltStylesheetPtr style, xmlDocPtr source, const QList<QByteArr
     if (ctxt->xpathCtxt) {
         ctxt->xpathCtxt->opLimit = 2'000'000'000;
         registerXPath2Functions(ctxt->xpathCtxt);
+        if (registerMore)
+            registerMore(ctxt->xpathCtxt);
     }
+    ctxt->_private = runData;
     std::vector<const char*> raw;
     for (const QByteArray& p : params)
         raw.push_back(p.constData());
@@ -342,6 +350,170 @@ void adaptGenerated(xmlNodePtr n, QStringList* adaptations)
     }
 }
 
+// Positions of an element among its siblings, as the skeleton's location counts them: among
+// those of the same local name (an element in a namespace) and of the same name() (one in none).
+struct SiblingPosition {
+    int byLocalName = 1;
+    int ofLocalName = 1;
+    int byName = 1;
+    int ofName = 1;
+};
+
+QByteArray nameOf(const xmlNode* n) // XPath's name(): the prefix as the document writes it
+{
+    const QByteArray local(reinterpret_cast<const char*>(n->name));
+    if (n->ns && n->ns->prefix)
+        return reinterpret_cast<const char*>(n->ns->prefix) + QByteArray(":") + local;
+    return local;
+}
+
+bool inNoNamespace(const xmlNode* n)
+{
+    return !n->ns || !n->ns->href || !*n->ns->href;
+}
+
+// What one run of the checks keeps: the node of each location it wrote, in the order written,
+// and the sibling positions of the children of every parent it met (counted once per parent).
+struct RunState {
+    std::vector<std::pair<const xmlNode*, QString>> located;
+    QHash<const xmlNode*, SiblingPosition> positions;
+
+    const SiblingPosition& position(const xmlNode* element)
+    {
+        auto it = positions.constFind(element);
+        if (it != positions.constEnd())
+            return *it;
+        QHash<QByteArray, int> localCounts;
+        QHash<QByteArray, int> nameCounts;
+        const xmlNode* first = element->parent ? element->parent->children : element;
+        for (const xmlNode* c = first; c; c = c->next) {
+            if (c->type != XML_ELEMENT_NODE)
+                continue;
+            SiblingPosition& p = positions[c];
+            p.byLocalName = ++localCounts[QByteArray(reinterpret_cast<const char*>(c->name))];
+            p.byName = ++nameCounts[nameOf(c)];
+        }
+        for (const xmlNode* c = first; c; c = c->next) {
+            if (c->type != XML_ELEMENT_NODE)
+                continue;
+            SiblingPosition& p = positions[c];
+            p.ofLocalName = localCounts.value(QByteArray(reinterpret_cast<const char*>(c->name)));
+            p.ofName = nameCounts.value(nameOf(c));
+        }
+        return positions[element];
+    }
+};
+
+void appendStep(QString* out, const QString& kind, const xmlNode* n)
+{
+    *out += kind + QStringLiteral("[local-name()='") + text(n->name) +
+            QStringLiteral("' and namespace-uri()='") + text(n->ns->href) + QStringLiteral("']");
+}
+
+// The skeleton's location of an element ("schematron-get-full-path"): from the top, each
+// element as "/name[p]" (in no namespace) or "/*[local-name()='l' and namespace-uri()='u'][p]",
+// its position [p] written when a sibling shares its name (local name).
+void appendElementPath(QString* out, const xmlNode* n, RunState* run)
+{
+    if (n->parent && n->parent->type == XML_ELEMENT_NODE)
+        appendElementPath(out, n->parent, run);
+    const SiblingPosition& p = run->position(n);
+    *out += u'/';
+    int position = p.byLocalName;
+    int of = p.ofLocalName;
+    if (inNoNamespace(n)) {
+        *out += QString::fromUtf8(nameOf(n));
+        position = p.byName;
+        of = p.ofName;
+    } else {
+        appendStep(out, QStringLiteral("*"), n);
+    }
+    if (position > 1 || of > position)
+        *out += u'[' + QString::number(position) + u']';
+}
+
+// The skeleton's location of any node, with its templates and XSLT's built-in ones: an
+// attribute after its element (step 4), a text its value, the document its children's.
+void appendLocation(QString* out, const xmlNode* n, RunState* run)
+{
+    switch (n->type) {
+    case XML_ELEMENT_NODE:
+        appendElementPath(out, n, run);
+        break;
+    case XML_ATTRIBUTE_NODE:
+        if (n->parent && n->parent->type == XML_ELEMENT_NODE)
+            appendElementPath(out, n->parent, run);
+        *out += u'/';
+        if (inNoNamespace(n))
+            *out += u'@' + text(n->name);
+        else
+            appendStep(out, QStringLiteral("@*"), n);
+        break;
+    case XML_TEXT_NODE:
+    case XML_CDATA_SECTION_NODE:
+        *out += text(n->content);
+        break;
+    case XML_DOCUMENT_NODE:
+        for (const xmlNode* c = n->children; c; c = c->next)
+            appendLocation(out, c, run);
+        break;
+    default:
+        break;
+    }
+}
+
+// brisolt-rules:location(node): the location the skeleton writes for the node, without its
+// per-node walk over preceding and following siblings; the node is kept for the finding.
+void locationFunction(xmlXPathParserContextPtr ctxt, int nargs)
+{
+    if (nargs != 1) {
+        xmlXPathSetArityError(ctxt);
+        return;
+    }
+    xmlNodeSetPtr nodes = xmlXPathPopNodeSet(ctxt);
+    xsltTransformContextPtr transform = xsltXPathGetTransformContext(ctxt);
+    auto* run = transform ? static_cast<RunState*>(transform->_private) : nullptr;
+    if (ctxt->error || !nodes || nodes->nodeNr != 1 || !run) {
+        xmlXPathFreeNodeSet(nodes);
+        xmlXPathSetError(ctxt, XPATH_INVALID_ARITY);
+        return;
+    }
+    const xmlNode* node = nodes->nodeTab[0];
+    xmlXPathFreeNodeSet(nodes);
+    QString location;
+    appendLocation(&location, node, run);
+    run->located.emplace_back(node, location);
+    xmlXPathReturnString(ctxt, xmlStrdup(xml(location.toUtf8().constData())));
+}
+
+// The location attributes of the reports: their template call becomes locationFunction().
+int computeLocationsInProgram(xmlNodePtr n)
+{
+    int replaced = 0;
+    for (xmlNodePtr next = nullptr; n; n = next) {
+        next = n->next;
+        if (n->type != XML_ELEMENT_NODE)
+            continue;
+        if (isElement(n, kXslNs, "apply-templates") && attribute(n, "select") == u"." &&
+            attribute(n, "mode") == u"schematron-get-full-path" &&
+            isElement(n->parent, kXslNs, "attribute") &&
+            attribute(n->parent, "name") == u"location" && !n->children) {
+            xmlNodePtr call = xmlNewDocNode(n->doc, n->ns, xml("value-of"), nullptr);
+            xmlSetProp(call, xml("select"),
+                       xml(QStringLiteral("%1:location(.)")
+                               .arg(QLatin1String(kRulesPrefix))
+                               .toUtf8()
+                               .constData()));
+            xmlReplaceNode(n, call);
+            xmlFreeNode(n);
+            ++replaced;
+            continue;
+        }
+        replaced += computeLocationsInProgram(n->children);
+    }
+    return replaced;
+}
+
 // Step 5: the checks' expressions of the templates (not the stylesheet's own variables, which
 // run once) with their document-wide paths in variables and their parents' child steps looked
 // up in a key. Returns false when a name the rewrite needs is taken.
@@ -407,6 +579,13 @@ bool makeLinear(xmlNodePtr root, QStringList* rewrites, QString* error)
         xmlSetProp(v, xml("name"), xml(variables.value(path).toUtf8().constData()));
         xmlSetProp(v, xml("select"), xml(path.toUtf8().constData()));
         xmlAddChild(root, v);
+    }
+    const int locations = computeLocationsInProgram(root->children);
+    if (locations > 0) {
+        xmlNewNs(root, xml(kRulesNs), xml(kRulesPrefix));
+        rewrites->append(QStringLiteral("%1 × location: schematron-get-full-path ⇒ %2:location(.)")
+                             .arg(locations)
+                             .arg(QLatin1String(kRulesPrefix)));
     }
     if (keyed) {
         xmlNodePtr key = xmlNewDocNode(root->doc, root->ns, xml("key"), nullptr);
@@ -583,7 +762,12 @@ bool AuthorityRules::check(_xmlDoc* document, RuleType type, QList<RuleFailure>*
     XmlSandbox sandbox;
     QString reason;
     const QByteArray typeValue = '\'' + ruleTypeName(type).toLatin1() + '\'';
-    XmlDoc report = transform(m_compiled->style.get(), document, {"type", typeValue}, &reason);
+    RunState run;
+    XmlDoc report = transform(m_compiled->style.get(), document, {"type", typeValue}, &reason, &run,
+                              [](xmlXPathContextPtr xpath) {
+                                  xmlXPathRegisterFuncNS(xpath, xml("location"), xml(kRulesNs),
+                                                         &locationFunction);
+                              });
     if (!report) {
         QStringList detail = messages.messages();
         *error = QStringLiteral("Kurallar çalıştırılamadı: %1").arg(reason);
@@ -591,6 +775,7 @@ bool AuthorityRules::check(_xmlDoc* document, RuleType type, QList<RuleFailure>*
             *error += u'\n' + detail.mid(0, 8).join(u'\n');
         return false;
     }
+    const qsizetype first = failures->size();
     std::function<void(const xmlNode*)> walk = [&](const xmlNode* n) {
         for (; n; n = n->next) {
             if (n->type != XML_ELEMENT_NODE)
@@ -603,7 +788,12 @@ bool AuthorityRules::check(_xmlDoc* document, RuleType type, QList<RuleFailure>*
                     if (isElement(c, kSvrlNs, "text"))
                         f.message = stringOf(c).simplified();
                 }
-                f.node = locate(document, f.location);
+                // The node the location was written for, when the program wrote it; else the
+                // node the location leads to.
+                const qsizetype i = failures->size() - first;
+                f.node = i < qsizetype(run.located.size()) && run.located[i].second == f.location
+                             ? run.located[i].first
+                             : locate(document, f.location);
                 failures->append(f);
                 continue;
             }

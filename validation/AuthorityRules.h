@@ -48,7 +48,9 @@ QString readablePath(const _xmlNode* node, const _xmlNode* top = nullptr);
 //    (the skeleton writes "/@name" alone);
 // 5. the checks are made to cost the same at every node, whatever the size of the document
 //    (RulePaths.h): paths from the root become variables evaluated once per run, and a parent's
-//    child step ("../cbc:ProfileID" from each invoice line) a key lookup;
+//    child step ("../cbc:ProfileID" from each invoice line) a key lookup; the location of a
+//    report is written by this program from the node (the same text as the skeleton's template,
+//    which counts the node's preceding siblings at every level) and the node kept with it;
 // 6. libxslt compiles it. matches(), exists(), current-date() and xs:date() are supplied at run
 //    time (XPath2Functions.h).
 // Compiling takes a moment: a program compiles once (shared()) and checks any number of
