@@ -1,6 +1,9 @@
 // Throughput of `brisolt-cli validate`: a batch of signed invoices (the built-in sample signed
 // with xmlsec1 at build time, each copy numbered apart) checked in one run, against one run of a
-// single invoice, whose time is mostly the compilation of the schemas and rules.
+// single invoice, whose time is mostly the compilation of the schemas and rules. Then one invoice
+// of 1,000 lines against one of 10,000 (the built-in sample, its first line repeated): the
+// authority's rules run in time linear in the lines.
+#include "tests/common/InvoiceVariants.h"
 #include "tests/common/TestFiles.h"
 
 #include <QCoreApplication>
@@ -39,6 +42,57 @@ double median(std::vector<double> values)
     return values[values.size() / 2];
 }
 
+// Seconds `brisolt-cli validate` takes on an invoice of `lines` lines (median of `rounds` runs),
+// or negative when a run failed or the rules did not run to the end.
+double validateLines(const QString& folder, int lines, int rounds)
+{
+    const QString sample =
+        QString::fromUtf8(readBytesOrFail(QStringLiteral(BRISOLT_SAMPLE_INVOICE)));
+    const QString text = withLineCount(sample, lines);
+    if (text.startsWith(kFixtureError)) {
+        std::fprintf(stderr, "%s\n", qPrintable(text));
+        return -1;
+    }
+    const QString path = QStringLiteral("%1/lines-%2.xml").arg(folder).arg(lines);
+    writeBytesOrFail(path, text.toUtf8());
+    std::vector<double> times;
+    for (int round = 0; round < rounds; ++round) {
+        QElapsedTimer clock;
+        clock.start();
+        QProcess process;
+        process.start(
+            QStringLiteral(BRISOLT_CLI_PATH),
+            {QStringLiteral("validate"), QStringLiteral("--format"), QStringLiteral("json"), path});
+        if (!process.waitForFinished(-1) || process.exitStatus() != QProcess::NormalExit ||
+            process.exitCode() > 1)
+            return -1;
+        const double seconds = clock.elapsed() / 1000.0;
+        if (process.readAllStandardOutput().contains(
+                QStringLiteral("Kurallar çalıştırılamadı").toUtf8())) {
+            std::fprintf(stderr, "the rules did not run to the end on %d lines\n", lines);
+            return -1;
+        }
+        times.push_back(seconds);
+    }
+    return median(times);
+}
+
+// One invoice of 1,000 lines and one of 10,000, each in a run of its own.
+int benchLargeInvoice()
+{
+    QTemporaryDir dir;
+    const double small = validateLines(dir.path(), 1'000, 3);
+    const double large = validateLines(dir.path(), 10'000, 1);
+    if (small < 0 || large < 0) {
+        std::fprintf(stderr, "a run of a large invoice failed\n");
+        return 1;
+    }
+    std::printf("one invoice of 1,000 lines: %.2f s (median of 3)\n", small);
+    std::printf("one invoice of 10,000 lines: %.2f s, %.1f times the 1,000 lines\n", large,
+                large / small);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -73,5 +127,5 @@ int main(int argc, char* argv[])
                 count / batch);
     std::printf("after the start-up of one run: %.1f invoices/s\n",
                 (count - 1) / std::max(0.001, batch - single));
-    return 0;
+    return benchLargeInvoice();
 }
