@@ -196,6 +196,7 @@ private slots:
     void linearRulesKeepTheFindings_data();
     void linearRulesKeepTheFindings();
     void largeInvoiceRunsToTheEnd();
+    void findingOnEveryLineOfALargeInvoice();
 };
 
 void TestAuthorityRules::compilesTheShippedRules()
@@ -580,6 +581,40 @@ void TestAuthorityRules::largeInvoiceRunsToTheEnd()
     QVERIFY2(AuthorityRules::shared().check(doc.get(), RuleType::EFatura, &failures, &error),
              qPrintable(error));
     QVERIFY2(failures.isEmpty(), qPrintable(describe(failures)));
+}
+
+void TestAuthorityRules::findingOnEveryLineOfALargeInvoice()
+{
+    // Each line's unit code is unknown: one finding per line, each at its own line. The skeleton
+    // wrote each location by counting the line's preceding siblings; the program writes it from
+    // the node with each parent's children counted once.
+    const int lines = 10'000;
+    const QString large =
+        withLineCount(builtinSample(DocumentKind::Invoice), lines)
+            .replace(QStringLiteral("unitCode=\"NIU\""), QStringLiteral("unitCode=\"XYZ\""));
+    QVERIFY2(!large.startsWith(kFixtureError), qPrintable(large));
+    XmlDoc doc = parse(large.toUtf8());
+    QVERIFY(doc);
+    QList<RuleFailure> failures;
+    QString error;
+    QVERIFY2(AuthorityRules::shared().check(doc.get(), RuleType::EFatura, &failures, &error),
+             qPrintable(error));
+    QCOMPARE(failures.size(), lines);
+    const QString line = QStringLiteral(
+        "/*[local-name()='Invoice' and "
+        "namespace-uri()='urn:oasis:names:specification:ubl:schema:xsd:Invoice-2']/"
+        "*[local-name()='InvoiceLine' and namespace-uri()='urn:oasis:names:specification:ubl:"
+        "schema:xsd:CommonAggregateComponents-2'][%1]/*[local-name()='InvoicedQuantity' and "
+        "namespace-uri()='urn:oasis:names:specification:ubl:schema:xsd:CommonBasicComponents-2']/"
+        "@unitCode");
+    for (int i : {0, 1, lines / 2, lines - 1}) {
+        const RuleFailure& f = failures.at(i);
+        QCOMPARE(f.location, line.arg(i + 1));
+        QVERIFY(f.message.startsWith(QStringLiteral("Geçersiz unitCode niteliği : 'XYZ'")));
+        QCOMPARE(readablePath(f.node),
+                 QStringLiteral("/Invoice/cac:InvoiceLine[%1]/cbc:InvoicedQuantity/@unitCode")
+                     .arg(i + 1));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestAuthorityRules)
