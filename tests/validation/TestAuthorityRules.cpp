@@ -237,6 +237,22 @@ void TestAuthorityRules::compilesTheShippedRules()
                        "xs:date(current-date())")));
     QVERIFY(adaptations.join(u'\n').contains(QStringLiteral(
         "brisolt-xpath2:step-strings(following-sibling::node(), 'normalize-space(hr:UserID)')")));
+    // Linear evaluation: every check's location is written by the program, the document-wide
+    // version check at each unit code reads a variable, the profile check at each invoice line
+    // the key.
+    const QString linear = rules.linearRewrites().join(u'\n');
+    QVERIFY2(linear.contains(QStringLiteral("484 × location")), qPrintable(linear));
+    QVERIFY2(linear.contains(QStringLiteral("not(//cbc:UBLVersionID = '2.1') or "
+                                            "contains($UnitCodeList, concat(',',.,',')) ⇒ "
+                                            "not($brisolt-document-path-")),
+             qPrintable(linear));
+    QVERIFY2(linear.contains(QStringLiteral(
+                 "not(../cbc:ProfileID='IHRACAT') or string-length(normalize-space(string("
+                 "cbc:InvoicedQuantity))) != 0 ⇒ not(key('brisolt-child', concat(generate-id(..), "
+                 "' urn:oasis:names:specification:ubl:schema:xsd:CommonBasicComponents-2 "
+                 "ProfileID'))='IHRACAT')")),
+             qPrintable(linear));
+    QVERIFY(AuthorityRules(AuthorityRules::Evaluation::AsWritten).linearRewrites().isEmpty());
 }
 
 void TestAuthorityRules::adaptsXPath2Forms_data()
