@@ -34,9 +34,6 @@ constexpr char kMainRules[] = "schematron/UBL-TR_Main_Schematron.xml";
 constexpr char kAbstractExpand[] = "schematron-skeleton/iso_abstract_expand.xsl";
 constexpr char kSvrlSkeleton[] = "schematron-skeleton/iso_svrl_for_xslt1.xsl";
 constexpr int kMaxIncludeDepth = 10;
-// The function that gives a report's location (step 5), in a namespace of this program.
-constexpr char kRulesNs[] = "urn:brisolt:validation:rules";
-constexpr char kRulesPrefix[] = "brisolt-rules";
 
 const xmlChar* xml(const char* s)
 {
@@ -377,6 +374,27 @@ bool inNoNamespace(const xmlNode* n)
 struct RunState {
     std::vector<std::pair<const xmlNode*, QString>> located;
     QHash<const xmlNode*, SiblingPosition> positions;
+    // Element children of each parent met by their namespace URI and local name ("uri\x01name").
+    QHash<const xmlNode*, QHash<QByteArray, std::vector<xmlNodePtr>>> children;
+
+    const std::vector<xmlNodePtr>& childrenNamed(const xmlNode* parent, const QByteArray& name)
+    {
+        auto it = children.find(parent);
+        if (it == children.end()) {
+            it = children.insert(parent, {});
+            for (xmlNodePtr c = parent->children; c; c = c->next) {
+                if (c->type != XML_ELEMENT_NODE)
+                    continue;
+                const char* uri =
+                    c->ns && c->ns->href ? reinterpret_cast<const char*>(c->ns->href) : "";
+                (*it)[uri + QByteArray(1, '\x01') + reinterpret_cast<const char*>(c->name)]
+                    .push_back(c);
+            }
+        }
+        static const std::vector<xmlNodePtr> none;
+        auto found = it->constFind(name);
+        return found == it->constEnd() ? none : *found;
+    }
 
     const SiblingPosition& position(const xmlNode* element)
     {
@@ -486,6 +504,41 @@ void locationFunction(xmlXPathParserContextPtr ctxt, int nargs)
     xmlXPathReturnString(ctxt, xmlStrdup(xml(location.toUtf8().constData())));
 }
 
+// brisolt-rules:children(parents, uri, local): the element children of `parents` whose namespace
+// URI and local name are `uri` and `local`, in document order, from the run's index (each
+// parent's children are read once).
+void childrenFunction(xmlXPathParserContextPtr ctxt, int nargs)
+{
+    if (nargs != 3) {
+        xmlXPathSetArityError(ctxt);
+        return;
+    }
+    xmlChar* local = xmlXPathPopString(ctxt);
+    xmlChar* uri = xmlXPathPopString(ctxt);
+    xmlNodeSetPtr parents = xmlXPathPopNodeSet(ctxt);
+    const QByteArray name = QByteArray(reinterpret_cast<const char*>(uri ? uri : xml(""))) +
+                            '\x01' + reinterpret_cast<const char*>(local ? local : xml(""));
+    xmlFree(local);
+    xmlFree(uri);
+    xsltTransformContextPtr transform = xsltXPathGetTransformContext(ctxt);
+    auto* run = transform ? static_cast<RunState*>(transform->_private) : nullptr;
+    if (ctxt->error || !run) {
+        xmlXPathFreeNodeSet(parents);
+        xmlXPathSetError(ctxt, XPATH_INVALID_TYPE);
+        return;
+    }
+    xmlNodeSetPtr result = xmlXPathNodeSetCreate(nullptr);
+    for (int i = 0; parents && i < parents->nodeNr; ++i) {
+        const xmlNode* parent = parents->nodeTab[i];
+        if (parent->type != XML_ELEMENT_NODE && parent->type != XML_DOCUMENT_NODE)
+            continue; // an attribute or a text has no element children
+        for (xmlNodePtr c : run->childrenNamed(parent, name))
+            xmlXPathNodeSetAddUnique(result, c);
+    }
+    xmlXPathFreeNodeSet(parents);
+    valuePush(ctxt, xmlXPathWrapNodeSet(result));
+}
+
 // The location attributes of the reports: their template call becomes locationFunction().
 int computeLocationsInProgram(xmlNodePtr n)
 {
@@ -516,17 +569,13 @@ int computeLocationsInProgram(xmlNodePtr n)
 
 // Step 5: the checks' expressions of the templates (not the stylesheet's own variables, which
 // run once) with their document-wide paths in variables and their parents' child steps looked
-// up in a key. Returns false when a name the rewrite needs is taken.
-bool makeLinear(xmlNodePtr root, QStringList* rewrites, QString* error)
+// up in the run's index of children; the reports' locations written by the program.
+void makeLinear(xmlNodePtr root, QStringList* rewrites)
 {
     QSet<QString> globals;
     for (xmlNodePtr n = root->children; n; n = n->next) {
         if (isElement(n, kXslNs, "variable") || isElement(n, kXslNs, "param"))
             globals.insert(attribute(n, "name"));
-        if (isElement(n, kXslNs, "key") && attribute(n, "name") == QLatin1String(kChildKeyName)) {
-            *error = QStringLiteral("%1 anahtarı zaten var").arg(QLatin1String(kChildKeyName));
-            return false;
-        }
     }
     QHash<QString, QString> variables; // path → variable name
     QStringList order;
@@ -542,7 +591,6 @@ bool makeLinear(xmlNodePtr root, QStringList* rewrites, QString* error)
         }
         return *it;
     };
-    bool keyed = false;
     std::function<void(xmlNodePtr)> walk = [&](xmlNodePtr n) {
         for (; n; n = n->next) {
             if (n->type != XML_ELEMENT_NODE)
@@ -556,11 +604,10 @@ bool makeLinear(xmlNodePtr root, QStringList* rewrites, QString* error)
                     const QString value = attribute(n, name);
                     if (value.isEmpty())
                         continue;
-                    const QString keyedValue = keyParentSteps(value, namespaceOf);
-                    const QString linear = hoistDocumentPaths(keyedValue, variableFor, globals);
+                    const QString indexed = indexParentSteps(value, namespaceOf);
+                    const QString linear = hoistDocumentPaths(indexed, variableFor, globals);
                     if (linear == value)
                         continue;
-                    keyed = keyed || keyedValue != value;
                     xmlSetProp(n, xml(name), xml(linear.toUtf8().constData()));
                     rewrites->append(value.simplified() + QStringLiteral(" ⇒ ") +
                                      linear.simplified());
@@ -580,21 +627,13 @@ bool makeLinear(xmlNodePtr root, QStringList* rewrites, QString* error)
         xmlSetProp(v, xml("select"), xml(path.toUtf8().constData()));
         xmlAddChild(root, v);
     }
+    xmlNewNs(root, xml(kRulesNamespace), xml(kRulesPrefix));
     const int locations = computeLocationsInProgram(root->children);
     if (locations > 0) {
-        xmlNewNs(root, xml(kRulesNs), xml(kRulesPrefix));
         rewrites->append(QStringLiteral("%1 × location: schematron-get-full-path ⇒ %2:location(.)")
                              .arg(locations)
                              .arg(QLatin1String(kRulesPrefix)));
     }
-    if (keyed) {
-        xmlNodePtr key = xmlNewDocNode(root->doc, root->ns, xml("key"), nullptr);
-        xmlSetProp(key, xml("name"), xml(kChildKeyName));
-        xmlSetProp(key, xml("match"), xml("*"));
-        xmlSetProp(key, xml("use"), xml(kChildKeyUse));
-        xmlAddChild(root, key);
-    }
-    return true;
 }
 
 } // namespace
@@ -684,10 +723,8 @@ AuthorityRules::AuthorityRules(Evaluation evaluation) : m_compiled(std::make_uni
                         countElements(root, kSvrlNs, "successful-report");
 
     // 5. Linear evaluation.
-    if (evaluation == Evaluation::Linear && !makeLinear(root, &m_linearRewrites, &error)) {
-        fail(error);
-        return;
-    }
+    if (evaluation == Evaluation::Linear)
+        makeLinear(root, &m_linearRewrites);
     // 6. Compilation.
     Stylesheet style(xsltParseStylesheetDoc(generated.get()));
     if (!style) {
@@ -763,11 +800,12 @@ bool AuthorityRules::check(_xmlDoc* document, RuleType type, QList<RuleFailure>*
     QString reason;
     const QByteArray typeValue = '\'' + ruleTypeName(type).toLatin1() + '\'';
     RunState run;
-    XmlDoc report = transform(m_compiled->style.get(), document, {"type", typeValue}, &reason, &run,
-                              [](xmlXPathContextPtr xpath) {
-                                  xmlXPathRegisterFuncNS(xpath, xml("location"), xml(kRulesNs),
-                                                         &locationFunction);
-                              });
+    XmlDoc report = transform(
+        m_compiled->style.get(), document, {"type", typeValue}, &reason, &run,
+        [](xmlXPathContextPtr xpath) {
+            xmlXPathRegisterFuncNS(xpath, xml("location"), xml(kRulesNamespace), &locationFunction);
+            xmlXPathRegisterFuncNS(xpath, xml("children"), xml(kRulesNamespace), &childrenFunction);
+        });
     if (!report) {
         QStringList detail = messages.messages();
         *error = QStringLiteral("Kurallar çalıştırılamadı: %1").arg(reason);

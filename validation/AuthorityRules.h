@@ -48,7 +48,8 @@ QString readablePath(const _xmlNode* node, const _xmlNode* top = nullptr);
 //    (the skeleton writes "/@name" alone);
 // 5. the checks are made to cost the same at every node, whatever the size of the document
 //    (RulePaths.h): paths from the root become variables evaluated once per run, and a parent's
-//    child step ("../cbc:ProfileID" from each invoice line) a key lookup; the location of a
+//    child step ("../cbc:ProfileID" from each invoice line) a lookup in an index of each
+//    parent's children, built by this program once per parent and run; the location of a
 //    report is written by this program from the node (the same text as the skeleton's template,
 //    which counts the node's preceding siblings at every level) and the node kept with it;
 // 6. libxslt compiles it. matches(), exists(), current-date() and xs:date() are supplied at run

@@ -284,8 +284,8 @@ QString hoistDocumentPaths(const QString& expression,
     return edits.isEmpty() ? expression : replaced(expression, edits);
 }
 
-QString keyParentSteps(const QString& expression,
-                       const std::function<QString(const QString& prefix)>& namespaceOf)
+QString indexParentSteps(const QString& expression,
+                         const std::function<QString(const QString& prefix)>& namespaceOf)
 {
     QList<Token> t;
     if (!tokenize(expression, &t))
@@ -316,13 +316,13 @@ QString keyParentSteps(const QString& expression,
         QString uri; // an unprefixed name is in no namespace
         if (colon >= 0) {
             uri = namespaceOf(qname.left(colon));
-            if (uri.isNull() || uri.contains(u'\'') || uri.contains(u' '))
+            if (uri.isNull() || uri.contains(u'\''))
                 continue;
         }
         const QString parents = expression.mid(t[i].start, t[j - 1].end - t[i].start);
         edits.append({{t[i].start, t[name].end},
-                      QStringLiteral("key('%1', concat(generate-id(%2), ' %3 %4'))")
-                          .arg(QLatin1String(kChildKeyName), parents, uri, local)});
+                      QStringLiteral("%1(%2, '%3', '%4')")
+                          .arg(QLatin1String(kChildrenFunction), parents, uri, local)});
         i = name;
     }
     return edits.isEmpty() ? expression : replaced(expression, edits);

@@ -16,17 +16,19 @@ namespace brisolt::validation {
 //   once per run, and the expression reads the variable.
 // - A path that starts at a parent ("../cbc:ProfileID", "../../../cac:InvoiceLine/...") walks
 //   every child of that parent; from each of n lines of an invoice that is n steps, n² in all.
-//   keyParentSteps() turns the parent's first child step into a lookup in the key named
-//   kChildKeyName (kChildKeyUse: each element under its parent's generated id and its expanded
-//   name), which gives the same elements in the same (document) order; the step's predicates
-//   and the steps after it stay as they are.
+//   indexParentSteps() turns the parent's first child step into a call of kChildrenFunction
+//   (its children of one expanded name, from an index of each parent's children that the
+//   program builds once per parent and run), which gives the same elements in the same
+//   (document) order; the step's predicates and the steps after it stay as they are.
 //
 // Both work on tokens (XPath 1.0's lexical rules, string literals and the "*", operator-name
 // ambiguities included) and leave alone what they do not fully recognise.
 
-inline constexpr char kChildKeyName[] = "brisolt-child";
-inline constexpr char kChildKeyUse[] =
-    "concat(generate-id(..), ' ', namespace-uri(), ' ', local-name())";
+// The namespace of the functions the program supplies to the rewritten checks.
+inline constexpr char kRulesNamespace[] = "urn:brisolt:validation:rules";
+inline constexpr char kRulesPrefix[] = "brisolt-rules";
+// kChildrenFunction(parents, 'namespace URI', 'local name')
+inline constexpr char kChildrenFunction[] = "brisolt-rules:children";
 
 // `variableFor` names the stylesheet variable for an absolute path (the caller defines it).
 // A path is moved only when its predicates read no context of their own: no current() and no
@@ -37,7 +39,7 @@ QString hoistDocumentPaths(const QString& expression,
 
 // `namespaceOf` gives the namespace URI bound to a prefix, or a null string when the prefix is
 // not bound (the step is then left as it is).
-QString keyParentSteps(const QString& expression,
-                       const std::function<QString(const QString& prefix)>& namespaceOf);
+QString indexParentSteps(const QString& expression,
+                         const std::function<QString(const QString& prefix)>& namespaceOf);
 
 } // namespace brisolt::validation

@@ -191,8 +191,8 @@ private slots:
     void envelopeRulesRun();
     void hoistsDocumentPaths_data();
     void hoistsDocumentPaths();
-    void keysParentSteps_data();
-    void keysParentSteps();
+    void indexesParentSteps_data();
+    void indexesParentSteps();
     void linearRulesKeepTheFindings_data();
     void linearRulesKeepTheFindings();
     void largeInvoiceRunsToTheEnd();
@@ -239,7 +239,7 @@ void TestAuthorityRules::compilesTheShippedRules()
         "brisolt-xpath2:step-strings(following-sibling::node(), 'normalize-space(hr:UserID)')")));
     // Linear evaluation: every check's location is written by the program, the document-wide
     // version check at each unit code reads a variable, the profile check at each invoice line
-    // the key.
+    // the index of children.
     const QString linear = rules.linearRewrites().join(u'\n');
     QVERIFY2(linear.contains(QStringLiteral("484 × location")), qPrintable(linear));
     QVERIFY2(linear.contains(QStringLiteral("not(//cbc:UBLVersionID = '2.1') or "
@@ -248,9 +248,9 @@ void TestAuthorityRules::compilesTheShippedRules()
              qPrintable(linear));
     QVERIFY2(linear.contains(QStringLiteral(
                  "not(../cbc:ProfileID='IHRACAT') or string-length(normalize-space(string("
-                 "cbc:InvoicedQuantity))) != 0 ⇒ not(key('brisolt-child', concat(generate-id(..), "
-                 "' urn:oasis:names:specification:ubl:schema:xsd:CommonBasicComponents-2 "
-                 "ProfileID'))='IHRACAT')")),
+                 "cbc:InvoicedQuantity))) != 0 ⇒ not(brisolt-rules:children(.., "
+                 "'urn:oasis:names:specification:ubl:schema:xsd:CommonBasicComponents-2', "
+                 "'ProfileID')='IHRACAT')")),
              qPrintable(linear));
     QVERIFY(AuthorityRules(AuthorityRules::Evaluation::AsWritten).linearRewrites().isEmpty());
 }
@@ -469,27 +469,27 @@ void TestAuthorityRules::hoistsDocumentPaths()
              hoisted);
 }
 
-void TestAuthorityRules::keysParentSteps_data()
+void TestAuthorityRules::indexesParentSteps_data()
 {
     QTest::addColumn<QString>("expression");
-    QTest::addColumn<QString>("keyed");
-    const QString key = QStringLiteral("key('brisolt-child', concat(generate-id(%1), ' %2 %3'))");
+    QTest::addColumn<QString>("indexed");
+    const QString call = QStringLiteral("brisolt-rules:children(%1, '%2', '%3')");
     QTest::newRow("parent's child")
         << QStringLiteral("not(../cbc:ProfileID='IHRACAT')")
-        << QStringLiteral("not(%1='IHRACAT')").arg(key.arg(u"..", u"urn:b", u"ProfileID"));
+        << QStringLiteral("not(%1='IHRACAT')").arg(call.arg(u"..", u"urn:b", u"ProfileID"));
     QTest::newRow("ancestor's child, predicate and steps after it")
         << QStringLiteral("count(../../../cac:L/cac:D[cbc:ID = 'x']/cbc:ID)")
         << QStringLiteral("count(%1/cac:D[cbc:ID = 'x']/cbc:ID)")
-               .arg(key.arg(u"../../..", u"urn:a", u"L"));
+               .arg(call.arg(u"../../..", u"urn:a", u"L"));
     QTest::newRow("no namespace")
         << QStringLiteral("not(../ElementType='INVOICE')")
-        << QStringLiteral("not(%1='INVOICE')").arg(key.arg(u"..", u"", u"ElementType"));
+        << QStringLiteral("not(%1='INVOICE')").arg(call.arg(u"..", u"", u"ElementType"));
     QTest::newRow("function argument")
         << QStringLiteral("concat(',',../cbc:InvoiceTypeCode,',')")
-        << QStringLiteral("concat(',',%1,',')").arg(key.arg(u"..", u"urn:b", u"InvoiceTypeCode"));
+        << QStringLiteral("concat(',',%1,',')").arg(call.arg(u"..", u"urn:b", u"InvoiceTypeCode"));
     QTest::newRow("after an operator name")
         << QStringLiteral("a and ../cbc:X")
-        << QStringLiteral("a and %1").arg(key.arg(u"..", u"urn:b", u"X"));
+        << QStringLiteral("a and %1").arg(call.arg(u"..", u"urn:b", u"X"));
     QTest::newRow("a parent inside a path stays")
         << QStringLiteral("cac:A/../cbc:X | //y/../cbc:X")
         << QStringLiteral("cac:A/../cbc:X | //y/../cbc:X");
@@ -502,16 +502,16 @@ void TestAuthorityRules::keysParentSteps_data()
         << QStringLiteral("x = '../cbc:X'") << QStringLiteral("x = '../cbc:X'");
 }
 
-void TestAuthorityRules::keysParentSteps()
+void TestAuthorityRules::indexesParentSteps()
 {
     QFETCH(QString, expression);
-    QFETCH(QString, keyed);
+    QFETCH(QString, indexed);
     const auto namespaceOf = [](const QString& prefix) {
         return prefix == u"cac"   ? QStringLiteral("urn:a")
                : prefix == u"cbc" ? QStringLiteral("urn:b")
                                   : QString();
     };
-    QCOMPARE(keyParentSteps(expression, namespaceOf), keyed);
+    QCOMPARE(indexParentSteps(expression, namespaceOf), indexed);
 }
 
 void TestAuthorityRules::linearRulesKeepTheFindings_data()
