@@ -226,6 +226,9 @@ void TestValidate::unknownElementIsASchemaError()
                     QStringLiteral("</cbc:ProfileID>\n\t<cbc:Renk>mavi</cbc:Renk>"));
     const int line = int(bytes.left(bytes.indexOf("<cbc:Renk>")).count('\n')) + 1;
     const Run run = validateJson({write(QStringLiteral("unknown-element.xml"), bytes)});
+    // The schemas come from the program's embedded resources: a build whose resource object was
+    // compiled from a half-written rcc source has none, and says "Şemalar derlenemedi".
+    QVERIFY2(!run.err.contains(QStringLiteral("derlenemedi")), qPrintable(run.err));
     QCOMPARE(run.exitCode, 1);
     const QJsonObject schema =
         run.json.first().toObject().value(QStringLiteral("schema")).toObject();
