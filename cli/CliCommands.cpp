@@ -23,11 +23,11 @@ bool checkInputFile(const QString& what, const QString& path, QString* error)
 {
     const QFileInfo info(path);
     if (!info.exists())
-        return fail(error, QStringLiteral("%1 not found: %2").arg(what, nativePath(path)));
+        return fail(error, QStringLiteral("%1 bulunamadı: %2").arg(what, nativePath(path)));
     if (!info.isFile())
-        return fail(error, QStringLiteral("%1 is not a file: %2").arg(what, nativePath(path)));
+        return fail(error, QStringLiteral("%1 bir dosya değil: %2").arg(what, nativePath(path)));
     if (!info.isReadable())
-        return fail(error, QStringLiteral("%1 cannot be read: %2").arg(what, nativePath(path)));
+        return fail(error, QStringLiteral("%1 okunamıyor: %2").arg(what, nativePath(path)));
     return true;
 }
 
@@ -41,9 +41,8 @@ bool templateFileFor(const DesignRequest& request, QString* templateFile, QStrin
         return true;
     }
     if (!request.programFolder.isEmpty() && !QFileInfo(request.programFolder).isDir())
-        return fail(
-            error,
-            QStringLiteral("program folder not found: %1").arg(nativePath(request.programFolder)));
+        return fail(error, QStringLiteral("program klasörü bulunamadı: %1")
+                               .arg(nativePath(request.programFolder)));
     const ProgramFolderChoice folder = programFolderInUse(request.programFolder);
     const QString own = templateFilePath(
         designFolderPaths(activeFolderPaths(folder.folder, defaultBackupFolder())), request.kind);
@@ -63,16 +62,16 @@ QByteArray textFileBytes(const QString& text)
 bool runDesign(const DesignRequest& request, MessageBoxes& messages, QString* error)
 {
     if (!request.settings.edtLogoImage.isEmpty() &&
-        !checkInputFile(QStringLiteral("logo picture"), request.settings.edtLogoImage, error))
+        !checkInputFile(QStringLiteral("logo resmi"), request.settings.edtLogoImage, error))
         return false;
     if (!request.settings.edtImzaImage.isEmpty() &&
-        !checkInputFile(QStringLiteral("signature picture"), request.settings.edtImzaImage, error))
+        !checkInputFile(QStringLiteral("imza resmi"), request.settings.edtImzaImage, error))
         return false;
     QString templateFile;
     if (!templateFileFor(request, &templateFile, error))
         return false;
     if (!templateFile.isEmpty() &&
-        !checkInputFile(QStringLiteral("template file"), templateFile, error))
+        !checkInputFile(QStringLiteral("şablon dosyası"), templateFile, error))
         return false;
 
     // The template is read the way the window reads its template file, built-in copy and all.
@@ -97,8 +96,8 @@ bool runDesign(const DesignRequest& request, MessageBoxes& messages, QString* er
     const QByteArray bytes = textFileBytes(designed.value());
     QString problem;
     if (!checkDesignUsable(bytes, request.kind, &problem, templateFile.isEmpty()))
-        return fail(error, QStringLiteral("the design is not a usable stylesheet, nothing was "
-                                          "written: ") +
+        return fail(error, QStringLiteral("tasarım kullanılabilir bir stil dosyası değil, bir "
+                                          "şey yazılmadı: ") +
                                problem);
     return writeFileAtomically(request.out, bytes).report(error);
 }

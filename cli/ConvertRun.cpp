@@ -152,7 +152,7 @@ void ConvertRun::skip(const QString& name, const QString& reason)
     ++m_skipped;
     if (m_progressShown)
         printText(m_messages, QStringLiteral("\r\x1b[K"));
-    printText(m_messages, QStringLiteral("brisolt-cli: skipped %1: %2\n")
+    printText(m_messages, QStringLiteral("brisolt-cli: atlandı: %1: %2\n")
                               .arg(escapedName(name), escapedName(oneLineOf(reason))));
     showProgress();
 }
@@ -161,7 +161,7 @@ void ConvertRun::warn(const QString& name, const QString& warning)
 {
     if (m_progressShown)
         printText(m_messages, QStringLiteral("\r\x1b[K"));
-    printText(m_messages, QStringLiteral("brisolt-cli: warning: %1: %2\n")
+    printText(m_messages, QStringLiteral("brisolt-cli: uyarı: %1: %2\n")
                               .arg(escapedName(name), escapedName(oneLineOf(warning))));
     showProgress();
 }
@@ -307,7 +307,8 @@ void ConvertRun::exported(Slot& slot, quint64 generation, const PageExportResult
     if (!result.ok) {
         QString text = result.error;
         if (!result.scriptErrors.isEmpty())
-            text += QStringLiteral(" (page script: %1)").arg(result.scriptErrors.first());
+            text += QStringLiteral(" (sayfanın betiği hata verdi. Ayrıntı: %1)")
+                        .arg(result.scriptErrors.first());
         fail(job->displayName, text);
     } else if (writeOutputs(*job, result)) {
         const QString warning = exportWarningText(result);
@@ -333,8 +334,7 @@ int ConvertRun::run()
 {
     m_clock.start();
     if (!QDir().mkpath(m_request.outDir)) {
-        printText(m_messages, QStringLiteral("brisolt-cli: %1: the output folder cannot be "
-                                             "created\n")
+        printText(m_messages, QStringLiteral("brisolt-cli: %1: çıktı klasörü oluşturulamadı\n")
                                   .arg(QDir::toNativeSeparators(m_request.outDir)));
         return kExitError;
     }

@@ -107,8 +107,16 @@ QString toJson(const DocumentValidation& r)
 int runValidate(const ValidateRequest& request, FILE* out, FILE* messages)
 {
     if (!request.trustedRoots.isEmpty() && !QFileInfo(request.trustedRoots).isDir()) {
-        printText(messages, QStringLiteral("brisolt-cli: --trusted-roots: no such folder: %1\n")
+        printText(messages, QStringLiteral("brisolt-cli: --trusted-roots: klasör bulunamadı: %1\n")
                                 .arg(request.trustedRoots));
+        return kExitUsage;
+    }
+    // Roots were asked for: a folder without one would leave every chain unchecked.
+    if (!request.trustedRoots.isEmpty() &&
+        validation::trustedRootCount(request.trustedRoots) == 0) {
+        printText(messages,
+                  QStringLiteral("brisolt-cli: --trusted-roots: klasörde kök sertifika yok: %1\n")
+                      .arg(request.trustedRoots));
         return kExitUsage;
     }
     // Compiled once, before the workers start, so a broken build of them is one message; the

@@ -13,7 +13,7 @@ namespace brisolt::cli {
 // Inputs that cannot be read and documents that are no UBL-TR documents are named on `messages`,
 // with a summary. Returns kExitOk when every document passed every check and carries a valid
 // signature, kExitError otherwise (any finding, an unsigned document, an unreadable input), and
-// kExitUsage when the trusted-roots folder does not exist.
+// kExitUsage when the trusted-roots folder does not exist or holds no certificate.
 int runValidate(const ValidateRequest& request, FILE* out, FILE* messages);
 
 } // namespace brisolt::cli

@@ -95,7 +95,7 @@ bool outputFoldersExist(const RenderRequest& request, QString* error)
             continue;
         const QDir folder = QFileInfo(out).absoluteDir();
         if (!folder.exists()) {
-            *error = QStringLiteral("%1: the folder does not exist").arg(nativePath(out));
+            *error = QStringLiteral("%1: klasör bulunamadı").arg(nativePath(out));
             return false;
         }
     }
@@ -166,13 +166,13 @@ int runRender(const RenderRequest& request)
         return failWith(error);
     const QString warning = exportWarningText(web);
     if (!warning.isEmpty())
-        printLines(g_messages, QStringLiteral("brisolt-cli: warning: %1: %2")
+        printLines(g_messages, QStringLiteral("brisolt-cli: uyarı: %1: %2")
                                    .arg(oneLine(nativePath(request.xml)), oneLine(warning)));
     if (page.kind == RenderKind::XmlTree)
         printLines(g_messages,
-                   QStringLiteral("brisolt-cli: note: the document names no stylesheet, so the "
-                                  "page shows its XML tree; `brisolt-cli convert` shows it with "
-                                  "its own or the built-in stylesheet"));
+                   QStringLiteral("brisolt-cli: not: belge bir stil dosyası adlandırmıyor, sayfa "
+                                  "XML ağacını gösteriyor; `brisolt-cli convert` onu kendi ya da "
+                                  "yerleşik stil dosyasıyla gösterir"));
     return kExitOk;
 }
 

@@ -20,14 +20,30 @@ bool isReservedName(const QString& name)
            base.at(3) >= QLatin1Char('1') && base.at(3) <= QLatin1Char('9');
 }
 
+// The bidirectional controls: embeddings and overrides (U+202A..U+202E), isolates
+// (U+2066..U+2069) and the marks (U+200E, U+200F, U+061C). A right-to-left override in a
+// number would show "FAT\u202Efdp.exe" as "FATexe.pdf" in a file manager.
+bool isBidiControl(QChar c)
+{
+    const char16_t u = c.unicode();
+    return (u >= 0x202A && u <= 0x202E) || (u >= 0x2066 && u <= 0x2069) || u == 0x200E ||
+           u == 0x200F || u == 0x061C;
+}
+
 } // namespace
 
 QString safeFileName(const QString& name)
 {
     static const QString unsafe = QStringLiteral("/\\:*?\"<>|");
+    QString kept;
+    kept.reserve(name.size());
+    for (const QChar c : name) {
+        if (!isBidiControl(c))
+            kept.append(c);
+    }
     QString safe;
-    safe.reserve(name.size());
-    for (const QChar c : name.trimmed())
+    safe.reserve(kept.size());
+    for (const QChar c : kept.trimmed())
         safe.append(c.unicode() < 32 || c.unicode() == 127 || unsafe.contains(c) ? QChar(u'_') : c);
     if (safe.size() > kMaxNameLength)
         safe.truncate(kMaxNameLength);

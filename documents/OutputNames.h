@@ -9,6 +9,7 @@ namespace brisolt {
 
 // A document number made safe as a file name on every platform: characters that Windows or a
 // POSIX system refuses or reads specially (/ \ : * ? " < > |, control characters) become "_",
+// bidirectional control characters (which would show the name in another order) are dropped,
 // dots and spaces at the end are dropped, names the system reserves (CON, NUL, COM1, ...) get a
 // "_" in front, and the result is at most 120 characters long. Empty when nothing is left.
 QString safeFileName(const QString& name);

@@ -488,7 +488,9 @@ XmlDoc parseXmlSafely(const QByteArray& bytes, const QString& documentUrl,
         return fail(QStringLiteral("out of memory"));
     // Never XML_PARSE_NOENT, DTDLOAD, DTDATTR, DTDVALID, XINCLUDE or HUGE: no substitution by
     // the parser, no file besides this one, and the library's limits on sizes and depth.
-    const int parseOptions = XML_PARSE_NONET | (options.mergeCdata ? XML_PARSE_NOCDATA : 0);
+    // BIG_LINES keeps line numbers past 65,535 (xmlGetLineNo reads them), for the messages.
+    const int parseOptions =
+        XML_PARSE_NONET | XML_PARSE_BIG_LINES | (options.mergeCdata ? XML_PARSE_NOCDATA : 0);
     const QByteArray url = documentUrl.toUtf8();
     xmlDocPtr raw =
         xmlCtxtReadMemory(ctxt, bytes.constData(), int(bytes.size()),

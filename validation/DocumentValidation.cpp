@@ -137,7 +137,8 @@ bool DocumentValidation::signatureHasFinding() const
     case Status::Unverifiable:
         return true;
     case Status::Valid:
-        return !signature.certificateValidAtSigning || !signature.matchesSupplier;
+        return !signature.certificateValidAtSigning || !signature.matchesSupplier ||
+               (signature.rootsConfigured && !signature.trusted);
     case Status::Absent:
         return false;
     }
@@ -191,9 +192,14 @@ QStringList DocumentValidation::detailLines() const
                      .arg(s.signingTime, s.certificateValidAtSigning
                                              ? QStringLiteral("sertifika o an geçerli")
                                              : QStringLiteral("sertifika o an geçerli değil"));
-    if (s.status == Status::Valid)
-        parts << (s.trusted ? QStringLiteral("sertifika zinciri güvenilir bir köke ulaşıyor")
-                            : QStringLiteral("kök sertifika doğrulanmadı"));
+    if (s.status == Status::Valid) {
+        if (!s.rootsConfigured)
+            parts << QStringLiteral("güvenilen kök sertifika tanımlanmadı; zincir denetlenmedi");
+        else if (s.trusted)
+            parts << QStringLiteral("sertifika zinciri güvenilir bir köke ulaşıyor");
+        else
+            parts << QStringLiteral("imzacının sertifikası güvenilen bir köke bağlanmıyor");
+    }
     lines << QStringLiteral("İmza %1").arg(statusText(s.status)) +
                  (parts.isEmpty() ? QString()
                                   : QStringLiteral(": ") + parts.join(QStringLiteral("; ")));

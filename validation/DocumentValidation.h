@@ -39,7 +39,8 @@ struct DocumentValidation {
     bool schemaValid() const { return schemaErrors.isEmpty(); }
     bool rulesValid() const { return ruleFailures.isEmpty() && rulesError.isEmpty(); }
     // A signature that did not verify (invalid, unverifiable), was made outside its
-    // certificate's validity, or by someone other than the document's issuer.
+    // certificate's validity, by someone other than the document's issuer, or, when trusted
+    // roots are configured, by a certificate whose chain does not reach one of them.
     bool signatureHasFinding() const;
     // Schema errors, rule failures and a signature finding, each one.
     int findingCount() const;
@@ -51,15 +52,16 @@ struct DocumentValidation {
 
     // The verdict in Turkish: "✓ Geçerli", "✗ 3 bulgu" or "İmzasız".
     QString verdict() const;
-    // The findings as Turkish lines, then a note on the signature ("İmza geçerli: ..., kök
-    // sertifika doğrulanmadı").
+    // The findings as Turkish lines, then a note on the signature ("İmza geçerli: ...;
+    // güvenilen kök sertifika tanımlanmadı; zincir denetlenmedi").
     QStringList detailLines() const;
 };
 
 struct ValidationOptions {
     // The rules' `type`; none: "earchive" for an invoice of profile EARSIVFATURA, else "efatura".
     std::optional<RuleType> type;
-    // Trusted root certificates for the signature's chain; empty: none.
+    // Trusted root certificates for the signature's chain; empty, or a folder without a
+    // certificate: none configured, and the chain is not checked.
     QString trustedRootsDir;
 };
 

@@ -7,6 +7,8 @@
 #include <libxml/xmlerror.h>
 #include <libxml/xmlschemas.h>
 
+#include <algorithm>
+
 namespace brisolt::validation {
 
 namespace {
@@ -103,7 +105,10 @@ void collectValidationError(void* context, xmlErrorPtr error)
     SchemaError e;
     const xmlNode* node = static_cast<const xmlNode*>(error->node);
     e.node = node;
-    e.line = error->line > 0 ? error->line : (node ? int(xmlGetLineNo(node)) : 0);
+    // The node's line, which xmlGetLineNo reads past 65,535 too (the parse keeps big lines);
+    // the error's own line when there is no node.
+    const long nodeLine = node ? xmlGetLineNo(node) : -1;
+    e.line = nodeLine > 0 ? int(nodeLine) : std::max(error->line, 0);
     const QString detail = QString::fromUtf8(error->message ? error->message : "").trimmed();
     e.message = leadFor(error->code) + QStringLiteral(": ") + detail;
     collector->errors->append(e);

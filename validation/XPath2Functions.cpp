@@ -14,6 +14,7 @@
 #include <libxslt/xsltutils.h>
 
 #include <cmath>
+#include <memory>
 
 namespace brisolt::validation {
 
@@ -39,49 +40,237 @@ void raise(xmlXPathParserContextPtr ctxt, const QString& message)
     ctxt->error = XPATH_EXPR_ERROR;
 }
 
-// XPath 2.0 reads "$" as the end of the string (without the m flag); PCRE also lets it match
-// before a final line feed, so a bare "$" outside a character class becomes "\z" there.
-QString toPcre(const QString& pattern, bool multiline)
+// The sets of the XML Schema multi-character escapes in PCRE2 class syntax (the content of a
+// "[...]"). \s is the four XML white-space characters only; \w is every character but
+// punctuation, separators and "other" (so "_" is no word character, "+" and "$" are); \i and \c
+// take the XML name characters as Unicode letters, digits and marks.
+constexpr char16_t kSpaceSet[] = u"\\x{20}\\t\\n\\r";
+constexpr char16_t kNonWordSet[] = u"\\p{P}\\p{Z}\\p{C}";
+constexpr char16_t kDigitSet[] = u"\\p{Nd}";
+constexpr char16_t kNameStartSet[] = u"\\p{L}_:";
+constexpr char16_t kNameSet[] = u"\\p{L}\\p{Nd}\\p{Mn}\\p{Mc}\\x{B7}_:.\\-";
+
+// One character class of the pattern: the members that PCRE2 can list in a class, the sets
+// whose complement is a member (a negated escape such as \S inside "[...]"), whether the class
+// is negated, and a class subtracted from it ("[a-z-[aeiou]]").
+struct CharClass {
+    QString members;
+    QStringList complements;
+    bool negated = false;
+    std::unique_ptr<CharClass> subtracted;
+
+    // A PCRE2 expression that matches one character of the class.
+    QString expression() const
+    {
+        QString positive;
+        if (complements.isEmpty()) {
+            positive =
+                QStringLiteral("[%1%2]").arg(negated ? QStringLiteral("^") : QString(), members);
+            if (!subtracted)
+                return positive;
+            return QStringLiteral("(?:(?!%1)%2)").arg(subtracted->expression(), positive);
+        }
+        QStringList alternatives;
+        if (!members.isEmpty())
+            alternatives << u'[' + members + u']';
+        for (const QString& set : complements)
+            alternatives << QStringLiteral("[^%1]").arg(set);
+        const QString any = QStringLiteral("(?:%1)").arg(alternatives.join(u'|'));
+        QString guard = negated ? any : QString();
+        if (subtracted)
+            guard = guard.isEmpty() ? subtracted->expression()
+                                    : QStringLiteral("%1|%2").arg(guard, subtracted->expression());
+        if (guard.isEmpty())
+            return any;
+        return QStringLiteral("(?:(?!%1)%2)").arg(guard, negated ? QStringLiteral("(?s:.)") : any);
+    }
+};
+
+// Reads the class that starts after "[" at `i`; `i` ends after its "]". False when it does not
+// end.
+bool readClass(const QString& pattern, qsizetype& i, CharClass* out)
 {
-    if (multiline)
-        return pattern;
-    QString out;
-    bool inClass = false;
-    for (qsizetype i = 0; i < pattern.size(); ++i) {
+    if (i < pattern.size() && pattern.at(i) == u'^') {
+        out->negated = true;
+        ++i;
+    }
+    while (i < pattern.size()) {
         const QChar c = pattern.at(i);
+        if (c == u']') {
+            ++i;
+            return true;
+        }
+        if (c == u'-' && i + 1 < pattern.size() && pattern.at(i + 1) == u'[') {
+            i += 2;
+            out->subtracted = std::make_unique<CharClass>();
+            if (!readClass(pattern, i, out->subtracted.get()))
+                return false;
+            // The subtraction is the last part of its class.
+            if (i >= pattern.size() || pattern.at(i) != u']')
+                return false;
+            ++i;
+            return true;
+        }
         if (c == u'\\' && i + 1 < pattern.size()) {
-            out += c;
-            out += pattern.at(++i);
+            const QChar e = pattern.at(i + 1);
+            i += 2;
+            switch (e.unicode()) {
+            case u's':
+                out->members += QString::fromUtf16(kSpaceSet);
+                break;
+            case u'S':
+                out->complements << QString::fromUtf16(kSpaceSet);
+                break;
+            case u'd':
+                out->members += QString::fromUtf16(kDigitSet);
+                break;
+            case u'D':
+                out->members += QStringLiteral("\\P{Nd}");
+                break;
+            case u'w':
+                out->complements << QString::fromUtf16(kNonWordSet);
+                break;
+            case u'W':
+                out->members += QString::fromUtf16(kNonWordSet);
+                break;
+            case u'i':
+                out->members += QString::fromUtf16(kNameStartSet);
+                break;
+            case u'I':
+                out->complements << QString::fromUtf16(kNameStartSet);
+                break;
+            case u'c':
+                out->members += QString::fromUtf16(kNameSet);
+                break;
+            case u'C':
+                out->complements << QString::fromUtf16(kNameSet);
+                break;
+            default:
+                out->members += u'\\';
+                out->members += e;
+                break;
+            }
             continue;
         }
-        if (c == u'[')
-            inClass = true;
-        else if (c == u']')
-            inClass = false;
-        if (c == u'$' && !inClass)
-            out += QStringLiteral("\\z");
+        // "[" is no POSIX class opener here: it is taken as itself.
+        out->members += c == u'[' ? QStringLiteral("\\[") : QString(c);
+        ++i;
+    }
+    return false;
+}
+
+// Translates an XPath 2.0 regular expression (XML Schema syntax with "^", "$", back-references
+// and the reluctant quantifiers) into PCRE2 syntax with XPath's meanings: \d is any Unicode
+// decimal digit, \s, \w, \i, \c are the XML Schema sets; "." is any character but a line
+// feed and a carriage return (any at all with the s flag); "$" is the very end of the string
+// without the m flag; the x flag removes white space outside classes before the pattern is
+// read. Empty with `error` set when a class does not end.
+QString toPcre(const QString& pattern, const QString& flags, QString* error)
+{
+    const bool multiline = flags.contains(u'm');
+    const bool dotAll = flags.contains(u's');
+    const bool extended = flags.contains(u'x');
+    QString out;
+    qsizetype i = 0;
+    while (i < pattern.size()) {
+        const QChar c = pattern.at(i);
+        if (extended && (c == u' ' || c == u'\t' || c == u'\n' || c == u'\r')) {
+            ++i;
+            continue;
+        }
+        if (c == u'[') {
+            ++i;
+            CharClass charClass;
+            if (!readClass(pattern, i, &charClass)) {
+                *error = QStringLiteral("a character class does not end");
+                return QString();
+            }
+            out += charClass.expression();
+            continue;
+        }
+        if (c == u'\\' && i + 1 < pattern.size()) {
+            const QChar e = pattern.at(i + 1);
+            i += 2;
+            switch (e.unicode()) {
+            case u's':
+                out += QStringLiteral("[%1]").arg(QString::fromUtf16(kSpaceSet));
+                break;
+            case u'S':
+                out += QStringLiteral("[^%1]").arg(QString::fromUtf16(kSpaceSet));
+                break;
+            case u'd':
+                out += QString::fromUtf16(kDigitSet);
+                break;
+            case u'D':
+                out += QStringLiteral("\\P{Nd}");
+                break;
+            case u'w':
+                out += QStringLiteral("[^%1]").arg(QString::fromUtf16(kNonWordSet));
+                break;
+            case u'W':
+                out += QStringLiteral("[%1]").arg(QString::fromUtf16(kNonWordSet));
+                break;
+            case u'i':
+                out += QStringLiteral("[%1]").arg(QString::fromUtf16(kNameStartSet));
+                break;
+            case u'I':
+                out += QStringLiteral("[^%1]").arg(QString::fromUtf16(kNameStartSet));
+                break;
+            case u'c':
+                out += QStringLiteral("[%1]").arg(QString::fromUtf16(kNameSet));
+                break;
+            case u'C':
+                out += QStringLiteral("[^%1]").arg(QString::fromUtf16(kNameSet));
+                break;
+            default:
+                out += u'\\';
+                out += e;
+                break;
+            }
+            continue;
+        }
+        if (c == u'.')
+            out += dotAll ? QStringLiteral("(?s:.)") : QStringLiteral("[^\\n\\r]");
+        else if (c == u'$')
+            out += multiline ? QStringLiteral("(?m:$)") : QStringLiteral("\\z");
+        else if (c == u'^')
+            out += multiline ? QStringLiteral("(?m:^)") : QStringLiteral("\\A");
         else
             out += c;
+        ++i;
     }
     return out;
 }
 
-const QRegularExpression& cachedRegex(const QString& pattern, const QString& flags)
+struct CompiledRegex {
+    QRegularExpression regex;
+    QString error; // the pattern could not be read
+};
+
+const CompiledRegex& cachedRegex(const QString& pattern, const QString& flags)
 {
-    thread_local QHash<QString, QRegularExpression> cache;
+    thread_local QHash<QString, CompiledRegex> cache;
     const QString key = flags + QLatin1Char('\x01') + pattern;
     auto it = cache.find(key);
     if (it == cache.end()) {
-        QRegularExpression::PatternOptions options = QRegularExpression::NoPatternOption;
+        CompiledRegex compiled;
+        for (const QChar f : flags) {
+            if (f != u's' && f != u'm' && f != u'i' && f != u'x')
+                compiled.error = QStringLiteral("unknown flag '%1'").arg(f);
+        }
+        // The multi-character escapes are translated, so PCRE2's own \d, \w, \s are not used:
+        // Unicode properties still decide case-insensitive matching.
+        QRegularExpression::PatternOptions options = QRegularExpression::UseUnicodePropertiesOption;
         if (flags.contains(u'i'))
             options |= QRegularExpression::CaseInsensitiveOption;
-        if (flags.contains(u's'))
-            options |= QRegularExpression::DotMatchesEverythingOption;
-        if (flags.contains(u'm'))
-            options |= QRegularExpression::MultilineOption;
-        if (flags.contains(u'x'))
-            options |= QRegularExpression::ExtendedPatternSyntaxOption;
-        it = cache.insert(key, QRegularExpression(toPcre(pattern, flags.contains(u'm')), options));
+        const QString translated =
+            compiled.error.isEmpty() ? toPcre(pattern, flags, &compiled.error) : QString();
+        if (compiled.error.isEmpty()) {
+            compiled.regex = QRegularExpression(translated, options);
+            if (!compiled.regex.isValid())
+                compiled.error = compiled.regex.errorString();
+        }
+        it = cache.insert(key, compiled);
     }
     return *it;
 }
@@ -97,13 +286,13 @@ void matchesFunction(xmlXPathParserContextPtr ctxt, int nargs)
     const QString input = popString(ctxt);
     if (ctxt->error)
         return;
-    const QRegularExpression& regex = cachedRegex(pattern, flags);
-    if (!regex.isValid()) {
+    const CompiledRegex& compiled = cachedRegex(pattern, flags);
+    if (!compiled.error.isEmpty()) {
         raise(ctxt, QStringLiteral("matches(): invalid regular expression '%1': %2")
-                        .arg(pattern, regex.errorString()));
+                        .arg(pattern, compiled.error));
         return;
     }
-    xmlXPathReturnBoolean(ctxt, regex.match(input).hasMatch());
+    xmlXPathReturnBoolean(ctxt, compiled.regex.match(input).hasMatch());
 }
 
 void existsFunction(xmlXPathParserContextPtr ctxt, int nargs)

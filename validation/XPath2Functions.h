@@ -14,7 +14,9 @@ inline constexpr char kXPath2AdapterPrefix[] = "brisolt-xpath2";
 // Registers on an XPath context (a transformation's) the XPath 2.0 functions the authority's
 // rules call, on top of XPath 1.0:
 // - matches($input, $pattern[, $flags]): whether the pattern (XML Schema regular expression
-//   syntax, as XPath 2.0 reads it) matches anywhere in the string value of $input;
+//   syntax, as XPath 2.0 reads it: \d is any Unicode decimal digit, \s \w \i \c the XML Schema
+//   sets, class subtraction, the flags s, m, i, x) matches anywhere in the string value of
+//   $input; an unknown flag or a pattern that does not read raises an XPath error;
 // - exists($arg): whether $arg is a non-empty node-set (any other value exists);
 // - current-date(): today's date with the local time-zone offset ("2026-12-13+03:00");
 // - xs:date($arg): the date written as xs:date ("2026-12-13", with or without a zone), given as

@@ -376,8 +376,8 @@ QImage grabCurrentFrame(QWebEngineView& view)
 
 QString tooLarge(QSize size)
 {
-    return QStringLiteral("the rendered page is %1 x %2 pixels; a picture can be at most %3 "
-                          "pixels wide, %4 pixels tall and %5 million pixels in all")
+    return QStringLiteral("oluşan sayfa %1 x %2 piksel; bir resim en çok %3 piksel genişliğinde, "
+                          "%4 piksel yüksekliğinde ve toplam %5 milyon piksel olabilir")
         .arg(size.width())
         .arg(size.height())
         .arg(kMaximumScreenshotWidth)
@@ -397,7 +397,7 @@ QSize preparePicture(PreviewWebView& browser, int zoom, QString* error)
     for (int round = 0; round < 5; ++round) {
         const QSize content = contentSize(page);
         if (content.isEmpty()) {
-            fail(error, QStringLiteral("the rendered page has no size to take a picture of"));
+            fail(error, QStringLiteral("oluşan sayfanın resmi alınacak bir boyutu yok"));
             return QSize();
         }
         picture = QSize(std::max(kMinimumScreenshotWidth, content.width()) * zoom,
@@ -456,14 +456,14 @@ bool screenshotPage(const QPointer<PreviewWebView>& browser, QByteArray* png, QS
         if (!browser)
             return false;
         if (at.toInt() != cssTop)
-            return fail(error, QStringLiteral("the rendered page could not be scrolled to %1 for "
-                                              "its picture")
+            return fail(error, QStringLiteral("oluşan sayfa resmi için %1 konumuna "
+                                              "kaydırılamadı")
                                    .arg(cssTop));
         const QImage frame = grabCurrentFrame(*browser->view());
         if (!browser)
             return false;
         if (frame.isNull() || frame.width() != picture.width())
-            return fail(error, QStringLiteral("the picture of the page could not be taken"));
+            return fail(error, QStringLiteral("sayfanın resmi alınamadı"));
         const int skip = top - scrolled;
         painter.drawImage(QPoint(0, top), frame, QRect(0, skip, frame.width(), pieceHeight - skip));
     }
@@ -476,7 +476,7 @@ bool screenshotPage(const QPointer<PreviewWebView>& browser, QByteArray* png, QS
     QBuffer buffer(png);
     buffer.open(QIODevice::WriteOnly);
     if (!joined.save(&buffer, "PNG"))
-        return fail(error, QStringLiteral("the picture of the page could not be encoded as PNG"));
+        return fail(error, QStringLiteral("sayfanın resmi PNG olarak kodlanamadı"));
     return true;
 }
 
@@ -569,7 +569,7 @@ void printRules(const ExportPtr& e, bool qrDrawn)
         if (!e->alive())
             return;
         if (!applied) {
-            e->failWith(QStringLiteral("the print rules could not be put into the page"));
+            e->failWith(QStringLiteral("baskı kuralları sayfaya eklenemedi"));
             return;
         }
         redrawQrCodes(e, qrDrawn);
@@ -656,7 +656,7 @@ void takeBytes(const ExportPtr& e)
             if (!e->alive())
                 return;
             if (pdf.isEmpty()) {
-                e->failWith(QStringLiteral("the page could not be printed to PDF"));
+                e->failWith(QStringLiteral("sayfa PDF olarak basılamadı"));
                 return;
             }
             e->result.pdf = pdf;
@@ -678,7 +678,7 @@ ExportPtr startExport(PreviewWebView* browser, PageExportRequest what, const Pag
     QObject::connect(watchdog, &QTimer::timeout, browser, [e, timeoutMs] {
         if (e->alive())
             e->failWith(
-                QStringLiteral("the page was not ready within %1 seconds").arg(timeoutMs / 1000));
+                QStringLiteral("sayfa %1 saniye içinde hazır olmadı").arg(timeoutMs / 1000));
     });
     watchdog->start(timeoutMs);
     e->watchdog = watchdog;
@@ -718,7 +718,7 @@ void exportRenderedPage(PreviewWebView* browser, const RenderResult& page,
         if (!e->alive())
             return;
         if (!ok) {
-            e->failWith(QStringLiteral("the rendered page could not be loaded"));
+            e->failWith(QStringLiteral("oluşan sayfa yüklenemedi"));
             return;
         }
         e->clock.start();
@@ -740,13 +740,16 @@ QString exportWarningText(const PageExportResult& result)
 {
     QStringList parts;
     if (!result.scriptErrors.isEmpty())
-        parts << QStringLiteral("the page's script failed (%1); the page was taken as it stands")
-                     .arg(result.scriptErrors.first());
+        parts << QStringLiteral("sayfanın betiği hata verdi, sayfa olduğu gibi alındı");
     if (result.qrMissing)
-        parts << QStringLiteral("the page's QR code was not drawn");
+        parts << QStringLiteral("sayfanın QR kodu çizilmedi");
     else if (!result.scriptErrors.isEmpty() && result.qrRedrawn > 0)
-        parts << QStringLiteral("its QR code was drawn again from the page's text");
-    return parts.join(QStringLiteral("; "));
+        parts << QStringLiteral("QR kodu sayfanın metninden yeniden çizildi");
+    QString text = parts.join(QStringLiteral("; "));
+    // The script's own message (the browser's words) comes last.
+    if (!result.scriptErrors.isEmpty())
+        text += QStringLiteral(". Ayrıntı: ") + result.scriptErrors.first();
+    return text;
 }
 
 } // namespace brisolt

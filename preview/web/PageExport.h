@@ -94,8 +94,8 @@ void preparePageForPrinting(PreviewWebView* browser, const PageExportDone& done)
 // picture's least width.
 void exportBrowserSetup(PreviewWebView* browser);
 
-// One line for the warnings of a result ("the page's script failed: Error: ...; ..."), empty
-// when there are none.
+// One Turkish line for the warnings of a result ("sayfanın betiği hata verdi, sayfa olduğu gibi
+// alındı; ... Ayrıntı: Error: ..."), the script's own message last; empty when there are none.
 QString exportWarningText(const PageExportResult& result);
 
 } // namespace brisolt

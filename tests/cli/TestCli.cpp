@@ -853,18 +853,18 @@ void TestCli::failures_data()
     QTest::newRow("missing program folder")
         << words("design --kind invoice --program-folder") +
                QStringList{path(QStringLiteral("no-such-folder")), QStringLiteral("--out"), out}
-        << 1 << QStringLiteral("program folder not found");
+        << 1 << QStringLiteral("program klasörü bulunamadı");
     QTest::newRow("damaged picture") << words("design --kind invoice --signature") +
                                             QStringList{broken, QStringLiteral("--out"), out}
                                      << 1 << QStringLiteral("broken.png");
     QTest::newRow("design that is no usable stylesheet: unclosed markup in the notes")
         << words("design --kind invoice --notes") +
                QStringList{QStringLiteral("<b>A & B"), QStringLiteral("--out"), out}
-        << 1 << QStringLiteral("not a usable stylesheet");
+        << 1 << QStringLiteral("kullanılabilir bir stil dosyası değil");
     QTest::newRow("design that is no usable stylesheet: an entity XML does not know")
         << words("design --kind despatch --notes") +
                QStringList{QStringLiteral("A&nbsp;B"), QStringLiteral("--out"), out}
-        << 1 << QStringLiteral("not a usable stylesheet");
+        << 1 << QStringLiteral("kullanılabilir bir stil dosyası değil");
     QTest::newRow("unwritable design output")
         << words("design --kind invoice --out") + QStringList{unwritable} << 1
         << QStringLiteral("no-such-folder");
@@ -903,7 +903,7 @@ void TestCli::failures_data()
                                                other,
                                                QStringLiteral("--png"),
                                                out}
-        << 1 << QStringLiteral("at most 16384 pixels wide");
+        << 1 << QStringLiteral("en çok 16384 piksel genişliğinde");
     QTest::newRow("one of several outputs unwritable: png")
         << words("render --xml") +
                QStringList{sample, QStringLiteral("--xslt"), designed, QStringLiteral("--html"),
@@ -1101,7 +1101,7 @@ void TestCli::pageScriptFailureKeepsThePage_data()
         << QStringLiteral("QRCode is not") << QStringLiteral("QR-YOK-1");
     QTest::newRow("QR text longer than any QR version holds")
         << QStringLiteral("long-qr.xml") << QStringLiteral("designed") << QStringLiteral("--pdf")
-        << QStringLiteral("QR code was not drawn") << QStringLiteral("TICARIFATURAXXX");
+        << QStringLiteral("QR kodu çizilmedi") << QStringLiteral("TICARIFATURAXXX");
 }
 
 void TestCli::pageScriptFailureKeepsThePage()
@@ -1134,9 +1134,8 @@ void TestCli::pageScriptFailureKeepsThePage()
     const QString err = QString::fromUtf8(run.err);
     // The page is written as it stands, with one warning that names the document and the reason.
     QVERIFY2(run.exitCode == 0, qPrintable(err));
-    QVERIFY2(
-        err.startsWith(QStringLiteral("brisolt-cli: warning: ") + QDir::toNativeSeparators(xml)),
-        qPrintable(err));
+    QVERIFY2(err.startsWith(QStringLiteral("brisolt-cli: uyarı: ") + QDir::toNativeSeparators(xml)),
+             qPrintable(err));
     QVERIFY2(err.contains(warning), qPrintable(err));
     QCOMPARE(err.count(u'\n'), 1);
     // The wait for the QR code ends with the script's failure: no waiting out the QR time limit.

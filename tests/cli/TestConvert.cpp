@@ -163,6 +163,7 @@ private slots:
     void hostileStylesheetLeaksNothing();
     void receiptAdviceReadablePage();
     void repeatedAndMissingNumbers();
+    void bidiControlsLeaveOutputNames();
     void skippedIsNoFailure();
     void stopsAtFirstFailureUnlessKeepGoing();
     void stylesheetFile();
@@ -304,7 +305,7 @@ void TestConvert::envelopeOfTwoInvoices()
                                         QStringLiteral("ZRF2024000000002.pdf")}));
     for (const QString& name : filesIn(out))
         QVERIFY(readBytes(out + u'/' + name).startsWith("%PDF-"));
-    QVERIFY2(run.err.contains(QStringLiteral("brisolt-cli: skipped ") +
+    QVERIFY2(run.err.contains(QStringLiteral("brisolt-cli: atlandı: ") +
                               QDir::toNativeSeparators(systemResponse) +
                               QStringLiteral(": Sistem yanıtı zarfı")),
              qPrintable(run.err));
@@ -359,7 +360,7 @@ void TestConvert::hostileLinksFallBack()
                                         QStringLiteral("L3.html"), QStringLiteral("L4.html"),
                                         QStringLiteral("L5.html")}));
     for (const auto& [number, href] : links) {
-        QVERIFY2(err.contains(QStringLiteral("brisolt-cli: warning: %1/%2.xml: belgenin bağlı "
+        QVERIFY2(err.contains(QStringLiteral("brisolt-cli: uyarı: %1/%2.xml: belgenin bağlı "
                                              "olduğu %3 okunamadı (")
                                   .arg(QDir::toNativeSeparators(folder), number, href)),
                  qPrintable(err));
@@ -380,7 +381,7 @@ void TestConvert::controlCharactersInNamesAreEscaped()
     const Run run = runCli({QStringLiteral("convert"), file, QStringLiteral("--out-dir"), out,
                             QStringLiteral("--format"), QStringLiteral("html")});
     QCOMPARE(run.exitCode, 0);
-    QVERIFY2(run.err.startsWith(QStringLiteral("brisolt-cli: skipped ") +
+    QVERIFY2(run.err.startsWith(QStringLiteral("brisolt-cli: atlandı: ") +
                                 QDir::toNativeSeparators(m_dir.path() + u'/') +
                                 QStringLiteral("ad\\nsat\\rir\\x1b[31m.xml: ")),
              qPrintable(run.err));
@@ -472,6 +473,19 @@ void TestConvert::repeatedAndMissingNumbers()
     QVERIFY(readBytes(out + QStringLiteral("/b-2.html")).contains("AYNI/1"));
 }
 
+void TestConvert::bidiControlsLeaveOutputNames()
+{
+    // A right-to-left override would show "FAT<U+202E>fdp.exe.html" as "FATlmth.exe.pdf".
+    const QString number = QStringLiteral("FAT\u202Efdp.exe");
+    const QString document =
+        write(QStringLiteral("yonler/fatura.xml"), utf8Bytes(invoiceDocument(number), false));
+    const QString out = path(QStringLiteral("out-bidi"));
+    const Run run = runCli({QStringLiteral("convert"), document, QStringLiteral("--out-dir"), out,
+                            QStringLiteral("--format"), QStringLiteral("html")});
+    QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+    QCOMPARE(filesIn(out), QStringList{QStringLiteral("FATfdp.exe.html")});
+}
+
 void TestConvert::skippedIsNoFailure()
 {
     const QString other = write(QStringLiteral("ayarlar.xml"), "<ayarlar/>");
@@ -480,7 +494,7 @@ void TestConvert::skippedIsNoFailure()
                             QStringLiteral("--format"), QStringLiteral("html")});
     QCOMPARE(run.exitCode, 0);
     // Said in Turkish first, with the reader's own words after "Ayrıntı:", on one line.
-    QCOMPARE(run.err, QStringLiteral("brisolt-cli: skipped ") + QDir::toNativeSeparators(other) +
+    QCOMPARE(run.err, QStringLiteral("brisolt-cli: atlandı: ") + QDir::toNativeSeparators(other) +
                           QStringLiteral(": UBL-TR belgesi değil (kök öğe: ayarlar) Ayrıntı: not "
                                          "a UBL document (root element ayarlar)\n"));
     QVERIFY2(run.out.contains(QStringLiteral("1 skipped")), qPrintable(run.out));
@@ -610,7 +624,7 @@ void TestConvert::senderQrCodesScan()
     if (warning.isEmpty()) {
         QVERIFY2(run.err.isEmpty(), qPrintable(run.err));
     } else {
-        QVERIFY2(run.err.startsWith(QStringLiteral("brisolt-cli: warning: ") +
+        QVERIFY2(run.err.startsWith(QStringLiteral("brisolt-cli: uyarı: ") +
                                     QDir::toNativeSeparators(document)),
                  qPrintable(run.err));
         QVERIFY2(run.err.contains(warning), qPrintable(run.err));

@@ -127,6 +127,8 @@ class TestValidate : public QObject
 private slots:
     void initTestCase();
     void signedInvoiceIsValid();
+    void trustedRootsDecide_data();
+    void trustedRootsDecide();
     void changedAfterSigningIsInvalid();
     void unsignedIsAbsent();
     void unknownElementIsASchemaError();
@@ -141,6 +143,7 @@ private slots:
     void usageErrors_data();
     void usageErrors();
     void missingRootsFolder();
+    void rootsFolderWithoutCertificates();
     void rejectedDocumentStillConverts();
 
 private:
@@ -188,7 +191,64 @@ void TestValidate::signedInvoiceIsValid()
     QCOMPARE(signatureOf(run.json.first().toObject()).value(QStringLiteral("trusted")).toBool(),
              false);
     run = runCli({QStringLiteral("validate"), file});
-    QVERIFY2(run.out.contains(QStringLiteral("kök sertifika doğrulanmadı")), qPrintable(run.out));
+    QVERIFY2(run.out.contains(
+                 QStringLiteral("güvenilen kök sertifika tanımlanmadı; zincir denetlenmedi")),
+             qPrintable(run.out));
+}
+
+void TestValidate::trustedRootsDecide_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("roots"); // a fixture folder; empty: no --trusted-roots
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<bool>("trusted");
+    QTest::addColumn<QString>("line"); // the text output's first line starts with it
+    QTest::addColumn<QString>("sentence");
+    const QString forged = QStringLiteral("invoice-signed-forged.xml");
+    const QString noRoots =
+        QStringLiteral("güvenilen kök sertifika tanımlanmadı; zincir denetlenmedi");
+    // The supplier's name and VKN in a certificate under a root the user did not trust.
+    QTest::newRow("forged signer, roots given")
+        << forged << "roots-ca" << 1 << false << QStringLiteral("✗ 1 bulgu: ")
+        << QStringLiteral("imzacının sertifikası güvenilen bir köke bağlanmıyor");
+    QTest::newRow("forged signer, no roots")
+        << forged << QString() << 0 << false << QStringLiteral("✓ Geçerli: ") << noRoots;
+    QTest::newRow("forged signer, its own root given")
+        << forged << "roots-other" << 0 << true << QStringLiteral("✓ Geçerli: ")
+        << QStringLiteral("sertifika zinciri güvenilir bir köke ulaşıyor");
+    QTest::newRow("supplier's signer, another root given")
+        << "invoice-signed.xml"
+        << "roots-other" << 1 << false << QStringLiteral("✗ 1 bulgu: ")
+        << QStringLiteral("imzacının sertifikası güvenilen bir köke bağlanmıyor");
+    QTest::newRow("supplier's signer, its root given (DER)")
+        << "invoice-signed.xml"
+        << "roots-ca-der" << 0 << true << QStringLiteral("✓ Geçerli: ")
+        << QStringLiteral("sertifika zinciri güvenilir bir köke ulaşıyor");
+}
+
+void TestValidate::trustedRootsDecide()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, roots);
+    QFETCH(int, exitCode);
+    QFETCH(bool, trusted);
+    QFETCH(QString, line);
+    QFETCH(QString, sentence);
+    const QStringList options =
+        roots.isEmpty() ? QStringList()
+                        : QStringList{QStringLiteral("--trusted-roots"), signedFixture(roots)};
+    Run run = validateJson({signedFixture(file)}, options);
+    QCOMPARE(run.exitCode, exitCode);
+    QCOMPARE(run.json.size(), 1);
+    const QJsonObject s = signatureOf(run.json.first().toObject());
+    QCOMPARE(s.value(QStringLiteral("status")).toString(), QStringLiteral("valid"));
+    QCOMPARE(s.value(QStringLiteral("matches_supplier")).toBool(), true);
+    QCOMPARE(s.value(QStringLiteral("trusted")).toBool(), trusted);
+    run = runCli(QStringList{QStringLiteral("validate")} + options +
+                 QStringList{signedFixture(file)});
+    QCOMPARE(run.exitCode, exitCode);
+    QVERIFY2(run.out.startsWith(line + signedFixture(file)), qPrintable(run.out));
+    QVERIFY2(run.out.contains(sentence), qPrintable(run.out));
 }
 
 void TestValidate::changedAfterSigningIsInvalid()
@@ -226,6 +286,9 @@ void TestValidate::unknownElementIsASchemaError()
                     QStringLiteral("</cbc:ProfileID>\n\t<cbc:Renk>mavi</cbc:Renk>"));
     const int line = int(bytes.left(bytes.indexOf("<cbc:Renk>")).count('\n')) + 1;
     const Run run = validateJson({write(QStringLiteral("unknown-element.xml"), bytes)});
+    // The schemas come from the program's embedded resources: a build whose resource object was
+    // compiled from a half-written rcc source has none, and says "Şemalar derlenemedi".
+    QVERIFY2(!run.err.contains(QStringLiteral("derlenemedi")), qPrintable(run.err));
     QCOMPARE(run.exitCode, 1);
     const QJsonObject schema =
         run.json.first().toObject().value(QStringLiteral("schema")).toObject();
@@ -447,6 +510,22 @@ void TestValidate::missingRootsFolder()
     QCOMPARE(run.exitCode, 2);
     QVERIFY(run.out.isEmpty());
     QVERIFY2(run.err.contains(QStringLiteral("no-such-folder")), qPrintable(run.err));
+    QVERIFY2(
+        run.err.startsWith(QStringLiteral("brisolt-cli: --trusted-roots: klasör bulunamadı: ")),
+        qPrintable(run.err));
+}
+
+void TestValidate::rootsFolderWithoutCertificates()
+{
+    // Roots asked for but none there would leave every chain unchecked: refused, not passed.
+    const Run run = runCli({QStringLiteral("validate"), QStringLiteral("--trusted-roots"),
+                            signedFixture(QStringLiteral("roots-none")),
+                            signedFixture(QStringLiteral("invoice-signed-forged.xml"))});
+    QCOMPARE(run.exitCode, 2);
+    QVERIFY(run.out.isEmpty());
+    QVERIFY2(run.err.startsWith(QStringLiteral("brisolt-cli: --trusted-roots: klasörde kök "
+                                               "sertifika yok: ")),
+             qPrintable(run.err));
 }
 
 void TestValidate::rejectedDocumentStillConverts()

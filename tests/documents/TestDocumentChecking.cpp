@@ -80,7 +80,17 @@ void TestDocumentChecking::verdicts_data()
         << QStringLiteral("✓ Geçerli") << 0 << QStringLiteral("güvenilir bir köke ulaşıyor");
     QTest::newRow("signed, no roots")
         << signedFixture(QStringLiteral("invoice-signed.xml")) << false
-        << QStringLiteral("✓ Geçerli") << 0 << QStringLiteral("kök sertifika doğrulanmadı");
+        << QStringLiteral("✓ Geçerli") << 0
+        << QStringLiteral("güvenilen kök sertifika tanımlanmadı; zincir denetlenmedi");
+    // The supplier's VKN under a root the window's folder does not hold.
+    QTest::newRow("forged signer, roots")
+        << signedFixture(QStringLiteral("invoice-signed-forged.xml")) << true
+        << QStringLiteral("✗ 1 bulgu") << 2
+        << QStringLiteral("imzacının sertifikası güvenilen bir köke bağlanmıyor");
+    QTest::newRow("forged signer, no roots")
+        << signedFixture(QStringLiteral("invoice-signed-forged.xml")) << false
+        << QStringLiteral("✓ Geçerli") << 0
+        << QStringLiteral("güvenilen kök sertifika tanımlanmadı; zincir denetlenmedi");
     QTest::newRow("signed, signer's VKN")
         << signedFixture(QStringLiteral("invoice-signed.xml")) << true
         << QStringLiteral("✓ Geçerli") << 0

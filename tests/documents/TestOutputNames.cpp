@@ -33,6 +33,18 @@ void TestOutputNames::safeFileName_data()
     QTest::newRow("Windows specials") << "a:b*c?d\"e<f>g|h"
                                       << "a_b_c_d_e_f_g_h";
     QTest::newRow("control characters") << QStringLiteral("a\tb\nc") << "a_b_c";
+    // A right-to-left override would show "FAT<U+202E>fdp.exe" as "FATexe.pdf".
+    QTest::newRow("right-to-left override")
+        << QStringLiteral("FAT\u202Efdp.exe") << QStringLiteral("FATfdp.exe");
+    QTest::newRow("every bidirectional control")
+        << QStringLiteral("\u202AA\u202BB\u202CC\u202DD\u202EE\u2066F\u2067G\u2068H\u2069I"
+                          "\u200EJ\u200FK\u061CL")
+        << QStringLiteral("ABCDEFGHIJKL");
+    QTest::newRow("bidirectional controls around spaces")
+        << QStringLiteral("\u202E FAT1 \u202C") << QStringLiteral("FAT1");
+    QTest::newRow("only bidirectional controls") << QStringLiteral("\u202E\u2066") << "";
+    QTest::newRow("Arabic letters stay")
+        << QStringLiteral("\u0641\u0627\u062A1") << QStringLiteral("\u0641\u0627\u062A1");
     QTest::newRow("trailing dots and spaces") << "ABC. . "
                                               << "ABC";
     QTest::newRow("reserved") << "CON"

@@ -14,6 +14,7 @@
 
 using brisolt::validation::SignatureReport;
 using brisolt::validation::statusName;
+using brisolt::validation::trustedRootCount;
 using brisolt::validation::verifySignature;
 using Status = SignatureReport::Status;
 
@@ -32,8 +33,8 @@ QByteArray readSignedFixture(const QString& name)
     return brisolt::test::readBytesOrFail(signedFixture(name));
 }
 
-// A folder of trusted roots made with the fixtures ("roots-ca", "roots-ca-der", "roots-other"),
-// or none for an empty name.
+// A folder of trusted roots made with the fixtures ("roots-ca", "roots-ca-der", "roots-other",
+// "roots-none" without a certificate), or none for an empty name.
 QString rootsFolder(const QString& name)
 {
     return name.isEmpty() ? QString() : signedFixture(name);
@@ -95,6 +96,8 @@ private slots:
     void keepsTheParserSettingsOfTheProcess();
     void signedFixtures_data();
     void signedFixtures();
+    void trustedRootCounts_data();
+    void trustedRootCounts();
     void unsignedDocumentsAreAbsent_data();
     void unsignedDocumentsAreAbsent();
     void unreadableSignatures_data();
@@ -142,6 +145,20 @@ void TestSignatureVerification::signedFixtures_data()
     QTest::newRow("signed invoice, another root")
         << "invoice-signed.xml"
         << "roots-other" << Status::Valid << none << vkn << true << true << false;
+    // A folder without a certificate configures no roots.
+    QTest::newRow("signed invoice, roots folder without a certificate")
+        << "invoice-signed.xml"
+        << "roots-none" << Status::Valid << none << vkn << true << true << false;
+    // The supplier's name and VKN in a certificate under a root the user did not trust: only
+    // the chain tells it from the supplier's own.
+    QTest::newRow("forged signer, no roots") << "invoice-signed-forged.xml" << none << Status::Valid
+                                             << none << vkn << true << true << false;
+    QTest::newRow("forged signer, the supplier's CA as root")
+        << "invoice-signed-forged.xml"
+        << "roots-ca" << Status::Valid << none << vkn << true << true << false;
+    QTest::newRow("forged signer, its own root trusted")
+        << "invoice-signed-forged.xml"
+        << "roots-other" << Status::Valid << none << vkn << true << true << true;
     QTest::newRow("signed invoice, ECDSA key")
         << "invoice-signed-ecdsa.xml"
         << "roots-ca" << Status::Valid << none << vkn << true << true << true;
@@ -213,6 +230,29 @@ void TestSignatureVerification::signedFixtures()
     QCOMPARE(r.matchesSupplier, matchesSupplier);
     QCOMPARE(r.certificateValidAtSigning, validAtSigning);
     QCOMPARE(r.trusted, trusted);
+    // Roots count as configured when the folder holds a certificate; a signature that did not
+    // verify is not checked against them.
+    const bool configured =
+        status == Status::Valid && !roots.isEmpty() && roots != QLatin1String("roots-none");
+    QCOMPARE(r.rootsConfigured, configured);
+}
+
+void TestSignatureVerification::trustedRootCounts_data()
+{
+    QTest::addColumn<QString>("roots");
+    QTest::addColumn<int>("count");
+    QTest::newRow("none named") << QString() << 0;
+    QTest::newRow("PEM") << "roots-ca" << 1;
+    QTest::newRow("DER") << "roots-ca-der" << 1;
+    QTest::newRow("no certificate in it") << "roots-none" << 0;
+    QTest::newRow("missing folder") << "no-such-folder" << 0;
+}
+
+void TestSignatureVerification::trustedRootCounts()
+{
+    QFETCH(QString, roots);
+    QFETCH(int, count);
+    QCOMPARE(trustedRootCount(rootsFolder(roots)), count);
 }
 
 void TestSignatureVerification::unsignedDocumentsAreAbsent_data()

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Makes the signed documents the signature tests read: a throwaway root CA and two signing
 # certificates under it whose subject serialNumber is the VKN of the built-in samples' suppliers,
+# a certificate naming the invoice's supplier under another root (a forged signer),
 # the built-in invoice and despatch advice signed with xmlsec1 (XAdES-BES: an enveloped reference
 # to the whole document and a reference to the signed properties), and copies changed after
 # signing. Every run makes new keys.
@@ -10,7 +11,7 @@ set -euo pipefail
 samples=$1
 out=$2
 rm -rf "$out"
-mkdir -p "$out/keys" "$out/roots-ca" "$out/roots-ca-der" "$out/roots-other"
+mkdir -p "$out/keys" "$out/roots-ca" "$out/roots-ca-der" "$out/roots-other" "$out/roots-none"
 cd "$out"
 export LC_ALL=C.UTF-8
 
@@ -24,7 +25,8 @@ make_ca() { # name subject
     -keyout "keys/$1.key" -out "keys/$1.pem" 2>/dev/null
 }
 make_signer() { # name subject serial [key options of openssl req, RSA 2048 by default]
-  local name=$1 subject=$2 serial=$3
+  # Issued by keys/$ca.pem: the throwaway root CA unless the caller sets ca=other.
+  local name=$1 subject=$2 serial=$3 issuer=${ca:-ca}
   shift 3
   local key=(-newkey rsa:2048)
   (($# == 0)) || key=("$@")
@@ -32,18 +34,23 @@ make_signer() { # name subject serial [key options of openssl req, RSA 2048 by d
     -keyout "keys/$name.key" -out "keys/$name.csr" 2>/dev/null
   printf 'basicConstraints=CA:FALSE\nkeyUsage=critical,digitalSignature,nonRepudiation\n' \
     >"keys/$name.ext"
-  openssl x509 -req -sha256 -days 3650 -in "keys/$name.csr" -CA keys/ca.pem -CAkey keys/ca.key \
+  openssl x509 -req -sha256 -days 3650 -in "keys/$name.csr" -CA "keys/$issuer.pem" \
+    -CAkey "keys/$issuer.key" \
     -set_serial "$serial" -extfile "keys/$name.ext" -out "keys/$name.pem" 2>/dev/null
 }
 make_ca ca "$ca_subject"
 make_ca other "/C=TR/O=Başka Deneme/CN=Başka Kök"
 make_signer invoice-signer "/C=TR/O=AAA Anonim Şirketi/serialNumber=$invoice_vkn/CN=AAA Anonim Şirketi" 4001
 make_signer despatch-signer "/C=TR/O=Deneme Lojistik/serialNumber=$despatch_vkn/CN=Deneme Lojistik A.Ş." 4002
+# The invoice supplier's name and VKN, certified by the other root: only the root tells it apart.
+ca=other make_signer forged-signer "/C=TR/O=AAA Anonim Şirketi/serialNumber=$invoice_vkn/CN=AAA Anonim Şirketi" 4005
 make_signer invoice-ec-signer "/C=TR/O=AAA Anonim Şirketi/serialNumber=$invoice_vkn/CN=AAA Anonim Şirketi" 4004 \
   -newkey ec -pkeyopt ec_paramgen_curve:P-256
 cp keys/ca.pem roots-ca/
 openssl x509 -in keys/ca.pem -outform DER -out roots-ca-der/ca.cer
 cp keys/other.pem roots-other/
+# A trusted-roots folder that holds no certificate.
+echo "no certificate" >roots-none/readme.txt
 
 # sign SAMPLE SIGNER SIGNING_TIME OUTPUT [no-properties|ecdsa]: puts a signature template into
 # the sample's empty extension content and lets xmlsec1 compute the digests and the signature
@@ -93,6 +100,8 @@ sign "$samples/efatura.xml" invoice-signer "$now" invoice-signed.xml
 sign "$samples/eirsaliye.xml" despatch-signer "$now" despatch-signed.xml
 # Signed by a certificate that is not the supplier's.
 sign "$samples/efatura.xml" despatch-signer "$now" invoice-signed-by-other.xml
+# Signed by the forged signer: valid, by the supplier's VKN, under the other root only.
+sign "$samples/efatura.xml" forged-signer "$now" invoice-signed-forged.xml
 # A signing time before the certificate was issued.
 sign "$samples/efatura.xml" invoice-signer "2001-02-03T10:00:00+03:00" invoice-signed-before-certificate.xml
 # The same with an ECDSA key.

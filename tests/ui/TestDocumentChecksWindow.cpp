@@ -150,6 +150,19 @@ void TestDocumentChecksWindow::columnAndPanelFillInWhileTheListAnswers()
     QVERIFY(listed.wait(kTimeout));
     QTRY_COMPARE_WITH_TIMEOUT(verdict(0), QStringLiteral("İmzasız"), kTimeout);
     QCOMPARE(m_viewer->shownModel()->rowCount(), 1);
+
+    // The supplier's VKN certified under a root the program folder does not hold: a finding,
+    // and the panel says why.
+    copyOrFail(signedFixture(QStringLiteral("invoice-signed-forged.xml")),
+               path(QStringLiteral("sahte/4-sahte.xml")));
+    m_viewer->openPaths({path(QStringLiteral("sahte"))});
+    QVERIFY(listed.wait(kTimeout));
+    QTRY_COMPARE_WITH_TIMEOUT(verdict(0), QStringLiteral("✗ 1 bulgu"), kTimeout);
+    if (m_list->currentIndex().row() != 0)
+        QVERIFY(select(0));
+    QTRY_VERIFY2_WITH_TIMEOUT(
+        panel().contains(QStringLiteral("imzacının sertifikası güvenilen bir köke bağlanmıyor")),
+        qPrintable(panel()), kTimeout);
 }
 
 int main(int argc, char* argv[])

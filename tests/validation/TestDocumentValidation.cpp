@@ -55,6 +55,8 @@ class TestDocumentValidation : public QObject
 private slots:
     void unsignedValidInvoice();
     void findingsAreCounted();
+    void signatureVerdicts_data();
+    void signatureVerdicts();
     void envelopeFindingsGoToTheirDocument();
     void brokenXml();
     void otherXmlIsNotChecked();
@@ -92,6 +94,51 @@ void TestDocumentValidation::findingsAreCounted()
     QCOMPARE(r.findingCount(), int(r.schemaErrors.size() + r.ruleFailures.size()));
     QCOMPARE(r.verdict(), QStringLiteral("✗ %1 bulgu").arg(r.findingCount()));
     QVERIFY(r.detailLines().first().startsWith(QStringLiteral("Şema, satır ")));
+}
+
+void TestDocumentValidation::signatureVerdicts_data()
+{
+    QTest::addColumn<bool>("matchesSupplier");
+    QTest::addColumn<bool>("rootsConfigured");
+    QTest::addColumn<bool>("trusted");
+    QTest::addColumn<QString>("verdict");
+    QTest::addColumn<QString>("sentence"); // in the signature's line
+    const QString noRoots =
+        QStringLiteral("güvenilen kök sertifika tanımlanmadı; zincir denetlenmedi");
+    const QString reaches = QStringLiteral("sertifika zinciri güvenilir bir köke ulaşıyor");
+    const QString outside = QStringLiteral("imzacının sertifikası güvenilen bir köke bağlanmıyor");
+    // Without roots nothing is said about the chain, and that alone is no finding.
+    QTest::newRow("no roots") << true << false << false << QStringLiteral("✓ Geçerli") << noRoots;
+    QTest::newRow("roots, chain reaches them")
+        << true << true << true << QStringLiteral("✓ Geçerli") << reaches;
+    QTest::newRow("roots, chain outside them")
+        << true << true << false << QStringLiteral("✗ 1 bulgu") << outside;
+    QTest::newRow("roots, chain outside them, another signer")
+        << false << true << false << QStringLiteral("✗ 1 bulgu") << outside;
+    QTest::newRow("no roots, another signer")
+        << false << false << false << QStringLiteral("✗ 1 bulgu") << noRoots;
+}
+
+void TestDocumentValidation::signatureVerdicts()
+{
+    QFETCH(bool, matchesSupplier);
+    QFETCH(bool, rootsConfigured);
+    QFETCH(bool, trusted);
+    QFETCH(QString, verdict);
+    QFETCH(QString, sentence);
+    DocumentValidation r;
+    r.signature.status = SignatureReport::Status::Valid;
+    r.signature.signerId = QStringLiteral("1288331521");
+    r.signature.matchesSupplier = matchesSupplier;
+    r.signature.certificateValidAtSigning = true;
+    r.signature.rootsConfigured = rootsConfigured;
+    r.signature.trusted = trusted;
+    QCOMPARE(r.verdict(), verdict);
+    QCOMPARE(r.passes(), verdict == u"✓ Geçerli");
+    const QStringList lines = r.detailLines();
+    QCOMPARE(lines.size(), 1);
+    QVERIFY2(lines.first().startsWith(QStringLiteral("İmza geçerli: ")), qPrintable(lines.first()));
+    QVERIFY2(lines.first().contains(sentence), qPrintable(lines.first()));
 }
 
 void TestDocumentValidation::envelopeFindingsGoToTheirDocument()

@@ -68,6 +68,8 @@ private slots:
     void valueOfTheWrongType();
     void envelopeValidatesItsDocument();
     void unknownRoot();
+    void linesAreNotClipped_data();
+    void linesAreNotClipped();
 };
 
 void TestSchemaValidation::compilesFromEmbeddedFilesOnly()
@@ -187,6 +189,47 @@ void TestSchemaValidation::unknownRoot()
     QVERIFY2(
         errors.first().message.startsWith(QStringLiteral("Kök eleman şemalarda tanımlı değil")),
         qPrintable(errors.first().message));
+}
+
+void TestSchemaValidation::linesAreNotClipped_data()
+{
+    // The built-in invoice with `replacement` for `anchor`, moved down to `line` by blank lines;
+    // the element that breaks the schema starts `replacement`, and the message names `named`.
+    // libxml2 keeps line numbers in 16 bits unless asked not to.
+    QTest::addColumn<QString>("anchor");
+    QTest::addColumn<QString>("replacement");
+    QTest::addColumn<int>("line");
+    QTest::addColumn<QString>("named");
+    const QString id = QStringLiteral("<cbc:ID>GIB");
+    QTest::newRow("unknown element, line 70,000")
+        << id << QStringLiteral("<cbc:Renk>mavi</cbc:Renk>") + id << 70000
+        << QStringLiteral("Renk");
+    QTest::newRow("unknown element, line 65,536")
+        << id << QStringLiteral("<cbc:Renk/>") + id << 65536 << QStringLiteral("Renk");
+    QTest::newRow("value of the wrong type, line 140,000")
+        << QStringLiteral("<cbc:CopyIndicator>false</cbc:CopyIndicator>")
+        << QStringLiteral("<cbc:CopyIndicator>belki</cbc:CopyIndicator>") << 140000
+        << QStringLiteral("belki");
+}
+
+void TestSchemaValidation::linesAreNotClipped()
+{
+    QFETCH(QString, anchor);
+    QFETCH(QString, replacement);
+    QFETCH(int, line);
+    QFETCH(QString, named);
+    QString text = builtinSample(DocumentKind::Invoice);
+    const qsizetype at = text.indexOf(anchor);
+    QVERIFY(at > 0);
+    text.remove(at, anchor.size());
+    const int lineHere = int(text.left(at).count(u'\n')) + 1;
+    text.insert(at, QString(line - lineHere, u'\n') + replacement);
+    XmlDoc doc = parse(text.toUtf8());
+    QVERIFY(doc);
+    const QList<SchemaError> errors = SchemaSet::shared().validate(doc.get());
+    QVERIFY(!errors.isEmpty());
+    QCOMPARE(errors.first().line, line);
+    QVERIFY2(errors.first().message.contains(named), qPrintable(errors.first().message));
 }
 
 QTEST_GUILESS_MAIN(TestSchemaValidation)

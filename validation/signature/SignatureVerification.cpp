@@ -648,6 +648,11 @@ QString statusName(SignatureReport::Status status)
     return QString();
 }
 
+int trustedRootCount(const QString& trustedRootsDir)
+{
+    return int(trustedRoots(trustedRootsDir).size());
+}
+
 SignatureReport verifySignature(const QByteArray& documentXml, const QString& trustedRootsDir)
 {
     SignatureReport report;
@@ -757,7 +762,9 @@ SignatureReport verifySignature(const QByteArray& documentXml, const QString& tr
                                                    "yöntemi desteklenmiyor"));
 
     report.status = Status::Valid;
-    report.trusted = chainTrusted(signer, certs, trustedRoots(trustedRootsDir), signedAt);
+    const std::vector<X509Ptr> roots = trustedRoots(trustedRootsDir);
+    report.rootsConfigured = !roots.empty();
+    report.trusted = chainTrusted(signer, certs, roots, signedAt);
     if (!signedAt.isValid())
         report.reason = QStringLiteral("imza zamanı (SigningTime) okunamadı");
     else if (!report.certificateValidAtSigning)

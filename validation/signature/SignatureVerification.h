@@ -30,8 +30,11 @@ struct SignatureReport {
     QString signingTime;
     // SigningTime falls within the signer certificate's notBefore..notAfter.
     bool certificateValidAtSigning = false;
+    // The trusted-roots folder holds at least one certificate, so roots are configured and
+    // `trusted` was checked against them. Set for a Valid signature only.
+    bool rootsConfigured = false;
     // The certificate chain verifies up to a certificate of the trusted-roots folder (no
-    // revocation check: there is no network).
+    // revocation check: there is no network). False when no roots are configured.
     bool trusted = false;
 };
 
@@ -39,10 +42,14 @@ struct SignatureReport {
 // ApplicationResponse or other UBL-TR root (signature in ext:UBLExtensions), or a user-account
 // message (signature in oa:ApplicationArea/oa:Signature). `documentXml` is the document's own
 // bytes; for an envelope the caller passes each contained document separately.
-// `trustedRootsDir` holds trusted root certificates (PEM or DER files); empty or missing means
-// none, and then `trusted` is false. No network is used: no OCSP, CRL or external reference.
-// Safe to call from several threads at once.
+// `trustedRootsDir` holds trusted root certificates (PEM or DER files); empty, missing or a
+// folder without a certificate means no roots are configured, and then `trusted` is false. No
+// network is used: no OCSP, CRL or external reference. Safe to call from several threads at once.
 SignatureReport verifySignature(const QByteArray& documentXml, const QString& trustedRootsDir = {});
+
+// How many certificates the trusted-roots folder holds (files that do not read as certificates
+// are passed over). Roots are configured when this is at least one.
+int trustedRootCount(const QString& trustedRootsDir);
 
 // The status as the lower-case English word used in machine-readable output: "valid",
 // "invalid", "absent" or "unverifiable".
