@@ -573,6 +573,28 @@ CrowdedMarkup findCrowdedMarkup(std::string_view text)
     return {};
 }
 
+// The encoding the XML declaration at the very start of `text` names (after a UTF-8 byte-order
+// mark); empty when there is none.
+std::string declaredEncoding(std::string_view text)
+{
+    std::string_view head = text.substr(0, 1024);
+    if (head.starts_with("\xEF\xBB\xBF"))
+        head.remove_prefix(3);
+    if (!head.starts_with("<?xml"))
+        return std::string();
+    head = head.substr(0, head.find("?>"));
+    const size_t key = head.find("encoding");
+    if (key == std::string_view::npos)
+        return std::string();
+    const size_t open = head.find_first_of("\"'", key);
+    if (open == std::string_view::npos)
+        return std::string();
+    const size_t close = head.find(head[open], open + 1);
+    if (close == std::string_view::npos)
+        return std::string();
+    return std::string(head.substr(open + 1, close - open - 1));
+}
+
 // The encoding libxml2 would decode `bytes` with, when that is not UTF-8 (or another encoding whose
 // markup is plain ASCII bytes): found from the first bytes (UTF-16, UCS-4, EBCDIC) or from the
 // encoding the XML declaration names. Null when the bytes can be checked as they are.
@@ -583,23 +605,10 @@ xmlCharEncodingHandlerPtr foreignEncoding(const QByteArray& bytes)
         bytes.size() >= 4 ? xmlDetectCharEncoding(start, 4) : XML_CHAR_ENCODING_NONE;
     if (detected != XML_CHAR_ENCODING_NONE && detected != XML_CHAR_ENCODING_UTF8)
         return xmlGetCharEncodingHandler(detected);
-    // <?xml version="1.0" encoding="..."?> at the very start (after a UTF-8 byte-order mark).
-    std::string_view head(bytes.constData(), size_t(qMin<qsizetype>(bytes.size(), 1024)));
-    if (head.starts_with("\xEF\xBB\xBF"))
-        head.remove_prefix(3);
-    if (!head.starts_with("<?xml"))
+    const std::string name =
+        declaredEncoding(std::string_view(bytes.constData(), size_t(bytes.size())));
+    if (name.empty())
         return nullptr;
-    head = head.substr(0, head.find("?>"));
-    const size_t key = head.find("encoding");
-    if (key == std::string_view::npos)
-        return nullptr;
-    size_t at = head.find_first_of("\"'", key);
-    if (at == std::string_view::npos)
-        return nullptr;
-    const size_t close = head.find(head[at], at + 1);
-    if (close == std::string_view::npos)
-        return nullptr;
-    const std::string name(head.substr(at + 1, close - at - 1));
     // As libxml2 does: UTF-8 is its own text, and a "UTF-16" label on bytes that did not start as
     // UTF-16 is an error it reports while reading on as UTF-8.
     for (const char* own : {"UTF-8", "UTF8", "UTF-16", "UTF16"}) {
@@ -615,8 +624,9 @@ QByteArray decodedToUtf8(const QByteArray& bytes, xmlCharEncodingHandlerPtr hand
     xmlBufferPtr in = xmlBufferCreateSize(size_t(bytes.size()) + 1);
     xmlBufferPtr out = xmlBufferCreateSize(size_t(bytes.size()) * 2 + 16);
     QByteArray result;
-    if (in && out && xmlBufferAdd(in, reinterpret_cast<const xmlChar*>(bytes.constData()),
-                                  int(bytes.size())) == 0) {
+    if (in && out &&
+        xmlBufferAdd(in, reinterpret_cast<const xmlChar*>(bytes.constData()), int(bytes.size())) ==
+            0) {
         // The decoder stops when its output is full; each call goes on where the last stopped.
         while (xmlBufferLength(in) > 0) {
             const int before = xmlBufferLength(in);
@@ -624,8 +634,8 @@ QByteArray decodedToUtf8(const QByteArray& bytes, xmlCharEncodingHandlerPtr hand
             if (ret == -2 || xmlBufferLength(in) == before)
                 break;
         }
-        result = QByteArray(reinterpret_cast<const char*>(xmlBufferContent(out)),
-                            xmlBufferLength(out));
+        result =
+            QByteArray(reinterpret_cast<const char*>(xmlBufferContent(out)), xmlBufferLength(out));
     }
     xmlBufferFree(in);
     xmlBufferFree(out);
@@ -651,6 +661,55 @@ QString joinedErrors(const XmlMessageScope& scope)
 }
 
 } // namespace
+
+namespace {
+
+// `bytes` as UTF-8 when libxml2 would decode them from another encoding; a null array when they
+// are read as they are.
+QByteArray decodedForScan(const QByteArray& bytes)
+{
+    QByteArray decoded;
+    if (xmlCharEncodingHandlerPtr handler = foreignEncoding(bytes)) {
+        decoded = decodedToUtf8(bytes, handler);
+        xmlCharEncCloseFunc(handler);
+    }
+    return decoded;
+}
+
+// The refusal of crowdedMarkupRefusal() for text that is UTF-8 already.
+QString crowdedMarkupRefusalOf(const QByteArray& text, int* line)
+{
+    const std::string_view view(text.constData(), size_t(text.size()));
+    const CrowdedMarkup crowded = findCrowdedMarkup(view);
+    if (crowded.kind == CrowdedMarkup::None)
+        return QString();
+    if (line)
+        *line = int(qMin<qsizetype>(lineAt(view, crowded.offset), std::numeric_limits<int>::max()));
+    switch (crowded.kind) {
+    case CrowdedMarkup::StartTag:
+        return QStringLiteral("bir öğenin nitelik (attribute) sayısı %1 sınırını aşıyor")
+            .arg(kMaxXmlAttributesPerElement);
+    case CrowdedMarkup::EntityValue:
+        return QStringLiteral("bir varlık (entity) değerindeki nitelik (attribute) sayısı %1 "
+                              "sınırını aşıyor")
+            .arg(kMaxXmlAttributesPerElement);
+    case CrowdedMarkup::Doctype:
+        return QStringLiteral("belge türü bildirimi (DOCTYPE) %1 sözcük sınırını aşıyor")
+            .arg(kMaxDoctypeWords);
+    case CrowdedMarkup::None:
+        break;
+    }
+    return QString();
+}
+
+} // namespace
+
+QString crowdedMarkupRefusal(const QByteArray& bytes, int* line)
+{
+    initialiseXmlLibraries();
+    const QByteArray decoded = decodedForScan(bytes);
+    return crowdedMarkupRefusalOf(decoded.isNull() ? bytes : decoded, line);
+}
 
 SafeParseOptions receivedDocumentOptions()
 {
@@ -691,36 +750,13 @@ XmlDoc parseXmlSafely(const QByteArray& bytes, const QString& documentUrl,
         return refuse(QStringLiteral("dosya XML olarak okunamayacak kadar büyük"));
 
     // A document in another encoding is decoded here and parsed as that UTF-8 text, so that what
-    // is counted below is exactly what the parser reads.
-    QByteArray decoded;
-    if (xmlCharEncodingHandlerPtr handler = foreignEncoding(bytes)) {
-        decoded = decodedToUtf8(bytes, handler);
-        xmlCharEncCloseFunc(handler);
-    }
+    // is counted is exactly what the parser reads.
+    const QByteArray decoded = decodedForScan(bytes);
     const QByteArray& text = decoded.isNull() ? bytes : decoded;
-    const std::string_view view(text.constData(), size_t(text.size()));
-    const CrowdedMarkup crowded = findCrowdedMarkup(view);
-    const int crowdedLine = crowded.kind == CrowdedMarkup::None
-                                ? 0
-                                : int(qMin<qsizetype>(lineAt(view, crowded.offset),
-                                                      std::numeric_limits<int>::max()));
-    switch (crowded.kind) {
-    case CrowdedMarkup::None:
-        break;
-    case CrowdedMarkup::StartTag:
-        return refuse(QStringLiteral("bir öğenin nitelik (attribute) sayısı %1 sınırını aşıyor")
-                          .arg(kMaxXmlAttributesPerElement),
-                      crowdedLine);
-    case CrowdedMarkup::EntityValue:
-        return refuse(QStringLiteral("bir varlık (entity) değerindeki nitelik (attribute) sayısı "
-                                     "%1 sınırını aşıyor")
-                          .arg(kMaxXmlAttributesPerElement),
-                      crowdedLine);
-    case CrowdedMarkup::Doctype:
-        return refuse(QStringLiteral("belge türü bildirimi (DOCTYPE) %1 sözcük sınırını aşıyor")
-                          .arg(kMaxDoctypeWords),
-                      crowdedLine);
-    }
+    int crowdedLine = 0;
+    const QString crowded = crowdedMarkupRefusalOf(text, &crowdedLine);
+    if (!crowded.isEmpty())
+        return refuse(crowded, crowdedLine);
 
     xmlParserCtxtPtr ctxt = xmlNewParserCtxt();
     if (!ctxt)
@@ -730,13 +766,22 @@ XmlDoc parseXmlSafely(const QByteArray& bytes, const QString& documentUrl,
     const int parseOptions = XML_PARSE_NONET | (options.mergeCdata ? XML_PARSE_NOCDATA : 0);
     // Decoded text is UTF-8 whatever its declaration says.
     const bool wasDecoded = !decoded.isNull();
-    xmlDocPtr raw = xmlCtxtReadMemory(ctxt, text.constData(), int(text.size()),
-                                      url.isEmpty() ? nullptr : url.constData(),
-                                      wasDecoded ? "UTF-8" : nullptr,
-                                      parseOptions | (wasDecoded ? XML_PARSE_IGNORE_ENC : 0));
+    xmlDocPtr raw = xmlCtxtReadMemory(
+        ctxt, text.constData(), int(text.size()), url.isEmpty() ? nullptr : url.constData(),
+        wasDecoded ? "UTF-8" : nullptr, parseOptions | (wasDecoded ? XML_PARSE_IGNORE_ENC : 0));
     const bool wellFormed = ctxt->wellFormed;
     xmlFreeParserCtxt(ctxt);
     XmlDoc doc(raw);
+    if (doc && wasDecoded) {
+        // The document keeps the encoding it declares, as when the library decodes it itself:
+        // a document written back goes out in that encoding.
+        const std::string declared =
+            declaredEncoding(std::string_view(text.constData(), size_t(text.size())));
+        xmlFree(const_cast<xmlChar*>(doc->encoding));
+        doc->encoding = declared.empty()
+                            ? nullptr
+                            : xmlStrdup(reinterpret_cast<const xmlChar*>(declared.c_str()));
+    }
     if (!doc || !wellFormed) {
         const QString errors = joinedErrors(scope);
         return fail(errors.isEmpty()
@@ -754,9 +799,8 @@ XmlDoc parseXmlSafely(const QByteArray& bytes, const QString& documentUrl,
             return refuse(QStringLiteral("varlık (entity) başvuruları %1 düzeyden derin iç içe")
                               .arg(kMaxEntityNesting));
         if (budget.exceeded)
-            return refuse(
-                QStringLiteral("varlık (entity) genişletmesi %1 karakter sınırını aşıyor")
-                    .arg(options.expansionBudget));
+            return refuse(QStringLiteral("varlık (entity) genişletmesi %1 karakter sınırını aşıyor")
+                              .arg(options.expansionBudget));
     }
     return doc;
 }

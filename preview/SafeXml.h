@@ -86,6 +86,13 @@ struct SafeParseOptions {
 // budget.
 SafeParseOptions receivedDocumentOptions();
 
+// Why `bytes` are refused before any parse: a start tag with more than
+// kMaxXmlAttributesPerElement attributes, or a document type declaration past its limits (a
+// Turkish clause, "bir öğenin nitelik (attribute) sayısı 1000 sınırını aşıyor"); empty when
+// nothing is. `line`, when given, receives the line it is about. parseXmlSafely() checks this
+// itself; other parsers of untrusted text ask first.
+QString crowdedMarkupRefusal(const QByteArray& bytes, int* line = nullptr);
+
 // Parses untrusted XML bytes: no network, no DTD loading, no default attributes from a DTD, no
 // validation, no XInclude, no entity substitution by the parser, the library's size limits in
 // force, every external entity refused, and at most kMaxXmlAttributesPerElement attributes in a

@@ -95,8 +95,8 @@ QByteArray withReferenceCount(const QByteArray& signedDocument, int count)
     const QByteArray endTag("</ds:Reference>");
     const qsizetype start =
         required(signedDocument.indexOf("<ds:Reference URI=\"\""), "whole-document reference");
-    const qsizetype end = required(signedDocument.indexOf(endTag, start), "reference end") +
-                          endTag.size();
+    const qsizetype end =
+        required(signedDocument.indexOf(endTag, start), "reference end") + endTag.size();
     const QByteArray reference = signedDocument.mid(start, end - start);
     const int existing = int(signedDocument.count("<ds:Reference "));
     QByteArray changed = signedDocument;

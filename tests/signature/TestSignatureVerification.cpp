@@ -304,8 +304,7 @@ void TestSignatureVerification::unreadableSignatures_data()
     QTest::newRow("more transforms than the cap") << transforms << "4 dönüşümden";
     // An XPointer expression is a program run over the whole document.
     QByteArray xpointer = signedInvoice;
-    xpointer.replace("URI=\"#SignedProperties\"",
-                     "URI=\"#xpointer(//*[count(//*) &gt; 0])\"");
+    xpointer.replace("URI=\"#SignedProperties\"", "URI=\"#xpointer(//*[count(//*) &gt; 0])\"");
     QVERIFY(xpointer.contains("#xpointer("));
     QTest::newRow("XPointer expression") << xpointer << "XPointer ifadesi";
 

@@ -161,14 +161,15 @@ void TestDocumentValidation::hostileInputs_data()
     const QByteArray invoice = builtinSample(DocumentKind::Invoice).toUtf8();
     const int noteLine = int(invoice.left(invoice.indexOf("<cbc:Note")).count('\n')) + 1;
     const int cap = kMaxXmlAttributesPerElement;
-    const QString crowded = QStringLiteral("nitelik (attribute) sayısı %1 sınırını aşıyor").arg(cap);
+    const QString crowded =
+        QStringLiteral("nitelik (attribute) sayısı %1 sınırını aşıyor").arg(cap);
     const QString none;
     auto refused = [&](const char* name, const QByteArray& xml, const QString& text, int line) {
         QTest::newRow(name) << xml << text << line << text;
     };
 
-    refused("one attribute over the cap", withInStartTag(invoice, "cbc:Note", manyAttributes(cap + 1)),
-            crowded, noteLine);
+    refused("one attribute over the cap",
+            withInStartTag(invoice, "cbc:Note", manyAttributes(cap + 1)), crowded, noteLine);
     // The measured case: 100 000 attributes, 1.4 MB, minutes in the library's duplicate check.
     refused("100 000 attributes", withInStartTag(invoice, "cbc:Note", manyAttributes(100'000)),
             crowded, noteLine);
@@ -221,8 +222,8 @@ void TestDocumentValidation::hostileInputs_data()
             0);
 
     // Each whole-document reference is a pass over the whole document.
-    const QByteArray signedInvoice = readBytesOrFail(
-        QStringLiteral(BRISOLT_SIGNATURE_FIXTURES "/invoice-signed.xml"));
+    const QByteArray signedInvoice =
+        readBytesOrFail(QStringLiteral(BRISOLT_SIGNATURE_FIXTURES "/invoice-signed.xml"));
     QTest::newRow("signature with references up to the cap")
         << withReferenceCount(signedInvoice, 8) << none << 0 << QStringLiteral("imza değeri");
     QTest::newRow("signature with more references")
