@@ -618,12 +618,13 @@ xmlCharEncodingHandlerPtr foreignEncoding(const QByteArray& bytes)
     return xmlFindCharEncodingHandler(name.c_str());
 }
 
-// `bytes` decoded with `handler` into UTF-8, as far as they decode.
+// `bytes` decoded with `handler` into UTF-8, as far as they decode. Never a null array: text that
+// cannot be decoded at all (or no memory to do it in) is parsed as nothing, never as it came.
 QByteArray decodedToUtf8(const QByteArray& bytes, xmlCharEncodingHandlerPtr handler)
 {
     xmlBufferPtr in = xmlBufferCreateSize(size_t(bytes.size()) + 1);
     xmlBufferPtr out = xmlBufferCreateSize(size_t(bytes.size()) * 2 + 16);
-    QByteArray result;
+    QByteArray result("");
     if (in && out &&
         xmlBufferAdd(in, reinterpret_cast<const xmlChar*>(bytes.constData()), int(bytes.size())) ==
             0) {
@@ -634,11 +635,14 @@ QByteArray decodedToUtf8(const QByteArray& bytes, xmlCharEncodingHandlerPtr hand
             if (ret == -2 || xmlBufferLength(in) == before)
                 break;
         }
-        result =
-            QByteArray(reinterpret_cast<const char*>(xmlBufferContent(out)), xmlBufferLength(out));
+        if (xmlBufferLength(out) > 0)
+            result = QByteArray(reinterpret_cast<const char*>(xmlBufferContent(out)),
+                                xmlBufferLength(out));
     }
-    xmlBufferFree(in);
-    xmlBufferFree(out);
+    if (in)
+        xmlBufferFree(in);
+    if (out)
+        xmlBufferFree(out);
     return result;
 }
 
