@@ -181,7 +181,7 @@ std::unique_ptr<ReceivedDocument> ReceivedDocument::read(const QByteArray& bytes
         *reason = error;
         if (lead) {
             // A refusal for one of the parser's caps says itself what it is.
-            const qsizetype own = error.indexOf(QLatin1String("Belge okunamadı: "));
+            const qsizetype own = error.indexOf(QStringLiteral("Belge okunamadı: "));
             if (refused && own >= 0)
                 *lead = error.mid(own).section(u'\n', 0, 0);
             else
