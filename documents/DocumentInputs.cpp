@@ -318,14 +318,10 @@ XmlDoc parseEnvelope(const QByteArray& bytes, const InputDocument& input)
 {
     if (!mayBeEnvelope(bytes))
         return nullptr;
-    // As received documents are parsed (ReceivedDocument).
-    SafeParseOptions options;
-    options.mergeCdata = true;
-    options.expandInternalEntities = true;
     QString error;
     XmlDoc tree = parseXmlSafely(
-        bytes, input.filePath.isEmpty() ? QString() : fileUrlForLibxml(input.filePath), options,
-        &error);
+        bytes, input.filePath.isEmpty() ? QString() : fileUrlForLibxml(input.filePath),
+        receivedDocumentOptions(), &error);
     return tree && isEnvelope(tree.get()) ? std::move(tree) : nullptr;
 }
 

@@ -9,15 +9,6 @@ namespace brisolt {
 
 namespace {
 
-SafeParseOptions documentParseOptions()
-{
-    // As the renderer parses the document it transforms.
-    SafeParseOptions options;
-    options.mergeCdata = true;
-    options.expandInternalEntities = true;
-    return options;
-}
-
 ReceivedKind kindOfRoot(const QString& root)
 {
     static const QHash<QString, ReceivedKind> kinds = {
@@ -182,14 +173,21 @@ std::unique_ptr<ReceivedDocument> ReceivedDocument::read(const QByteArray& bytes
 {
     QString error;
     int line = 0;
+    bool refused = false;
     XmlDoc tree = parseXmlSafely(bytes, filePath.isEmpty() ? QString() : fileUrlForLibxml(filePath),
-                                 documentParseOptions(), &error, &line);
+                                 receivedDocumentOptions(), &error, &line, &refused);
     if (!tree) {
         *outcome = Outcome::Broken;
         *reason = error;
-        if (lead)
-            *lead = line > 0 ? QStringLiteral("XML yapısı bozuk: satır %1").arg(line)
-                             : QStringLiteral("XML yapısı bozuk");
+        if (lead) {
+            // A refusal for one of the parser's caps says itself what it is.
+            const qsizetype own = error.indexOf(QStringLiteral("Belge okunamadı: "));
+            if (refused && own >= 0)
+                *lead = error.mid(own).section(u'\n', 0, 0);
+            else
+                *lead = line > 0 ? QStringLiteral("XML yapısı bozuk: satır %1").arg(line)
+                                 : QStringLiteral("XML yapısı bozuk");
+        }
         return nullptr;
     }
     using namespace ubl;

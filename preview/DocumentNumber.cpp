@@ -23,7 +23,8 @@ bool isBasicId(const xmlNode* node)
 QString documentNumber(const QByteArray& documentBytes)
 {
     QString error;
-    const XmlDoc doc = parseXmlSafely(documentBytes, QString(), SafeParseOptions{}, &error);
+    // Entities expanded within the budget: the number's text never walks into repeated entities.
+    const XmlDoc doc = parseXmlSafely(documentBytes, QString(), receivedDocumentOptions(), &error);
     if (!doc)
         return QString();
     const xmlNode* root = xmlDocGetRootElement(doc.get());

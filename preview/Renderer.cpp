@@ -365,12 +365,10 @@ bool readInputFile(const QString& path, qint64 maxBytes, QByteArray* bytes, QStr
     return true;
 }
 
+// Documents and stylesheets alike: as received documents are read everywhere.
 SafeParseOptions transformInputOptions()
 {
-    SafeParseOptions options;
-    options.mergeCdata = true;
-    options.expandInternalEntities = true;
-    return options;
+    return receivedDocumentOptions();
 }
 
 QByteArray outputMimeType(xmlDocPtr result, xsltStylesheetPtr style)

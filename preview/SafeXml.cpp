@@ -6,6 +6,7 @@
 
 #include <libexslt/exslt.h>
 #include <libxml/catalog.h>
+#include <libxml/encoding.h>
 #include <libxml/parser.h>
 #include <libxml/parserInternals.h>
 #include <libxml/tree.h>
@@ -15,10 +16,14 @@
 #include <libxslt/xslt.h>
 #include <libxslt/xsltutils.h>
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 #include <mutex>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace brisolt {
@@ -452,6 +457,200 @@ bool expandElement(xmlDocPtr doc, xmlNodePtr element, ExpansionBudget& budget)
     return true;
 }
 
+// ---- what is refused before the parser sees it -------------------------------------------------
+
+// libxml2 checks each attribute of a start tag against all the ones before it, and its handling of
+// attribute declarations in a document type declaration grows the same way: an input of a megabyte
+// can keep it busy for minutes. Both are counted here first, in one pass over the text.
+constexpr int kMaxDoctypeWords = 4 * kMaxXmlAttributesPerElement;
+
+struct CrowdedMarkup {
+    enum Kind { None, StartTag, EntityValue, Doctype } kind = None;
+    qsizetype offset = 0;
+};
+
+// Looks for a start tag with more than kMaxXmlAttributesPerElement attributes in `text`, UTF-8 or
+// another encoding whose markup characters are the ASCII bytes. An attribute is counted by its '='
+// outside quotes; comments, CDATA sections, processing instructions and end tags hold none. In the
+// document type declaration an entity's value may hold elements of its own: there the '=' and the
+// character references ("&#", which can stand for '=') of each quoted value are counted, and the
+// words outside quoted values (names, types, keywords of declarations) are limited as a whole.
+CrowdedMarkup findCrowdedMarkup(std::string_view text)
+{
+    const qsizetype size = qsizetype(text.size());
+    auto startsWith = [&](qsizetype at, std::string_view s) {
+        return text.substr(size_t(at)).starts_with(s);
+    };
+    // The offset just after the next `s` from `at`, or the end of the text.
+    auto skipPast = [&](qsizetype at, std::string_view s) {
+        const size_t found = text.find(s, size_t(at));
+        return found == std::string_view::npos ? size : qsizetype(found + s.size());
+    };
+    auto closingQuote = [&](qsizetype at) {
+        const size_t found = text.find(text[size_t(at)], size_t(at) + 1);
+        return found == std::string_view::npos ? size : qsizetype(found);
+    };
+    auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+
+    qsizetype p = 0;
+    while (p < size) {
+        const size_t lt = text.find('<', size_t(p));
+        if (lt == std::string_view::npos)
+            break;
+        const qsizetype tag = qsizetype(lt);
+        p = tag + 1;
+        if (startsWith(p, "!--")) {
+            p = skipPast(p + 3, "-->");
+        } else if (startsWith(p, "![CDATA[")) {
+            p = skipPast(p + 8, "]]>");
+        } else if (startsWith(p, "?")) {
+            p = skipPast(p + 1, "?>");
+        } else if (startsWith(p, "/")) {
+            p = skipPast(p, ">");
+        } else if (startsWith(p, "!")) {
+            // The document type declaration, with its internal subset in brackets.
+            int depth = 0;
+            int words = 0;
+            bool inWord = false;
+            for (++p; p < size; ++p) {
+                const char c = text[size_t(p)];
+                if (c == '"' || c == '\'') {
+                    const qsizetype close = closingQuote(p);
+                    int count = 0;
+                    for (qsizetype r = p + 1; r < close; ++r) {
+                        const char v = text[size_t(r)];
+                        if (v == '=' || (v == '&' && r + 1 < close && text[size_t(r + 1)] == '#'))
+                            ++count;
+                    }
+                    if (count > kMaxXmlAttributesPerElement)
+                        return {CrowdedMarkup::EntityValue, p};
+                    p = close;
+                    inWord = false;
+                    continue;
+                }
+                if (startsWith(p, "<!--")) {
+                    p = skipPast(p + 4, "-->") - 1;
+                    inWord = false;
+                    continue;
+                }
+                if (startsWith(p, "<?")) {
+                    p = skipPast(p + 2, "?>") - 1;
+                    inWord = false;
+                    continue;
+                }
+                if (isSpace(c) || c == '<' || c == '>' || c == '[' || c == ']' || c == '(' ||
+                    c == ')' || c == '|' || c == ',') {
+                    inWord = false;
+                } else if (!inWord) {
+                    inWord = true;
+                    if (++words > kMaxDoctypeWords)
+                        return {CrowdedMarkup::Doctype, tag};
+                }
+                if (c == '[')
+                    ++depth;
+                else if (c == ']')
+                    --depth;
+                else if (c == '>' && depth <= 0)
+                    break;
+            }
+            ++p;
+        } else {
+            int count = 0;
+            for (; p < size; ++p) {
+                const char c = text[size_t(p)];
+                if (c == '"' || c == '\'') {
+                    p = closingQuote(p);
+                } else if (c == '=') {
+                    if (++count > kMaxXmlAttributesPerElement)
+                        return {CrowdedMarkup::StartTag, tag};
+                } else if (c == '>') {
+                    break;
+                }
+            }
+            ++p;
+        }
+    }
+    return {};
+}
+
+// The encoding the XML declaration at the very start of `text` names (after a UTF-8 byte-order
+// mark); empty when there is none.
+std::string declaredEncoding(std::string_view text)
+{
+    std::string_view head = text.substr(0, 1024);
+    if (head.starts_with("\xEF\xBB\xBF"))
+        head.remove_prefix(3);
+    if (!head.starts_with("<?xml"))
+        return std::string();
+    head = head.substr(0, head.find("?>"));
+    const size_t key = head.find("encoding");
+    if (key == std::string_view::npos)
+        return std::string();
+    const size_t open = head.find_first_of("\"'", key);
+    if (open == std::string_view::npos)
+        return std::string();
+    const size_t close = head.find(head[open], open + 1);
+    if (close == std::string_view::npos)
+        return std::string();
+    return std::string(head.substr(open + 1, close - open - 1));
+}
+
+// The encoding libxml2 would decode `bytes` with, when that is not UTF-8 (or another encoding whose
+// markup is plain ASCII bytes): found from the first bytes (UTF-16, UCS-4, EBCDIC) or from the
+// encoding the XML declaration names. Null when the bytes can be checked as they are.
+xmlCharEncodingHandlerPtr foreignEncoding(const QByteArray& bytes)
+{
+    const auto* start = reinterpret_cast<const unsigned char*>(bytes.constData());
+    const xmlCharEncoding detected =
+        bytes.size() >= 4 ? xmlDetectCharEncoding(start, 4) : XML_CHAR_ENCODING_NONE;
+    if (detected != XML_CHAR_ENCODING_NONE && detected != XML_CHAR_ENCODING_UTF8)
+        return xmlGetCharEncodingHandler(detected);
+    const std::string name =
+        declaredEncoding(std::string_view(bytes.constData(), size_t(bytes.size())));
+    if (name.empty())
+        return nullptr;
+    // As libxml2 does: UTF-8 is its own text, and a "UTF-16" label on bytes that did not start as
+    // UTF-16 is an error it reports while reading on as UTF-8.
+    for (const char* own : {"UTF-8", "UTF8", "UTF-16", "UTF16"}) {
+        if (qstricmp(name.c_str(), own) == 0)
+            return nullptr;
+    }
+    return xmlFindCharEncodingHandler(name.c_str());
+}
+
+// `bytes` decoded with `handler` into UTF-8, as far as they decode. Never a null array: text that
+// cannot be decoded at all (or no memory to do it in) is parsed as nothing, never as it came.
+QByteArray decodedToUtf8(const QByteArray& bytes, xmlCharEncodingHandlerPtr handler)
+{
+    xmlBufferPtr in = xmlBufferCreateSize(size_t(bytes.size()) + 1);
+    xmlBufferPtr out = xmlBufferCreateSize(size_t(bytes.size()) * 2 + 16);
+    QByteArray result("");
+    if (in && out &&
+        xmlBufferAdd(in, reinterpret_cast<const xmlChar*>(bytes.constData()), int(bytes.size())) ==
+            0) {
+        // The decoder stops when its output is full; each call goes on where the last stopped.
+        while (xmlBufferLength(in) > 0) {
+            const int before = xmlBufferLength(in);
+            const int ret = xmlCharEncInFunc(handler, out, in);
+            if (ret == -2 || xmlBufferLength(in) == before)
+                break;
+        }
+        if (xmlBufferLength(out) > 0)
+            result = QByteArray(reinterpret_cast<const char*>(xmlBufferContent(out)),
+                                xmlBufferLength(out));
+    }
+    if (in)
+        xmlBufferFree(in);
+    if (out)
+        xmlBufferFree(out);
+    return result;
+}
+
+qsizetype lineAt(std::string_view text, qsizetype offset)
+{
+    return 1 + qsizetype(std::count(text.begin(), text.begin() + offset, '\n'));
+}
+
 bool declaresEntities(xmlDocPtr doc)
 {
     return doc->intSubset && doc->intSubset->entities;
@@ -467,11 +666,71 @@ QString joinedErrors(const XmlMessageScope& scope)
 
 } // namespace
 
+namespace {
+
+// `bytes` as UTF-8 when libxml2 would decode them from another encoding; a null array when they
+// are read as they are.
+QByteArray decodedForScan(const QByteArray& bytes)
+{
+    QByteArray decoded;
+    if (xmlCharEncodingHandlerPtr handler = foreignEncoding(bytes)) {
+        decoded = decodedToUtf8(bytes, handler);
+        xmlCharEncCloseFunc(handler);
+    }
+    return decoded;
+}
+
+// The refusal of crowdedMarkupRefusal() for text that is UTF-8 already.
+QString crowdedMarkupRefusalOf(const QByteArray& text, int* line)
+{
+    const std::string_view view(text.constData(), size_t(text.size()));
+    const CrowdedMarkup crowded = findCrowdedMarkup(view);
+    if (crowded.kind == CrowdedMarkup::None)
+        return QString();
+    if (line)
+        *line = int(qMin<qsizetype>(lineAt(view, crowded.offset), std::numeric_limits<int>::max()));
+    switch (crowded.kind) {
+    case CrowdedMarkup::StartTag:
+        return QStringLiteral("bir öğenin nitelik (attribute) sayısı %1 sınırını aşıyor")
+            .arg(kMaxXmlAttributesPerElement);
+    case CrowdedMarkup::EntityValue:
+        return QStringLiteral("bir varlık (entity) değerindeki nitelik (attribute) sayısı %1 "
+                              "sınırını aşıyor")
+            .arg(kMaxXmlAttributesPerElement);
+    case CrowdedMarkup::Doctype:
+        return QStringLiteral("belge türü bildirimi (DOCTYPE) %1 sözcük sınırını aşıyor")
+            .arg(kMaxDoctypeWords);
+    case CrowdedMarkup::None:
+        break;
+    }
+    return QString();
+}
+
+} // namespace
+
+QString crowdedMarkupRefusal(const QByteArray& bytes, int* line)
+{
+    initialiseXmlLibraries();
+    const QByteArray decoded = decodedForScan(bytes);
+    return crowdedMarkupRefusalOf(decoded.isNull() ? bytes : decoded, line);
+}
+
+SafeParseOptions receivedDocumentOptions()
+{
+    SafeParseOptions options;
+    options.mergeCdata = true;
+    options.expandInternalEntities = true;
+    return options;
+}
+
 XmlDoc parseXmlSafely(const QByteArray& bytes, const QString& documentUrl,
-                      const SafeParseOptions& options, QString* error, int* errorLine)
+                      const SafeParseOptions& options, QString* error, int* errorLine,
+                      bool* refusedByCap)
 {
     XmlSandbox sandbox;
     XmlMessageScope scope;
+    if (refusedByCap)
+        *refusedByCap = false;
     auto fail = [&](const QString& text) {
         if (error)
             *error = text;
@@ -479,30 +738,61 @@ XmlDoc parseXmlSafely(const QByteArray& bytes, const QString& documentUrl,
             *errorLine = scope.firstErrorLine();
         return XmlDoc();
     };
-    if (bytes.size() > std::numeric_limits<int>::max())
-        return fail(QStringLiteral("%1: the file is too large to read as XML")
-                        .arg(displayName(documentUrl.toUtf8().constData())));
+    const QByteArray url = documentUrl.toUtf8();
+    const QString name = displayName(url.constData());
+    auto refuse = [&](const QString& reason, int line = 0) {
+        if (refusedByCap)
+            *refusedByCap = true;
+        const QString place = line > 0 ? QStringLiteral("%1:%2").arg(name).arg(line) : name;
+        XmlDoc none = fail((place.isEmpty() ? QString() : place + QStringLiteral(": ")) +
+                           QStringLiteral("Belge okunamadı: ") + reason);
+        if (errorLine && line > 0)
+            *errorLine = line;
+        return none;
+    };
+    if (bytes.size() > std::numeric_limits<int>::max() / 4)
+        return refuse(QStringLiteral("dosya XML olarak okunamayacak kadar büyük"));
+
+    // A document in another encoding is decoded here and parsed as that UTF-8 text, so that what
+    // is counted is exactly what the parser reads.
+    const QByteArray decoded = decodedForScan(bytes);
+    const QByteArray& text = decoded.isNull() ? bytes : decoded;
+    int crowdedLine = 0;
+    const QString crowded = crowdedMarkupRefusalOf(text, &crowdedLine);
+    if (!crowded.isEmpty())
+        return refuse(crowded, crowdedLine);
 
     xmlParserCtxtPtr ctxt = xmlNewParserCtxt();
     if (!ctxt)
-        return fail(QStringLiteral("out of memory"));
+        return fail(QStringLiteral("bellek yetmedi"));
     // Never XML_PARSE_NOENT, DTDLOAD, DTDATTR, DTDVALID, XINCLUDE or HUGE: no substitution by
     // the parser, no file besides this one, and the library's limits on sizes and depth.
     // BIG_LINES keeps line numbers past 65,535 (xmlGetLineNo reads them), for the messages.
     const int parseOptions =
         XML_PARSE_NONET | XML_PARSE_BIG_LINES | (options.mergeCdata ? XML_PARSE_NOCDATA : 0);
-    const QByteArray url = documentUrl.toUtf8();
-    xmlDocPtr raw =
-        xmlCtxtReadMemory(ctxt, bytes.constData(), int(bytes.size()),
-                          url.isEmpty() ? nullptr : url.constData(), nullptr, parseOptions);
+    // Decoded text is UTF-8 whatever its declaration says.
+    const bool wasDecoded = !decoded.isNull();
+    xmlDocPtr raw = xmlCtxtReadMemory(
+        ctxt, text.constData(), int(text.size()), url.isEmpty() ? nullptr : url.constData(),
+        wasDecoded ? "UTF-8" : nullptr, parseOptions | (wasDecoded ? XML_PARSE_IGNORE_ENC : 0));
     const bool wellFormed = ctxt->wellFormed;
     xmlFreeParserCtxt(ctxt);
     XmlDoc doc(raw);
+    if (doc && wasDecoded) {
+        // The document keeps the encoding it declares, as when the library decodes it itself:
+        // a document written back goes out in that encoding.
+        const std::string declared =
+            declaredEncoding(std::string_view(text.constData(), size_t(text.size())));
+        xmlFree(const_cast<xmlChar*>(doc->encoding));
+        doc->encoding = declared.empty()
+                            ? nullptr
+                            : xmlStrdup(reinterpret_cast<const xmlChar*>(declared.c_str()));
+    }
     if (!doc || !wellFormed) {
-        const QString text = joinedErrors(scope);
-        return fail(text.isEmpty() ? QStringLiteral("%1: the document is not well-formed XML")
-                                         .arg(displayName(url.constData()))
-                                   : text);
+        const QString errors = joinedErrors(scope);
+        return fail(errors.isEmpty()
+                        ? QStringLiteral("%1: belge iyi biçimli bir XML değil").arg(name)
+                        : errors);
     }
 
     if (options.expandInternalEntities && declaresEntities(doc.get())) {
@@ -512,15 +802,11 @@ XmlDoc parseXmlSafely(const QByteArray& bytes, const QString& documentUrl,
                 break;
         }
         if (budget.tooDeep)
-            return fail(QStringLiteral("%1: entity references are nested more than %2 deep; "
-                                       "the document is refused")
-                            .arg(displayName(url.constData()))
-                            .arg(kMaxEntityNesting));
+            return refuse(QStringLiteral("varlık (entity) başvuruları %1 düzeyden derin iç içe")
+                              .arg(kMaxEntityNesting));
         if (budget.exceeded)
-            return fail(QStringLiteral("%1: entity expansion exceeds %2 characters; the "
-                                       "document is refused")
-                            .arg(displayName(url.constData()))
-                            .arg(options.expansionBudget));
+            return refuse(QStringLiteral("varlık (entity) genişletmesi %1 karakter sınırını aşıyor")
+                              .arg(options.expansionBudget));
     }
     return doc;
 }

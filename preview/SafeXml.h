@@ -65,6 +65,11 @@ private:
     QByteArray m_previousOwnUrl;
 };
 
+// The most attributes one start tag may carry, namespace declarations included. Real documents
+// carry a dozen; the parser's check for repeated attributes costs the square of their number, so a
+// tag with more is refused before the parser sees it. One figure for every reader of untrusted XML.
+constexpr int kMaxXmlAttributesPerElement = 1000;
+
 struct SafeParseOptions {
     // Merge CDATA sections into text (what a transform wants); false keeps them as written.
     bool mergeCdata = false;
@@ -76,14 +81,31 @@ struct SafeParseOptions {
     qint64 expansionBudget = qint64(16) * 1024 * 1024;
 };
 
+// How a document from outside is read wherever it is shown or checked (rendering, the viewer's
+// list, validation, signatures): CDATA merged into text, internal entities expanded within the
+// budget.
+SafeParseOptions receivedDocumentOptions();
+
+// Why `bytes` are refused before any parse: a start tag with more than
+// kMaxXmlAttributesPerElement attributes, or a document type declaration past its limits (a
+// Turkish clause, "bir öğenin nitelik (attribute) sayısı 1000 sınırını aşıyor"); empty when
+// nothing is. `line`, when given, receives the line it is about. parseXmlSafely() checks this
+// itself; other parsers of untrusted text ask first.
+QString crowdedMarkupRefusal(const QByteArray& bytes, int* line = nullptr);
+
 // Parses untrusted XML bytes: no network, no DTD loading, no default attributes from a DTD, no
 // validation, no XInclude, no entity substitution by the parser, the library's size limits in
-// force, and every external entity refused. `documentUrl` becomes the document's URL (base of
-// relative references and name in messages). Returns null on failure with `error` set to the
-// library's text ("<file>:<line>: <message>" lines) and `errorLine`, when given, to the line of the
-// first error (0 when the failure names no line).
+// force, every external entity refused, and at most kMaxXmlAttributesPerElement attributes in a
+// start tag. A document in another encoding than UTF-8 is decoded first and parsed as the UTF-8
+// text it stands for, so that the check of attributes sees what the parser sees. `documentUrl`
+// becomes the document's URL (base of relative references and name in messages). Returns null on
+// failure with `error` set to the library's text ("<file>:<line>: <message>" lines) or to this
+// parser's own Turkish refusal, `errorLine`, when given, to the line of the first error (0 when
+// the failure names no line), and `refusedByCap`, when given, to whether one of this parser's
+// caps (entity expansion, nesting, attributes, size) refused a document the library could read.
 XmlDoc parseXmlSafely(const QByteArray& bytes, const QString& documentUrl,
-                      const SafeParseOptions& options, QString* error, int* errorLine = nullptr);
+                      const SafeParseOptions& options, QString* error, int* errorLine = nullptr,
+                      bool* refusedByCap = nullptr);
 
 // The URL libxml2 uses for a local file: a "file:" URL in the library's own escaping, so that
 // URLs the library builds from it compare equal.

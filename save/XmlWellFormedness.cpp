@@ -1,5 +1,7 @@
 #include "save/XmlWellFormedness.h"
 
+#include "preview/SafeXml.h"
+
 #include <libxml/parser.h>
 #include <libxml/parserInternals.h>
 #include <libxml/xmlerror.h>
@@ -153,6 +155,12 @@ bool checkXmlWellFormed(const QByteArray& bytes, XmlProblem* problem)
         return fail(problem, 0, QStringLiteral("tasarım metni boş."));
     if (bytes.size() > INT_MAX)
         return fail(problem, 0, QStringLiteral("tasarım metni XML denetimi için fazla büyük."));
+
+    // The attribute counts every reader of untrusted XML keeps to, before libxml2 spends the
+    // square of them on its check of repeated attributes.
+    int crowdedLine = 0;
+    if (const QString crowded = crowdedMarkupRefusal(bytes, &crowdedLine); !crowded.isEmpty())
+        return fail(problem, crowdedLine, crowded + QLatin1Char('.'));
 
     xmlInitParser();
     std::unique_ptr<xmlParserCtxt, ContextDeleter> context(

@@ -97,9 +97,18 @@ QByteArray standaloneBytes(const xmlNode* element)
     return bytes;
 }
 
-// The line of the parser's first message ("belge.xml:12: ..."), and its text.
-DocumentValidation::SchemaFinding parseFailure(const QString& error)
+// The line of the parser's first message ("belge.xml:12: ..."), and its text. A document the
+// parser refused for one of its caps is reported in the parser's own words, which say why.
+DocumentValidation::SchemaFinding parseFailure(const QString& error, bool refusedByCap)
 {
+    if (refusedByCap) {
+        static const QRegularExpression place(QStringLiteral("^[^\\n]*?(?::(\\d+))?: (Belge "
+                                                             "okunamadı: [^\\n]*)"));
+        const QRegularExpressionMatch m = place.match(error);
+        if (m.hasMatch())
+            return {m.captured(1).toInt(), m.captured(2).trimmed()};
+        return {0, error.section(u'\n', 0, 0).trimmed()};
+    }
     static const QRegularExpression located(QStringLiteral("^[^\\n]*?:(\\d+): ([^\\n]*)"));
     const QRegularExpressionMatch m = located.match(error);
     DocumentValidation::SchemaFinding f;
@@ -213,11 +222,15 @@ QList<DocumentValidation> validateDocument(const QByteArray& bytes, const QStrin
     if (outcome)
         *outcome = ValidationInput::Checked;
     QString parseError;
-    XmlDoc doc = parseXmlSafely(bytes, QString::fromLatin1(kParseUrl), {}, &parseError);
+    bool refused = false;
+    // Read as the renderer reads it: entities expanded within the same budget, so that neither
+    // the schema, the rules nor the signature can walk into gigabytes of repeated text.
+    XmlDoc doc = parseXmlSafely(bytes, QString::fromLatin1(kParseUrl), receivedDocumentOptions(),
+                                &parseError, nullptr, &refused);
     if (!doc) {
         DocumentValidation broken;
         broken.input = inputName;
-        broken.schemaErrors.append(parseFailure(parseError));
+        broken.schemaErrors.append(parseFailure(parseError, refused));
         broken.signature.status = Status::Unverifiable;
         broken.signature.reason = QStringLiteral("belge okunamadı");
         return {broken};

@@ -4,6 +4,7 @@
 // text outputs and the exit codes. A document the rules reject still converts as it is.
 
 #include "engine/BuiltinResources.h"
+#include "tests/common/HostileXml.h"
 #include "tests/common/TestFiles.h"
 
 #include <QDir>
@@ -13,6 +14,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <algorithm>
 
 using namespace brisolt;
 using namespace brisolt::test;
@@ -140,6 +143,8 @@ private slots:
     void brokenAndForeignXml();
     void folderInOrderWithJobs();
     void textOutput();
+    void hostileInputs_data();
+    void hostileInputs();
     void usageErrors_data();
     void usageErrors();
     void missingRootsFolder();
@@ -476,6 +481,45 @@ void TestValidate::textOutput()
     QVERIFY(lines.contains(
         QStringLiteral("    Kural, /Invoice: Geçersiz cbc:UBLVersionID elemanı değeri : '2.0'. "
                        "cbc:UBLVersionID değeri '2.1' olmalıdır.")));
+}
+
+void TestValidate::hostileInputs_data()
+{
+    QTest::addColumn<QByteArray>("xml");
+    QTest::addColumn<QString>("finding"); // a part of one line of the text output
+
+    const QByteArray invoice = builtinSample(DocumentKind::Invoice).toUtf8();
+    // One 1 MB entity used 2000 times: 2 GB of text, once enough to end the run in an abort.
+    QTest::newRow("entity expansion")
+        << withEntityBomb(invoice, 1'000'000, 2'000)
+        << QStringLiteral("Belge okunamadı: varlık (entity) genişletmesi 16777216 karakter "
+                          "sınırını aşıyor");
+    const int noteLine = int(invoice.left(invoice.indexOf("<cbc:Note")).count('\n')) + 1;
+    QTest::newRow("100 000 attributes")
+        << withInStartTag(invoice, "cbc:Note", manyAttributes(100'000))
+        << QStringLiteral("satır %1: Belge okunamadı: bir öğenin nitelik (attribute) sayısı 1000 "
+                          "sınırını aşıyor")
+               .arg(noteLine);
+    QTest::newRow("signature with 9 references")
+        << withReferenceCount(readBytesOrFail(signedFixture(QStringLiteral("invoice-signed.xml"))),
+                              9)
+        << QStringLiteral("İmza doğrulanamadı: imzada 8 başvurudan (ds:Reference) çoğu var");
+}
+
+// Inputs that once exhausted the run: each is a Turkish finding now, with exit code 1.
+void TestValidate::hostileInputs()
+{
+    QFETCH(QByteArray, xml);
+    QFETCH(QString, finding);
+    const QString file = write(QStringLiteral("hostile.xml"), xml);
+    const Run run = runCli({QStringLiteral("validate"), file});
+    QCOMPARE(run.exitCode, 1);
+    const QStringList lines = run.out.split(u'\n', Qt::SkipEmptyParts);
+    QVERIFY2(!lines.isEmpty() && lines.first().startsWith(QStringLiteral("✗ ")),
+             qPrintable(run.out + run.err));
+    QVERIFY2(std::any_of(lines.cbegin(), lines.cend(),
+                         [&](const QString& l) { return l.contains(finding); }),
+             qPrintable(run.out));
 }
 
 void TestValidate::usageErrors_data()

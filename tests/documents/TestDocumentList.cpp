@@ -5,6 +5,9 @@
 #include "documents/DocumentListModel.h"
 #include "documents/DocumentListing.h"
 #include "documents/ViewerState.h"
+#include "engine/BuiltinResources.h"
+#include "preview/SafeXml.h"
+#include "tests/common/HostileXml.h"
 #include "tests/common/ReceivedFixtures.h"
 #include "tests/common/TestFiles.h"
 
@@ -241,6 +244,19 @@ void TestDocumentList::problemsLeadInTurkish_data()
         << QByteArrayLiteral("<a>\n<b>\n</a>\n") << int(PreparedDocument::Status::Failed)
         << QStringLiteral("XML yapısı bozuk: satır 3")
         << QStringLiteral("Opening and ending tag mismatch");
+    // A document refused for one of the parser's caps is not called broken: the lead says why.
+    QTest::newRow("crowded start tag")
+        << "<a>\n<b" + manyAttributes(kMaxXmlAttributesPerElement + 1) + "/></a>"
+        << int(PreparedDocument::Status::Failed)
+        << QStringLiteral("Belge okunamadı: bir öğenin nitelik (attribute) sayısı 1000 sınırını "
+                          "aşıyor")
+        << QStringLiteral("belge.xml:2: Belge okunamadı");
+    QTest::newRow("entity expansion")
+        << withEntityBomb(builtinSample(DocumentKind::Invoice).toUtf8(), 100'000, 200)
+        << int(PreparedDocument::Status::Failed)
+        << QStringLiteral("Belge okunamadı: varlık (entity) genişletmesi 16777216 karakter "
+                          "sınırını aşıyor")
+        << QStringLiteral("belge.xml: Belge okunamadı");
     QTest::newRow("another root") << QByteArrayLiteral("<Siparis><No>1</No></Siparis>")
                                   << int(PreparedDocument::Status::Skipped)
                                   << QStringLiteral("UBL-TR belgesi değil (kök öğe: Siparis)")

@@ -416,7 +416,7 @@ void TestRenderer::entityBombsAreRefused_data()
     QTest::newRow("quadratic blowup")
         << QByteArray("<?xml version=\"1.0\"?>\n<!DOCTYPE r [<!ENTITY a \"" + big + "\">]>\n<r>" +
                       refs + "</r>\n")
-        << u"entity expansion exceeds"_s;
+        << u"varlık (entity) genişletmesi 16777216 karakter sınırını aşıyor"_s;
 }
 
 void TestRenderer::entityBombsAreRefused()

@@ -1,8 +1,10 @@
 #include "engine/BuiltinResources.h"
 #include "engine/DesignSession.h"
 #include "engine/Interaction.h"
+#include "preview/SafeXml.h"
 #include "save/SaveCommand.h"
 #include "save/XmlWellFormedness.h"
+#include "tests/common/HostileXml.h"
 #include "tests/common/TestFiles.h"
 
 #include <QDir>
@@ -727,6 +729,14 @@ void TestSaveCommand::wellFormedness_data()
     QTest::newRow("attribute twice")
         << QByteArray("<a x=\"1\" x=\"2\"/>") << false << 1
         << QStringLiteral("\"x\" özniteliği aynı etikette iki kez yazılmış.");
+    // The cap every reader of untrusted XML keeps to, before libxml2's check of repeated
+    // attributes spends the square of their number.
+    QTest::newRow("attributes up to the cap")
+        << "<a>\n<b" + manyAttributes(kMaxXmlAttributesPerElement) + "/></a>" << true << 0
+        << QString();
+    QTest::newRow("attributes past the cap")
+        << "<a>\n<b" + manyAttributes(kMaxXmlAttributesPerElement + 1) + "/></a>" << false << 2
+        << QStringLiteral("bir öğenin nitelik (attribute) sayısı 1000 sınırını aşıyor.");
     QTest::newRow("other problem in libxml2's words")
         << QByteArray("<a><!-- x -- y --></a>") << false << 1
         << QStringLiteral("XML yapısı bozuk (Double hyphen within comment: <!-- x).");

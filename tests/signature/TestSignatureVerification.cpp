@@ -1,6 +1,7 @@
 #include "validation/signature/SignatureVerification.h"
 
 #include "preview/SafeXml.h"
+#include "tests/common/HostileXml.h"
 #include "tests/common/TestFiles.h"
 
 #include <QDir>
@@ -102,6 +103,8 @@ private slots:
     void unsignedDocumentsAreAbsent();
     void unreadableSignatures_data();
     void unreadableSignatures();
+    void referencesUpToTheCapAreChecked_data();
+    void referencesUpToTheCapAreChecked();
     void authoritySamples_data();
     void authoritySamples();
     void documentsTakenOutOfEnvelopes_data();
@@ -329,6 +332,22 @@ void TestSignatureVerification::unreadableSignatures_data()
                              "</xsl:template></xsl:stylesheet></ds:Transform>");
     QTest::newRow("XSLT transform") << xslt << "transform is disabled";
 
+    // Every reference is digested over what it names, the whole document at most: their number,
+    // and the transforms of each, are bounded before anything is digested.
+    QTest::newRow("more references than the cap")
+        << brisolt::test::withReferenceCount(signedInvoice, 9)
+        << "imzada 8 başvurudan (ds:Reference) çoğu var";
+    const QByteArray c14n =
+        "<ds:Transform Algorithm=\"http://www.w3.org/TR/2001/REC-xml-c14n-20010315\"/>";
+    QByteArray transforms = signedInvoice;
+    transforms.replace(enveloped, enveloped + c14n + c14n + c14n + c14n);
+    QTest::newRow("more transforms than the cap") << transforms << "4 dönüşümden";
+    // An XPointer expression is a program run over the whole document.
+    QByteArray xpointer = signedInvoice;
+    xpointer.replace("URI=\"#SignedProperties\"", "URI=\"#xpointer(//*[count(//*) &gt; 0])\"");
+    QVERIFY(xpointer.contains("#xpointer("));
+    QTest::newRow("XPointer expression") << xpointer << "XPointer ifadesi";
+
     // Two elements of the signature with one Id: a reference could mean either.
     QByteArray duplicateId = signedInvoice;
     duplicateId.replace("<ds:KeyInfo>", "<ds:KeyInfo Id=\"SignedProperties\">");
@@ -342,6 +361,36 @@ void TestSignatureVerification::unreadableSignatures()
     const SignatureReport r = verifySignature(xml);
     QVERIFY2(r.status == Status::Unverifiable, qPrintable(describe(r)));
     QVERIFY2(r.reason.contains(reason), qPrintable(r.reason));
+}
+
+void TestSignatureVerification::referencesUpToTheCapAreChecked_data()
+{
+    QTest::addColumn<int>("references");
+    QTest::addColumn<Status>("status");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("as signed (2)") << 2 << Status::Valid << QString();
+    // SignedInfo changed: the digests still match, the signature value no longer does.
+    QTest::newRow("3") << 3 << Status::Invalid << "imza değeri";
+    QTest::newRow("8, the cap") << 8 << Status::Invalid << "imza değeri";
+    QTest::newRow("9") << 9 << Status::Unverifiable << "başvurudan (ds:Reference) çoğu var";
+}
+
+void TestSignatureVerification::referencesUpToTheCapAreChecked()
+{
+    QFETCH(int, references);
+    QFETCH(Status, status);
+    QFETCH(QString, reason);
+    const QByteArray xml = brisolt::test::withReferenceCount(
+        readSignedFixture(QStringLiteral("invoice-signed.xml")), references);
+    QCOMPARE(int(xml.count("<ds:Reference ")), references);
+    const SignatureReport r = verifySignature(xml);
+    QVERIFY2(r.status == status, qPrintable(describe(r)));
+    if (reason.isEmpty())
+        QVERIFY2(r.reason.isEmpty(), qPrintable(r.reason));
+    else
+        QVERIFY2(r.reason.contains(reason), qPrintable(r.reason));
+    // The signer is known whatever the verdict.
+    QCOMPARE(r.signerId, QString::fromLatin1(kInvoiceVkn));
 }
 
 void TestSignatureVerification::authoritySamples_data()

@@ -1,7 +1,11 @@
 // One document's checks together: findings and verdicts, an envelope's findings given to the
-// document they are in, XML that is not well-formed or of another kind, and the same answers
-// from several threads at once.
+// document they are in, XML that is not well-formed or of another kind, hostile inputs refused
+// or bounded by the parser's and the signature's caps, and the same answers from several threads
+// at once.
 #include "engine/BuiltinResources.h"
+#include "preview/SafeXml.h"
+#include "tests/common/HostileXml.h"
+#include "tests/common/TestFiles.h"
 #include "validation/DocumentValidation.h"
 
 #include <QFile>
@@ -59,6 +63,8 @@ private slots:
     void signatureVerdicts();
     void envelopeFindingsGoToTheirDocument();
     void brokenXml();
+    void hostileInputs_data();
+    void hostileInputs();
     void otherXmlIsNotChecked();
     void sameAnswersFromSeveralThreads();
 };
@@ -186,6 +192,135 @@ void TestDocumentValidation::brokenXml()
     QCOMPARE(results.first().schemaErrors.first().line, 3);
     QCOMPARE(results.first().signature.status, SignatureReport::Status::Unverifiable);
     QVERIFY(results.first().findingCount() >= 2);
+}
+
+void TestDocumentValidation::hostileInputs_data()
+{
+    using namespace brisolt::test;
+    QTest::addColumn<QByteArray>("xml");
+    // A part of the parser's Turkish refusal; empty: the parser reads the document.
+    QTest::addColumn<QString>("refusal");
+    // The line the refusal names; 0: none.
+    QTest::addColumn<int>("line");
+    // A part of one of the findings; empty: none says the document could not be read.
+    QTest::addColumn<QString>("finding");
+
+    const QByteArray invoice = builtinSample(DocumentKind::Invoice).toUtf8();
+    const int noteLine = int(invoice.left(invoice.indexOf("<cbc:Note")).count('\n')) + 1;
+    const int cap = kMaxXmlAttributesPerElement;
+    const QString crowded =
+        QStringLiteral("nitelik (attribute) sayısı %1 sınırını aşıyor").arg(cap);
+    const QString none;
+    auto refused = [&](const char* name, const QByteArray& xml, const QString& text, int line) {
+        QTest::newRow(name) << xml << text << line << text;
+    };
+
+    refused("one attribute over the cap",
+            withInStartTag(invoice, "cbc:Note", manyAttributes(cap + 1)), crowded, noteLine);
+    // The measured case: 100 000 attributes, 1.4 MB, minutes in the library's duplicate check.
+    refused("100 000 attributes", withInStartTag(invoice, "cbc:Note", manyAttributes(100'000)),
+            crowded, noteLine);
+    QTest::newRow("attributes up to the cap")
+        << withInStartTag(invoice, "cbc:Note", manyAttributes(cap)) << none << 0 << none;
+    refused("namespace declarations",
+            withInStartTag(invoice, "cbc:Note", manyAttributes(cap + 1, "xmlns:n", "urn:n")),
+            crowded, noteLine);
+    const QByteArray declared = "<?xml version=\"1.0\" encoding=\"UTF-16\"?>\n";
+    const QByteArray crowdedNote = withInStartTag(invoice, "cbc:Note", manyAttributes(cap + 1));
+    refused("UTF-16 with a byte-order mark", utf16(crowdedNote, false, true), crowded, noteLine);
+    refused("UTF-16 big-endian without a byte-order mark",
+            utf16(declared + crowdedNote, true, false), crowded, noteLine + 1);
+    QTest::newRow("UTF-16 within the cap")
+        << utf16(declared + withInStartTag(invoice, "cbc:Note", manyAttributes(10)), false, true)
+        << none << 0 << none;
+    refused("ISO-8859-9 declared",
+            "<?xml version=\"1.0\" encoding=\"ISO-8859-9\"?>\n" + crowdedNote, crowded,
+            noteLine + 1);
+    const QByteArray hidden = "<x" + manyAttributes(5 * cap) + "/>";
+    QTest::newRow("attributes in a comment")
+        << withContent(invoice, "cbc:Note", "<!-- " + hidden + " -->") << none << 0 << none;
+    QTest::newRow("attributes in a CDATA section")
+        << withContent(invoice, "cbc:Note", "<![CDATA[" + hidden + "]]>") << none << 0 << none;
+    QTest::newRow("attributes in a processing instruction")
+        << withContent(invoice, "cbc:Note", "<?note " + hidden + "?>") << none << 0 << none;
+    QTest::newRow("'=' in an attribute's value")
+        << withInStartTag(invoice, "cbc:Note", " x=\"" + QByteArray(5 * cap, '=') + "\"") << none
+        << 0 << none;
+    // An entity's value is parsed as content where it is used, with the same duplicate check.
+    const QByteArray inEntity =
+        withContent(withInternalSubset(invoice, "<!ENTITY e '" + hidden + "'>"), "cbc:Note", "&e;");
+    refused("attributes in an entity's value", inEntity,
+            QStringLiteral("varlık (entity) değerindeki nitelik (attribute) sayısı"), 1);
+    QByteArray escaped = hidden;
+    escaped.replace("=", "&#61;");
+    refused("attributes in an entity's value, '=' as character references",
+            withContent(withInternalSubset(invoice, "<!ENTITY e '" + escaped + "'>"), "cbc:Note",
+                        "&e;"),
+            QStringLiteral("varlık (entity) değerindeki nitelik (attribute) sayısı"), 1);
+    QByteArray declarations;
+    for (int i = 0; i <= cap; ++i)
+        declarations += "<!ATTLIST x" + QByteArray::number(i) + " a CDATA \"1\">";
+    refused("attribute declarations", withInternalSubset(invoice, declarations),
+            QStringLiteral("belge türü bildirimi (DOCTYPE)"), 1);
+    // The measured case: one 1 MB entity used 2000 times, 2 GB of text from a 1 MB file.
+    refused("entity expansion", withEntityBomb(invoice, 1'000'000, 2'000),
+            QStringLiteral("Belge okunamadı: varlık (entity) genişletmesi 16777216 karakter "
+                           "sınırını aşıyor"),
+            0);
+
+    // Each whole-document reference is a pass over the whole document.
+    const QByteArray signedInvoice =
+        readBytesOrFail(QStringLiteral(BRISOLT_SIGNATURE_FIXTURES "/invoice-signed.xml"));
+    QTest::newRow("signature with references up to the cap")
+        << withReferenceCount(signedInvoice, 8) << none << 0 << QStringLiteral("imza değeri");
+    QTest::newRow("signature with more references")
+        << withReferenceCount(signedInvoice, 9) << none << 0
+        << QStringLiteral("imzada 8 başvurudan (ds:Reference) çoğu var");
+}
+
+// Each input goes through the parser every reader of untrusted XML uses, and through the checks
+// the viewer's column and `validate` run: a refusal is a Turkish finding on the line it names,
+// never an exhausted process.
+void TestDocumentValidation::hostileInputs()
+{
+    QFETCH(QByteArray, xml);
+    QFETCH(QString, refusal);
+    QFETCH(int, line);
+    QFETCH(QString, finding);
+
+    QString error;
+    int errorLine = -1;
+    bool refused = true;
+    const XmlDoc doc = parseXmlSafely(xml, QStringLiteral("belge.xml"), receivedDocumentOptions(),
+                                      &error, &errorLine, &refused);
+    QCOMPARE(!doc, !refusal.isEmpty());
+    QCOMPARE(refused, !refusal.isEmpty());
+    if (!refusal.isEmpty()) {
+        QVERIFY2(error.contains(QStringLiteral("Belge okunamadı: ")), qPrintable(error));
+        QVERIFY2(error.contains(refusal), qPrintable(error));
+        QCOMPARE(errorLine, line);
+    }
+
+    ValidationInput outcome = ValidationInput::NotUblTr;
+    const QList<DocumentValidation> results =
+        validateDocument(xml, QStringLiteral("belge.xml"), {}, &outcome);
+    QCOMPARE(outcome, ValidationInput::Checked);
+    QCOMPARE(results.size(), 1);
+    const DocumentValidation& r = results.first();
+    const QString details = r.detailLines().join(u'\n');
+    if (finding.isEmpty()) {
+        QVERIFY2(!details.contains(QStringLiteral("okunamadı")), qPrintable(details));
+        return;
+    }
+    QVERIFY2(details.contains(finding), qPrintable(details));
+    QVERIFY(r.findingCount() > 0);
+    if (!refusal.isEmpty()) {
+        QCOMPARE(r.schemaErrors.size(), 1);
+        QCOMPARE(r.schemaErrors.first().line, line);
+        QVERIFY2(r.schemaErrors.first().message.startsWith(QStringLiteral("Belge okunamadı: ")),
+                 qPrintable(r.schemaErrors.first().message));
+        QCOMPARE(r.signature.status, SignatureReport::Status::Unverifiable);
+    }
 }
 
 void TestDocumentValidation::otherXmlIsNotChecked()

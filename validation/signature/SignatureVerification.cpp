@@ -51,6 +51,13 @@ constexpr char kEnvelopedTransform[] = "http://www.w3.org/2000/09/xmldsig#envelo
 constexpr char kHrXml[] = "http://www.hr-xml.org/3";
 constexpr char kOagis[] = "http://www.openapplications.org/oagis/9";
 
+// Each reference of a signature is digested over what it names, and one naming the whole document
+// costs a pass over all of it: a document signature carries two or three (the document, its signed
+// properties, perhaps the key information). More than this many references, or more than this many
+// transforms in one, leave the signature unchecked.
+constexpr int kMaxSignatureReferences = 8;
+constexpr int kMaxReferenceTransforms = 4;
+
 // Certificates in the trusted-roots folder larger than this are not certificates.
 constexpr qint64 kMaxRootFileSize = qint64(1024) * 1024;
 
@@ -320,6 +327,7 @@ struct ReferenceInfo {
     bool hasUri = false;
     QString type;
     bool enveloped = false;
+    int transforms = 0;
 };
 
 std::vector<ReferenceInfo> signedInfoReferences(const xmlNode* signature)
@@ -337,14 +345,45 @@ std::vector<ReferenceInfo> signedInfoReferences(const xmlNode* signature)
         info.type = ubl::attribute(r, "Type");
         if (const xmlNode* transforms = firstChildElement(r, kDsig, "Transforms")) {
             for (const xmlNode* t = transforms->children; t; t = t->next) {
+                if (t->type == XML_ELEMENT_NODE)
+                    ++info.transforms;
                 if (ubl::isElement(t, kDsig, "Transform") &&
                     ubl::attribute(t, "Algorithm") == QLatin1String(kEnvelopedTransform))
                     info.enveloped = true;
             }
         }
         refs.push_back(info);
+        // One past the cap is enough for the caller to refuse; the rest is not read.
+        if (refs.size() > size_t(kMaxSignatureReferences))
+            break;
     }
     return refs;
+}
+
+// Why the references are more than this verification takes on; empty when they are not. Of the
+// XPointer forms a reference may name, the whole document and an element by its Id are taken;
+// any other expression would be a program run over the document. Other addresses are left to
+// libxmlsec1, which takes only the empty one and "#id".
+QString referencesRefusal(const std::vector<ReferenceInfo>& refs)
+{
+    if (refs.size() > size_t(kMaxSignatureReferences))
+        return QStringLiteral("imzada %1 başvurudan (ds:Reference) çoğu var; bu kadar başvurulu "
+                              "bir imza denetlenmez")
+            .arg(kMaxSignatureReferences);
+    static const QRegularExpression plainXPointer(
+        QStringLiteral(R"(^#xpointer\((/|id\('[^'()]+'\))\)$)"));
+    for (const ReferenceInfo& ref : refs) {
+        if (ref.transforms > kMaxReferenceTransforms)
+            return QStringLiteral("imzanın bir başvurusunda %1 dönüşümden (ds:Transform) çoğu var")
+                .arg(kMaxReferenceTransforms);
+        const bool xpointer = ref.uri.startsWith(QLatin1String("#xpointer(")) ||
+                              ref.uri.startsWith(QLatin1String("#xmlns("));
+        if (xpointer && !plainXPointer.match(ref.uri).hasMatch())
+            return QStringLiteral("imzanın bir başvurusu desteklenmeyen bir XPointer ifadesi "
+                                  "taşıyor: %1")
+                .arg(ref.uri.left(80));
+    }
+    return QString();
 }
 
 // The xades:SignedProperties element a reference "#id" names, if it lies inside the signature.
@@ -660,7 +699,9 @@ SignatureReport verifySignature(const QByteArray& documentXml, const QString& tr
         return unverifiable(report, failure);
 
     QString parseError;
-    XmlDoc doc = parseXmlSafely(documentXml, QString(), SafeParseOptions{}, &parseError);
+    // Read as validation and rendering read it; entities expanded within the same budget is also
+    // what canonicalisation makes of them.
+    XmlDoc doc = parseXmlSafely(documentXml, QString(), receivedDocumentOptions(), &parseError);
     if (!doc)
         return unverifiable(report, QStringLiteral("belge XML olarak okunamadı: ") + parseError);
     const xmlNode* root = xmlDocGetRootElement(doc.get());
@@ -701,6 +742,8 @@ SignatureReport verifySignature(const QByteArray& documentXml, const QString& tr
     }
     if (!signer)
         return unverifiable(report, QStringLiteral("imzada imzacının sertifikası yok"));
+    if (const QString refusal = referencesRefusal(refs); !refusal.isEmpty())
+        return unverifiable(report, refusal);
 
     // The key comes from the signer's certificate alone: a KeyValue next to it is not used, so
     // the reported signer is the holder of the key that verified.
@@ -716,6 +759,9 @@ SignatureReport verifySignature(const QByteArray& documentXml, const QString& tr
     }
     ctx->signKey = key; // owned by the context from here
     enableAlgorithms(ctx.get());
+    // References in ds:Manifest elements of a ds:Object are no part of this verdict; left alone
+    // they would be digested too, as many as the signature holds.
+    ctx->flags |= XMLSEC_DSIG_FLAGS_IGNORE_MANIFESTS;
 
     if (xmlSecDSigCtxVerify(ctx.get(), signature) < 0) {
         QString detail = xmlsecMessages.summary();
