@@ -288,7 +288,8 @@ Status StagedFile::write(const QByteArray& bytes)
         (void)::fchmod(m_fd, old.st_mode & 07777);
     qint64 written = 0;
     while (written < bytes.size()) {
-        const ssize_t n = ::write(m_fd, bytes.constData() + written, size_t(bytes.size() - written));
+        const ssize_t n =
+            ::write(m_fd, bytes.constData() + written, size_t(bytes.size() - written));
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0) {

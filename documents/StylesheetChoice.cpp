@@ -220,9 +220,9 @@ bool chooseStylesheet(const ReceivedDocument& document, const StylesheetRequest&
         // a folder, a file over 16 MiB or a network share is refused at once.
         QString reason;
         const QString stylesheetPath = resolveStylesheetHref(href, document.filePath(), &reason);
-        Result<QByteArray> bytes =
-            stylesheetPath.isEmpty() ? Result<QByteArray>(QByteArray())
-                                     : readFile(stylesheetPath, kMaxStylesheetFileBytes);
+        Result<QByteArray> bytes = stylesheetPath.isEmpty()
+                                       ? Result<QByteArray>(QByteArray())
+                                       : readFile(stylesheetPath, kMaxStylesheetFileBytes);
         if (!stylesheetPath.isEmpty() && bytes.report(&reason)) {
             chosen->source = ChosenStylesheet::Source::Instruction;
             chosen->stylesheet = std::move(bytes).value();

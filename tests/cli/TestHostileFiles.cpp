@@ -141,9 +141,9 @@ void TestHostileFiles::hostileInputs()
     QFETCH(QString, command);
     QFETCH(QString, setup);
     QFETCH(QString, expected);
-    const QString tag = QString::fromLatin1(QTest::currentDataTag())
-                            .replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9]+")),
-                                     QStringLiteral("-"));
+    const QString tag =
+        QString::fromLatin1(QTest::currentDataTag())
+            .replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9]+")), QStringLiteral("-"));
     const QString base = path(tag);
     QVERIFY(QDir().mkpath(base));
     const QString folder = base + QStringLiteral("/girdi");
@@ -160,8 +160,9 @@ void TestHostileFiles::hostileInputs()
     } else if (setup == u"folder-link-fifo" || setup == u"folder-link-fifo-zip") {
         const QString fifo = base + QStringLiteral("/boru");
         QVERIFY(makeFifo(fifo));
-        QVERIFY(QFile::link(fifo, folder + (setup == u"folder-link-fifo" ? QStringLiteral("/a.xml")
-                                                                         : QStringLiteral("/a.zip"))));
+        QVERIFY(
+            QFile::link(fifo, folder + (setup == u"folder-link-fifo" ? QStringLiteral("/a.xml")
+                                                                     : QStringLiteral("/a.zip"))));
     } else if (setup == u"folder-fifo") {
         QVERIFY(makeFifo(folder + QStringLiteral("/a.xml")));
     } else if (setup == u"dev-zero") {
@@ -176,8 +177,7 @@ void TestHostileFiles::hostileInputs()
         QVERIFY(QFile::link(base + QStringLiteral("/yok.xml"), folder + QStringLiteral("/a.xml")));
     } else if (setup == u"huge" || setup == u"folder-huge") {
         // Sparse: 64 MiB and one byte that take no room on the disk.
-        const QString huge =
-            (setup == u"huge" ? base : folder) + QStringLiteral("/iri.xml");
+        const QString huge = (setup == u"huge" ? base : folder) + QStringLiteral("/iri.xml");
         QFile file(huge);
         QVERIFY(file.open(QIODevice::WriteOnly));
         QVERIFY(file.resize(64LL * 1024 * 1024 + 1));
@@ -270,9 +270,9 @@ void TestHostileFiles::linkAtAnOutputName()
     const QString link = out + QStringLiteral("/IYI1.html");
     QVERIFY(QFile::link(outside, link));
 
-    QStringList arguments{QStringLiteral("convert"), m_good,       QStringLiteral("--out-dir"),
-                          out,                       QStringLiteral("--format"),
-                          QStringLiteral("html")};
+    QStringList arguments{QStringLiteral("convert"),   m_good,
+                          QStringLiteral("--out-dir"), out,
+                          QStringLiteral("--format"),  QStringLiteral("html")};
     if (overwrite)
         arguments << QStringLiteral("--overwrite");
     const Run run = runCli(arguments);

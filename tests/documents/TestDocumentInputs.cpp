@@ -104,7 +104,10 @@ private slots:
 
 private:
     QTemporaryDir m_dir;
-    QString path(const QString& name) const { return m_dir.filePath(name); }
+    QString path(const QString& name) const
+    {
+        return m_dir.filePath(name);
+    }
 };
 
 void TestDocumentInputs::encodings_data()
@@ -260,7 +263,8 @@ void TestDocumentInputs::climbingMembersAreRefused()
     QCOMPARE(names(found.documents), QStringList({base + QStringLiteral("/iyi.xml")}));
     QCOMPARE(found.failures.size(), 2);
     for (const InputProblem& p : found.failures)
-        QVERIFY2(p.reason.contains(QStringLiteral("klasörünün dışına çıkıyor")), qPrintable(p.reason));
+        QVERIFY2(p.reason.contains(QStringLiteral("klasörünün dışına çıkıyor")),
+                 qPrintable(p.reason));
 }
 
 void TestDocumentInputs::tooManyMembers()
@@ -291,7 +295,8 @@ void TestDocumentInputs::tooLargeMember()
     QCOMPARE(names(found.documents),
              QStringList({QDir::toNativeSeparators(archive) + QStringLiteral("/kucuk.xml")}));
     QCOMPARE(found.failures.size(), 1);
-    QVERIFY(found.failures.first().reason.contains(QStringLiteral("izin verilen 100 bayttan fazla")));
+    QVERIFY(
+        found.failures.first().reason.contains(QStringLiteral("izin verilen 100 bayttan fazla")));
 
     // The total of an archive counts too.
     limits.maxDocumentSize = 1000;
@@ -314,7 +319,8 @@ void TestDocumentInputs::zipBombIsRefusedFromItsDirectory()
     QCOMPARE(found.documents.size(), 0);
     QCOMPARE(found.failures.size(), 1);
     // Refused by the directory's totals, before any member was inflated.
-    QVERIFY2(found.failures.first().reason.contains(QStringLiteral("1073741824 bayttan büyük oluyor; sıkıştırma bombası")),
+    QVERIFY2(found.failures.first().reason.contains(
+                 QStringLiteral("1073741824 bayttan büyük oluyor; sıkıştırma bombası")),
              qPrintable(found.failures.first().reason));
 
     // One such member alone is refused by its size, and by its ratio under a larger size limit.
@@ -349,7 +355,8 @@ void TestDocumentInputs::lyingDirectoryIsCaughtWhileReading()
     QCOMPARE(found.documents.size(), 1);
     QByteArray bytes;
     QVERIFY(!loadInputDocument(found.documents.first(), &bytes, &error));
-    QVERIFY2(error.contains(QStringLiteral("arşivin bildirdiği 1000 bayttan büyük")), qPrintable(error));
+    QVERIFY2(error.contains(QStringLiteral("arşivin bildirdiği 1000 bayttan büyük")),
+             qPrintable(error));
     QVERIFY(bytes.isEmpty());
 }
 
@@ -375,7 +382,8 @@ void TestDocumentInputs::membersAreReadWhenLoaded()
                                             {QStringLiteral("a.xml"), first},
                                             {QStringLiteral("c.xml"), first}})));
     QVERIFY(!loadInputDocument(found.documents.at(0), &bytes, &error));
-    QVERIFY2(error.contains(QStringLiteral("arşiv listelendikten sonra değişmiş")), qPrintable(error));
+    QVERIFY2(error.contains(QStringLiteral("arşiv listelendikten sonra değişmiş")),
+             qPrintable(error));
     QVERIFY(QFile::remove(archive));
     QVERIFY(!loadInputDocument(found.documents.at(1), &bytes, &error));
     QVERIFY2(error.contains(QStringLiteral("okunabilir bir ZIP arşivi değil")), qPrintable(error));
@@ -388,7 +396,8 @@ void TestDocumentInputs::damagedArchive()
     const InputCollection found = collectInputs({archive});
     QCOMPARE(found.documents.size(), 0);
     QCOMPARE(found.failures.size(), 1);
-    QVERIFY(found.failures.first().reason.startsWith(QStringLiteral("okunabilir bir ZIP arşivi değil. Ayrıntı: ")));
+    QVERIFY(found.failures.first().reason.startsWith(
+        QStringLiteral("okunabilir bir ZIP arşivi değil. Ayrıntı: ")));
 }
 
 void TestDocumentInputs::oversizedFile()
@@ -418,13 +427,18 @@ void TestDocumentInputs::folderMembersThatAreNoFiles_data()
     const QString fifo = QStringLiteral("dosya okunamadı: normal bir dosya değil (FIFO)");
     const QString device =
         QStringLiteral("dosya okunamadı: normal bir dosya değil (karakter aygıtı)");
-    QTest::newRow("FIFO") << "fifo" << "a.xml" << fifo;
-    QTest::newRow("link to a FIFO") << "link to a fifo" << "a.xml" << fifo;
-    QTest::newRow("link to a FIFO named .zip") << "link to a fifo" << "a.zip" << fifo;
-    QTest::newRow("link to /dev/zero") << "link to /dev/zero" << "a.xml" << device;
-    QTest::newRow("link to /dev/zero named .zip") << "link to /dev/zero" << "a.zip" << device;
-    QTest::newRow("dangling link")
-        << "dangling link" << "a.xml" << QStringLiteral("dosya okunamadı: dosya yok");
+    QTest::newRow("FIFO") << "fifo"
+                          << "a.xml" << fifo;
+    QTest::newRow("link to a FIFO") << "link to a fifo"
+                                    << "a.xml" << fifo;
+    QTest::newRow("link to a FIFO named .zip") << "link to a fifo"
+                                               << "a.zip" << fifo;
+    QTest::newRow("link to /dev/zero") << "link to /dev/zero"
+                                       << "a.xml" << device;
+    QTest::newRow("link to /dev/zero named .zip") << "link to /dev/zero"
+                                                  << "a.zip" << device;
+    QTest::newRow("dangling link") << "dangling link"
+                                   << "a.xml" << QStringLiteral("dosya okunamadı: dosya yok");
 }
 
 void TestDocumentInputs::folderMembersThatAreNoFiles()
@@ -434,9 +448,9 @@ void TestDocumentInputs::folderMembersThatAreNoFiles()
     QFETCH(QString, what);
     QFETCH(QString, name);
     QFETCH(QString, reason);
-    const QString folder = path(QStringLiteral("kotu-") + QString::fromLatin1(QTest::currentDataTag())
-                                                             .replace(QLatin1Char(' '),
-                                                                      QLatin1Char('-')));
+    const QString folder = path(
+        QStringLiteral("kotu-") +
+        QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-')));
     QVERIFY(writeBytes(folder + QStringLiteral("/b.xml"),
                        utf8Bytes(invoiceDocument(QStringLiteral("IYI1")), false)));
     const QString member = folder + QLatin1Char('/') + name;

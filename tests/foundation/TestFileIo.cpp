@@ -129,8 +129,8 @@ void TestFileIo::boundedRead_data()
     QTest::newRow("a dangling link")
         << "dangling link" << kMaxInputFileBytes << QStringLiteral(": dosya okunamadı: dosya yok");
     // Reports size 0 and yet has content: the bytes that come count, not the size.
-    QTest::newRow("/proc file within the limit") << "/proc/self/status" << qint64(1 << 20)
-                                                 << QString();
+    QTest::newRow("/proc file within the limit")
+        << "/proc/self/status" << qint64(1 << 20) << QString();
     QTest::newRow("/proc file over the limit")
         << "/proc/self/status" << qint64(16)
         << QStringLiteral(": dosya 16 bayt sınırından büyük; okunmadı");
@@ -199,8 +199,8 @@ void TestFileIo::writesReplaceLinksNeverTheirTargets()
     const QString name = dir.filePath(QStringLiteral("out/a.pdf"));
     QVERIFY(QFile::link(target, name));
     const Status written =
-        together ? writeFilesAtomically({{name, "new"}, {dir.filePath(QStringLiteral("out/a.html")),
-                                                         "page"}})
+        together ? writeFilesAtomically(
+                       {{name, "new"}, {dir.filePath(QStringLiteral("out/a.html")), "page"}})
                  : writeFileAtomically(name, "new");
     QVERIFY2(written.ok(), qPrintable(written.error()));
     QVERIFY(!QFileInfo(name).isSymLink());
