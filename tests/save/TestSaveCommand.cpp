@@ -493,8 +493,7 @@ void TestSaveCommand::unwritableHostFolder_data()
     QTest::newRow("e-fatura is a file")
         << QStringLiteral("folder") << systemReason(ENOTDIR) << QStringLiteral("missing");
     QTest::newRow("preview target is a folder")
-        << QStringLiteral("target") << systemReason(EISDIR)
-        << QStringLiteral("old");
+        << QStringLiteral("target") << systemReason(EISDIR) << QStringLiteral("old");
 }
 
 void TestSaveCommand::unwritableHostFolder()
