@@ -308,6 +308,10 @@ Status StagedFile::commit()
     do {
         result = ::fsync(m_fd);
     } while (result != 0 && errno == EINTR);
+    // A file system that cannot sync (EINVAL, ENOTSUP) keeps the data as any write does; a failed
+    // write that surfaces only now (EIO, ENOSPC, EDQUOT) keeps the old file.
+    if (result != 0 && (errno == EINVAL || errno == ENOTSUP))
+        result = 0;
     if (result != 0 || ::close(m_fd) != 0) {
         const int error = errno;
         if (result == 0)
