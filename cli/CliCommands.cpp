@@ -79,7 +79,7 @@ bool runDesign(const DesignRequest& request, MessageBoxes& messages, QString* er
     if (templateFile.isEmpty()) {
         templateText = builtinTemplateText(request.kind);
     } else {
-        const Result<QByteArray> bytes = readFile(templateFile);
+        const Result<QByteArray> bytes = readFile(templateFile, kMaxInputFileBytes);
         if (!bytes.report(error))
             return false;
         templateText = templateTextOfFile(request.kind, bytes.value());

@@ -190,12 +190,13 @@ void ConvertRun::showProgress()
 bool ConvertRun::takenInOutDir(const QString& name) const
 {
     // Only the files this run would write count: an HTML page of an earlier run does not move
-    // the PDF aside.
+    // the PDF aside. A link counts as a file, a dangling one too: writing there must not reach
+    // the link's target.
     const QDir out(m_request.outDir);
     const std::pair<bool, const char*> outputs[] = {
         {m_request.pdf, ".pdf"}, {m_request.png, ".png"}, {m_request.html, ".html"}};
     for (const auto& [asked, extension] : outputs) {
-        if (asked && QFileInfo::exists(out.filePath(name + QLatin1String(extension))))
+        if (asked && pathTaken(out.filePath(name + QLatin1String(extension))))
             return true;
     }
     return false;

@@ -1,5 +1,6 @@
 #include "documents/DocumentInputs.h"
 
+#include "base/FileIo.h"
 #include "documents/Envelope.h"
 #include "documents/ZipArchive.h"
 #include "preview/SafeXml.h"
@@ -22,14 +23,35 @@ bool hasSuffix(const QString& name, QLatin1String suffix)
     return name.endsWith(suffix, Qt::CaseInsensitive);
 }
 
-bool looksLikeZipFile(const QString& path)
+// Whether the file is an archive: by its name, or by the signature it starts with. The file is
+// opened through the bounded reader, so a FIFO or a device (or a link to one) is refused here at
+// once with the reason, instead of blocking.
+Result<bool> looksLikeZipFile(const QString& path)
 {
+    InputFile file;
+    if (const Status opened = file.open(path); !opened)
+        return Failure(opened.error());
     if (hasSuffix(path, QLatin1String(".zip")))
         return true;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    return file.read(4) == QByteArrayLiteral("PK\x03\x04");
+    return file.readStart(4) == QByteArrayLiteral("PK\x03\x04");
+}
+
+// A failure text of the file reader without the path it starts with, for a list that names the
+// input beside the reason.
+QString withoutPath(const QString& error, const QString& path)
+{
+    const QString prefix = nativePath(path) + QStringLiteral(": ");
+    return error.startsWith(prefix) ? error.mid(prefix.size()) : error;
+}
+
+QString zipUnreadable(const QString& detail)
+{
+    return QStringLiteral("okunabilir bir ZIP arşivi değil. Ayrıntı: %1").arg(detail);
+}
+
+QString archiveChanged()
+{
+    return QStringLiteral("arşiv listelendikten sonra değişmiş");
 }
 
 // The last step of a path that may use slashes or backslashes, without its extension.
@@ -61,8 +83,8 @@ void readArchive(ZipArchive& archive, const InputDocument& location, const QStri
     const QList<ZipEntry>& entries = archive.entries();
     budget.members += entries.size();
     if (budget.members > limits.maxMembers) {
-        out.failures.append({archiveName, QStringLiteral("the archive holds more than %1 "
-                                                         "entries; refused")
+        out.failures.append({archiveName, QStringLiteral("arşivde %1 kayıttan fazlası var; "
+                                                         "açılmadı")
                                               .arg(limits.maxMembers)});
         return;
     }
@@ -75,7 +97,8 @@ void readArchive(ZipArchive& archive, const InputDocument& location, const QStri
     if (budget.bytes + declared > limits.maxArchiveTotal) {
         out.failures.append(
             {archiveName,
-             QStringLiteral("the archive inflates to more than %1 bytes; refused as a zip bomb")
+             QStringLiteral("arşiv açılınca %1 bayttan büyük oluyor; sıkıştırma bombası "
+                            "sayıldı, açılmadı")
                  .arg(limits.maxArchiveTotal)});
         return;
     }
@@ -89,12 +112,12 @@ void readArchive(ZipArchive& archive, const InputDocument& location, const QStri
         const bool isXml = hasSuffix(entry.name, QLatin1String(".xml"));
         const bool isZip = hasSuffix(entry.name, QLatin1String(".zip"));
         if (!isXml && !isZip) {
-            out.skipped.append({name, QStringLiteral("not an XML document")});
+            out.skipped.append({name, QStringLiteral("XML belgesi değil")});
             continue;
         }
         if (isZip && depth >= limits.maxNesting) {
-            out.failures.append({name, QStringLiteral("archives are opened %1 level(s) deep; "
-                                                      "this one lies deeper")
+            out.failures.append({name, QStringLiteral("iç içe arşivler %1 kat derinliğe kadar "
+                                                      "açılır; bu arşiv daha derinde")
                                            .arg(limits.maxNesting)});
             continue;
         }
@@ -132,7 +155,7 @@ void collectArchive(const QString& path, const InputLimits& limits, InputCollect
     ZipArchive archive;
     QString error;
     if (!archive.openFile(path, &error)) {
-        out.failures.append({name, QStringLiteral("not a readable ZIP archive: %1").arg(error)});
+        out.failures.append({name, zipUnreadable(error)});
         return;
     }
     ArchiveBudget budget;
@@ -143,7 +166,12 @@ void collectArchive(const QString& path, const InputLimits& limits, InputCollect
 
 void collectFile(const QString& path, const InputLimits& limits, InputCollection& out)
 {
-    if (looksLikeZipFile(path)) {
+    const Result<bool> isZip = looksLikeZipFile(path);
+    if (!isZip) {
+        out.failures.append({QDir::toNativeSeparators(path), withoutPath(isZip.error(), path)});
+        return;
+    }
+    if (isZip.value()) {
         collectArchive(path, limits, out);
         return;
     }
@@ -156,8 +184,12 @@ void collectFile(const QString& path, const InputLimits& limits, InputCollection
 
 void collectFolder(const QString& path, const InputLimits& limits, InputCollection& out)
 {
+    // Every entry named like an input is listed, FIFOs, devices and links to them too: each is
+    // opened through the bounded reader, which refuses what is no regular file without blocking
+    // and says so, instead of passing it over in silence. Folders named like inputs are walked
+    // into, not read.
     QStringList files;
-    QDirIterator it(path, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot,
+    QDirIterator it(path, QDir::Files | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot,
                     QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString file = it.next();
@@ -175,15 +207,12 @@ InputCollection collectInputs(const QStringList& paths, const InputLimits& limit
 {
     InputCollection out;
     for (const QString& path : paths) {
-        const QFileInfo info(path);
-        if (info.isDir())
+        // Anything but a folder goes to the bounded reader, which says what it is when it is no
+        // regular file (a FIFO, a device) or not there at all.
+        if (QFileInfo(path).isDir())
             collectFolder(path, limits, out);
-        else if (info.isFile())
-            collectFile(path, limits, out);
         else
-            out.failures.append({QDir::toNativeSeparators(path),
-                                 info.exists() ? QStringLiteral("not a file or folder")
-                                               : QStringLiteral("not found")});
+            collectFile(path, limits, out);
     }
     return out;
 }
@@ -221,7 +250,7 @@ bool loadMember(const InputDocument& document, QByteArray* bytes, QString* error
     };
     if (document.memberIndexes.isEmpty() ||
         document.memberIndexes.size() != document.memberNames.size())
-        return fail(QStringLiteral("no member of the archive is named"));
+        return fail(QStringLiteral("arşivin hiçbir kaydı belirtilmemiş"));
     OpenArchives& open = t_open;
     const QFileInfo info(document.archivePath);
     if (!open.archive || open.path != document.archivePath ||
@@ -230,7 +259,7 @@ bool loadMember(const InputDocument& document, QByteArray* bytes, QString* error
         auto archive = std::make_unique<ZipArchive>();
         QString reason;
         if (!archive->openFile(document.archivePath, &reason))
-            return fail(QStringLiteral("not a readable ZIP archive: %1").arg(reason));
+            return fail(zipUnreadable(reason));
         open.path = document.archivePath;
         open.modified = info.lastModified();
         open.size = info.size();
@@ -242,12 +271,12 @@ bool loadMember(const InputDocument& document, QByteArray* bytes, QString* error
         // Only one level of nesting is listed (InputLimits::maxNesting); deeper steps would
         // need a cache per level.
         if (step > 0)
-            return fail(QStringLiteral("archives are opened one level deep"));
+            return fail(QStringLiteral("iç içe arşivler yalnızca bir kat derinliğe kadar açılır"));
         const qint64 index = document.memberIndexes.at(step);
         if (!open.inner || open.innerIndex != index) {
             const ZipEntry* entry = entryAt(*archive, index, document.memberNames.at(step));
             if (!entry)
-                return fail(QStringLiteral("the archive changed since it was listed"));
+                return fail(archiveChanged());
             QByteArray innerBytes;
             QString reason;
             auto inner = std::make_unique<ZipArchive>();
@@ -264,7 +293,7 @@ bool loadMember(const InputDocument& document, QByteArray* bytes, QString* error
     const ZipEntry* entry =
         entryAt(*archive, document.memberIndexes.at(last), document.memberNames.at(last));
     if (!entry)
-        return fail(QStringLiteral("the archive changed since it was listed"));
+        return fail(archiveChanged());
     const QString refusal = entryRefusal(*entry, limits);
     if (!refusal.isEmpty())
         return fail(refusal);
@@ -280,25 +309,13 @@ bool loadStoredInput(const InputDocument& document, QByteArray* bytes, QString* 
 {
     if (document.isArchiveMember())
         return loadMember(document, bytes, error, limits);
-    QFile file(document.filePath);
-    if (!file.open(QIODevice::ReadOnly)) {
-        *error = QStringLiteral("%1: %2").arg(document.displayName, file.errorString());
+    Result<QByteArray> read = readFile(document.filePath, limits.maxDocumentSize);
+    if (!read) {
+        *error = QStringLiteral("%1: %2").arg(document.displayName,
+                                              withoutPath(read.error(), document.filePath));
         return false;
     }
-    if (file.size() > limits.maxDocumentSize) {
-        *error = QStringLiteral("%1: the file is larger than %2 bytes; refused")
-                     .arg(document.displayName)
-                     .arg(limits.maxDocumentSize);
-        return false;
-    }
-    QByteArray data = file.read(limits.maxDocumentSize + 1);
-    if (data.size() > limits.maxDocumentSize) {
-        *error = QStringLiteral("%1: the file is larger than %2 bytes; refused")
-                     .arg(document.displayName)
-                     .arg(limits.maxDocumentSize);
-        return false;
-    }
-    *bytes = std::move(data);
+    *bytes = std::move(read).value();
     return true;
 }
 
@@ -397,8 +414,7 @@ bool loadInputDocument(const InputDocument& document, QByteArray* bytes, QString
             return true;
         }
     }
-    *error =
-        QStringLiteral("%1: the envelope no longer holds this document").arg(envelope.displayName);
+    *error = QStringLiteral("%1: zarf bu belgeyi artık içermiyor").arg(envelope.displayName);
     return false;
 }
 

@@ -179,7 +179,7 @@ bool chooseStylesheet(const ReceivedDocument& document, const StylesheetRequest&
     *chosen = ChosenStylesheet();
     switch (request.mode) {
     case StylesheetMode::File: {
-        Result<QByteArray> bytes = readFile(request.file);
+        Result<QByteArray> bytes = readFile(request.file, kMaxStylesheetFileBytes);
         if (!bytes.report(error))
             return false;
         chosen->stylesheet = std::move(bytes).value();
@@ -220,11 +220,12 @@ bool chooseStylesheet(const ReceivedDocument& document, const StylesheetRequest&
         // a folder, a file over 16 MiB or a network share is refused at once.
         QString reason;
         const QString stylesheetPath = resolveStylesheetHref(href, document.filePath(), &reason);
-        QByteArray bytes;
-        if (!stylesheetPath.isEmpty() &&
-            readRendererInputFile(stylesheetPath, kMaxStylesheetFileBytes, &bytes, &reason)) {
+        Result<QByteArray> bytes = stylesheetPath.isEmpty()
+                                       ? Result<QByteArray>(QByteArray())
+                                       : readFile(stylesheetPath, kMaxStylesheetFileBytes);
+        if (!stylesheetPath.isEmpty() && bytes.report(&reason)) {
             chosen->source = ChosenStylesheet::Source::Instruction;
-            chosen->stylesheet = bytes;
+            chosen->stylesheet = std::move(bytes).value();
             chosen->stylesheetPath = stylesheetPath;
             chosen->label = QStringLiteral("Belgenin bağlı olduğu tasarım (%1)")
                                 .arg(QFileInfo(stylesheetPath).fileName());

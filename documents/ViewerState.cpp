@@ -28,7 +28,7 @@ QString viewerStateFile(const QString& settingsFolder)
 ViewerState loadViewerState(const QString& file)
 {
     ViewerState state;
-    const Result<QByteArray> bytes = readFile(file);
+    const Result<QByteArray> bytes = readFile(file, kMaxInputFileBytes);
     if (!bytes.ok())
         return state;
     const QJsonObject root = QJsonDocument::fromJson(bytes.value()).object();

@@ -1,10 +1,18 @@
 #include "documents/ZipArchive.h"
 
+#include "base/FileIo.h"
+
 #include <QFile>
 
 #include <zip.h>
 
 #include <algorithm>
+
+#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <cstring>
+#include <unistd.h>
+#endif
 
 namespace brisolt {
 
@@ -39,8 +47,26 @@ ZipArchive::~ZipArchive()
 
 bool ZipArchive::openFile(const QString& path, QString* error)
 {
+    // The archive is opened through the bounded reader, so only a regular file gets to the
+    // library, and nothing blocks on a FIFO; libzip then reads that very file, not the name again.
+    InputFile file;
+    if (const Status opened = file.open(path); !opened) {
+        *error = opened.error();
+        return false;
+    }
     int code = 0;
+#ifdef Q_OS_UNIX
+    const int fd = file.duplicateDescriptor();
+    if (fd < 0) {
+        *error = QString::fromLocal8Bit(std::strerror(errno));
+        return false;
+    }
+    zip_t* archive = zip_fdopen(fd, 0, &code);
+    if (!archive)
+        ::close(fd);
+#else
     zip_t* archive = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &code);
+#endif
     if (!archive) {
         zip_error_t e;
         zip_error_init_with_code(&e, code);
@@ -114,7 +140,7 @@ bool ZipArchive::read(const ZipEntry& entry, qint64 maxBytes, QByteArray* bytes,
 {
     zip_t* archive = m_handle->archive;
     if (!archive) {
-        *error = QStringLiteral("the archive is not open");
+        *error = QStringLiteral("arşiv açık değil");
         return false;
     }
     const qint64 limit = std::min(maxBytes, entry.size);
@@ -138,10 +164,10 @@ bool ZipArchive::read(const ZipEntry& entry, qint64 maxBytes, QByteArray* bytes,
             break;
         if (data.size() + n > limit) {
             *error = data.size() + n > entry.size
-                         ? QStringLiteral("the member inflates to more than the %1 bytes its "
-                                          "archive declares; refused")
+                         ? QStringLiteral("kayıt açılınca arşivin bildirdiği %1 bayttan büyük "
+                                          "oluyor; açılmadı")
                                .arg(entry.size)
-                         : QStringLiteral("the member is larger than %1 bytes; refused").arg(limit);
+                         : QStringLiteral("kayıt %1 bayttan büyük; açılmadı").arg(limit);
             ok = false;
             break;
         }
@@ -149,7 +175,7 @@ bool ZipArchive::read(const ZipEntry& entry, qint64 maxBytes, QByteArray* bytes,
     }
     zip_fclose(file);
     if (ok && data.size() != entry.size) {
-        *error = QStringLiteral("the member holds %1 bytes, its archive declares %2")
+        *error = QStringLiteral("kayıt %1 bayt tutuyor, arşiv %2 bayt bildiriyor")
                      .arg(data.size())
                      .arg(entry.size);
         ok = false;
@@ -179,17 +205,18 @@ bool isClimbingEntryName(const QString& name)
 QString entryRefusal(const ZipEntry& entry, const InputLimits& limits)
 {
     if (isClimbingEntryName(entry.name))
-        return QStringLiteral("its name leads out of the archive's folder; refused");
+        return QStringLiteral("kaydın adı arşivin klasörünün dışına çıkıyor; açılmadı");
     if (entry.encrypted)
-        return QStringLiteral("it is encrypted");
+        return QStringLiteral("kayıt şifreli; açılmadı");
     if (entry.size > limits.maxDocumentSize)
-        return QStringLiteral("it inflates to %1 bytes, more than the %2 allowed; refused")
+        return QStringLiteral("kayıt açılınca %1 bayt oluyor, izin verilen %2 bayttan fazla; "
+                              "açılmadı")
             .arg(entry.size)
             .arg(limits.maxDocumentSize);
     if (entry.size >= limits.ratioExemptSize &&
         entry.size > limits.maxCompressionRatio * std::max<qint64>(entry.compressedSize, 1))
-        return QStringLiteral("it inflates %1 times its compressed size (at most %2 allowed): "
-                              "a zip bomb; refused")
+        return QStringLiteral("kayıt sıkıştırılmış boyutunun %1 katına açılıyor (en çok %2 kat "
+                              "izinli): sıkıştırma bombası sayıldı, açılmadı")
             .arg(entry.size / std::max<qint64>(entry.compressedSize, 1))
             .arg(limits.maxCompressionRatio);
     return QString();

@@ -48,7 +48,7 @@ QString encodeBase64Lines(const QByteArray& bytes)
 
 bool fileToBase64(const QString& path, QString* base64, QString* error)
 {
-    const Result<QByteArray> bytes = readFile(path);
+    const Result<QByteArray> bytes = readFile(path, kMaxInputFileBytes);
     if (!bytes.report(error))
         return false;
     *base64 = fileBytesToBase64(bytes.value());

@@ -286,14 +286,7 @@ bool pictureToJpegBase64(const QString& path, MessageBoxes& messages, QString* b
     }
 
     const qint64 byteLimit = allocationLimitBytes();
-    const qint64 byteSize = fileByteSize(path);
-    if (byteSize > byteLimit) {
-        *error = QStringLiteral("Resim dosyası çok büyük (%1 bayt): %2")
-                     .arg(byteSize)
-                     .arg(nativePath(path));
-        return false;
-    }
-    Result<QByteArray> read = readFile(path);
+    Result<QByteArray> read = readFile(path, byteLimit);
     if (!read) {
         *error = QStringLiteral("Resim dosyası okunamadı: ") + read.error();
         return false;

@@ -48,7 +48,7 @@ void TemplateBuffer::setText(const QString& text)
 
 bool TemplateBuffer::loadFromFile(const QString& path, QString* error)
 {
-    const Result<QByteArray> bytes = readFile(path);
+    const Result<QByteArray> bytes = readFile(path, kMaxInputFileBytes);
     if (!bytes.report(error))
         return false;
     setText(textFromFileBytes(bytes.value()));

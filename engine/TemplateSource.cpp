@@ -31,7 +31,7 @@ bool loadCurrentTemplate(DesignSession& session, DocumentKind kind, QString* err
     if (info.exists() && info.isFile()) {
         // The file is read once, so the buffer and the new built-in copy come from the same bytes,
         // and a file that cannot be read leaves both as they were.
-        const Result<QByteArray> bytes = readFile(templateFile);
+        const Result<QByteArray> bytes = readFile(templateFile, kMaxInputFileBytes);
         if (!bytes.report(error))
             return false;
         buffer.setText(templateTextOfFile(kind, bytes.value()));

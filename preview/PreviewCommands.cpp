@@ -67,7 +67,7 @@ XmlDoc loadDocument(DesignSession& session, DocumentKind kind, QString* error)
     SafeParseOptions options; // the document is written back as it was read: CDATA and
                               // entity references stay
     if (fileExists(samplePath)) {
-        const Result<QByteArray> bytes = readFile(samplePath);
+        const Result<QByteArray> bytes = readFile(samplePath, kMaxInputFileBytes);
         if (!bytes.report(error))
             return XmlDoc();
         // The library's messages name the user's file the copy came from, where known.
@@ -153,7 +153,10 @@ CommandResult runOwnFilePreview(DesignSession& session, DocumentKind kind, FileD
     // Failures of both steps pass in silence; the preview then shows what it finds.
     const QString samplePath = sampleDocumentPath(session.designFolders(), kind);
     QFile::remove(samplePath);
-    session.setOwnDocumentSource(kind, QFile::copy(chosen, samplePath) ? chosen : QString());
+    // Copied through the bounded reader: a FIFO or a device chosen in the dialog is not read.
+    const Result<QByteArray> bytes = readFile(chosen, kMaxInputFileBytes);
+    const bool copied = bytes && writeFileAtomically(samplePath, bytes.value()).ok();
+    session.setOwnDocumentSource(kind, copied ? chosen : QString());
 
     return runPreview(session, kind, messages, browser, error);
 }

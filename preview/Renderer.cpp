@@ -24,19 +24,8 @@
 #include <libxslt/xsltInternals.h>
 #include <libxslt/xsltutils.h>
 
-#include <cerrno>
-#include <cstring>
 #include <memory>
 #include <optional>
-
-#ifdef Q_OS_WIN
-#include <io.h>
-#include <windows.h>
-#else
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
 
 namespace brisolt {
 
@@ -312,56 +301,14 @@ QString explanation(const XmlMessageScope& scope)
     return QLatin1Char('\n') + shown.join(QLatin1Char('\n'));
 }
 
-// Reads a file the renderer was pointed at: a regular file of at most `maxBytes`. A device
-// (/dev/zero, /dev/urandom), a FIFO that would block until someone writes, a socket or a
-// directory is refused before anything is read. POSIX opens without blocking and checks the
-// opened file itself, so swapping the path for a FIFO after the check does not help.
+// Reads a file the renderer was pointed at: a regular file of at most `maxBytes`, through the
+// one bounded reader (a device, a FIFO, a socket or a folder is refused before anything is read).
 bool readInputFile(const QString& path, qint64 maxBytes, QByteArray* bytes, QString* error)
 {
-    const QString name = nativePath(path);
-    auto fail = [&](const QString& text) {
-        *error = QStringLiteral("%1: %2").arg(name, text);
+    Result<QByteArray> read = readFile(path, maxBytes);
+    if (!read.report(error))
         return false;
-    };
-    const QFileInfo info(path);
-    if (!info.exists())
-        return fail(QStringLiteral("dosya yok"));
-    if (!info.isFile())
-        return fail(QStringLiteral("normal bir dosya değil (aygıt, boru ya da klasör okunmaz)"));
-#ifdef Q_OS_WIN
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return fail(file.errorString());
-    // A console, pipe or other device that passed for a file by name (CON, NUL, COM1, ...).
-    const HANDLE handle = reinterpret_cast<HANDLE>(::_get_osfhandle(file.handle()));
-    if (handle == INVALID_HANDLE_VALUE || ::GetFileType(handle) != FILE_TYPE_DISK)
-        return fail(QStringLiteral("normal bir dosya değil (aygıt, boru ya da klasör okunmaz)"));
-#else
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return fail(QString::fromLocal8Bit(std::strerror(errno)));
-    struct stat status {
-    };
-    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-        ::close(fd);
-        return fail(QStringLiteral("normal bir dosya değil (aygıt, boru ya da klasör okunmaz)"));
-    }
-    QFile file;
-    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        return fail(file.errorString());
-    }
-#endif
-    if (file.size() > maxBytes)
-        return fail(QStringLiteral("dosya %1 MiB'tan büyük; okunmadı")
-                        .arg(maxBytes / (qint64{1024} * 1024)));
-    // Read no more than the cap even if the file grows meanwhile.
-    *bytes = file.read(maxBytes + 1);
-    if (file.error() != QFileDevice::NoError)
-        return fail(file.errorString());
-    if (bytes->size() > maxBytes)
-        return fail(QStringLiteral("dosya %1 MiB'tan büyük; okunmadı")
-                        .arg(maxBytes / (qint64{1024} * 1024)));
+    *bytes = std::move(read).value();
     return true;
 }
 
@@ -514,11 +461,6 @@ bool loadDocument(const QString& xmlPath, XmlDoc* doc, QString* error)
 }
 
 } // namespace
-
-bool readRendererInputFile(const QString& path, qint64 maxBytes, QByteArray* bytes, QString* error)
-{
-    return readInputFile(path, maxBytes, bytes, error);
-}
 
 RenderResult renderDocumentFile(const QString& xmlPath)
 {

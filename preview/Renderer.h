@@ -51,11 +51,6 @@ struct RenderLimits {
 constexpr qint64 kMaxStylesheetFileBytes = qint64{16} * 1024 * 1024;
 constexpr qint64 kMaxDocumentFileBytes = qint64{256} * 1024 * 1024;
 
-// Reads a file as the renderer reads the files it is pointed at: a regular local file of at most
-// `maxBytes`, opened without blocking. A device (/dev/zero), a FIFO, a socket or a folder is
-// refused at once, before anything is read. On failure `error` is "<file>: <reason in Turkish>".
-bool readRendererInputFile(const QString& path, qint64 maxBytes, QByteArray* bytes, QString* error);
-
 // Renders an XML file the way a browser does: follows the document's first xml-stylesheet
 // instruction of an XSL type, resolves its href against the document, transforms with libxslt and
 // returns the HTML. A document without such an instruction gives its XML as an escaped, indented

@@ -691,7 +691,9 @@ void DocumentViewer::saveAllPdfTo(const QString& folder)
         QString name;
         if (isReady(d)) {
             name = saveAll->namer.nameFor(d.summary.number, d.input.stem);
-            if (QFileInfo::exists(QDir(folder).filePath(name + QStringLiteral(".pdf"))))
+            // A link at the name (a dangling one too) is a file there: it is replaced, never
+            // followed, and only when the user agrees.
+            if (pathTaken(QDir(folder).filePath(name + QStringLiteral(".pdf"))))
                 existing.append(name + QStringLiteral(".pdf"));
         }
         saveAll->names.append(name);

@@ -3,6 +3,7 @@
 #include "base/FileIo.h"
 #include "engine/Interaction.h"
 #include "preview/DocumentNumber.h"
+#include "preview/Renderer.h"
 #include "preview/web/PageExport.h"
 #include "preview/web/PagePrinting.h"
 #include "preview/web/PreviewWebView.h"
@@ -63,9 +64,12 @@ void PreviewPageActions::savePdf()
         return;
     // Named after the document's number (its cbc:ID), as invoices and despatch advices are filed.
     QString number;
-    QFile document(m_browser->documentPath());
-    if (!m_browser->documentPath().isEmpty() && document.open(QIODevice::ReadOnly))
-        number = documentNumber(document.readAll());
+    const Result<QByteArray> document =
+        m_browser->documentPath().isEmpty()
+            ? Result<QByteArray>(Failure(QString()))
+            : readFile(m_browser->documentPath(), kMaxDocumentFileBytes);
+    if (document)
+        number = documentNumber(document.value());
     else
         number = m_browser->renderedDocumentNumber();
     const QString path = m_dialogs.saveFile(

@@ -402,7 +402,7 @@ void TestConvert::zipBombIsRefused()
                             QStringLiteral("--keep-going")});
     QCOMPARE(run.exitCode, 1);
     QVERIFY2(run.err.contains(QDir::toNativeSeparators(bomb) + QStringLiteral(": ")) &&
-                 run.err.contains(QStringLiteral("zip bomb")),
+                 run.err.contains(QStringLiteral("sıkıştırma bombası")),
              qPrintable(run.err));
     QCOMPARE(filesIn(out), QStringList({QStringLiteral("IYI1.html")}));
     QVERIFY2(run.out.contains(QStringLiteral("1 failed")), qPrintable(run.out));

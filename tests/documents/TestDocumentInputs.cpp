@@ -14,6 +14,10 @@
 
 #include <iconv.h>
 
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
+
 using namespace brisolt;
 using namespace brisolt::test;
 
@@ -91,12 +95,19 @@ private slots:
     void membersAreReadWhenLoaded();
     void damagedArchive();
     void oversizedFile();
+#ifdef Q_OS_UNIX
+    void folderMembersThatAreNoFiles_data();
+    void folderMembersThatAreNoFiles();
+#endif
     void notUblIsSkippedBrokenIsNot_data();
     void notUblIsSkippedBrokenIsNot();
 
 private:
     QTemporaryDir m_dir;
-    QString path(const QString& name) const { return m_dir.filePath(name); }
+    QString path(const QString& name) const
+    {
+        return m_dir.filePath(name);
+    }
 };
 
 void TestDocumentInputs::encodings_data()
@@ -167,7 +178,7 @@ void TestDocumentInputs::missingInputIsAFailure()
     const InputCollection found = collectInputs({path(QStringLiteral("yok.xml"))});
     QCOMPARE(found.documents.size(), 0);
     QCOMPARE(found.failures.size(), 1);
-    QCOMPARE(found.failures.first().reason, QStringLiteral("not found"));
+    QCOMPARE(found.failures.first().reason, QStringLiteral("dosya okunamadı: dosya yok"));
 }
 
 void TestDocumentInputs::archiveMembersInOrder()
@@ -252,7 +263,8 @@ void TestDocumentInputs::climbingMembersAreRefused()
     QCOMPARE(names(found.documents), QStringList({base + QStringLiteral("/iyi.xml")}));
     QCOMPARE(found.failures.size(), 2);
     for (const InputProblem& p : found.failures)
-        QVERIFY2(p.reason.contains(QStringLiteral("leads out")), qPrintable(p.reason));
+        QVERIFY2(p.reason.contains(QStringLiteral("klasörünün dışına çıkıyor")),
+                 qPrintable(p.reason));
 }
 
 void TestDocumentInputs::tooManyMembers()
@@ -267,7 +279,7 @@ void TestDocumentInputs::tooManyMembers()
     const InputCollection found = collectInputs({archive}, limits);
     QCOMPARE(found.documents.size(), 0);
     QCOMPARE(found.failures.size(), 1);
-    QVERIFY(found.failures.first().reason.contains(QStringLiteral("more than 4 entries")));
+    QVERIFY(found.failures.first().reason.contains(QStringLiteral("4 kayıttan fazlası var")));
     limits.maxMembers = 5;
     QCOMPARE(collectInputs({archive}, limits).documents.size(), 5);
 }
@@ -283,14 +295,15 @@ void TestDocumentInputs::tooLargeMember()
     QCOMPARE(names(found.documents),
              QStringList({QDir::toNativeSeparators(archive) + QStringLiteral("/kucuk.xml")}));
     QCOMPARE(found.failures.size(), 1);
-    QVERIFY(found.failures.first().reason.contains(QStringLiteral("more than the 100 allowed")));
+    QVERIFY(
+        found.failures.first().reason.contains(QStringLiteral("izin verilen 100 bayttan fazla")));
 
     // The total of an archive counts too.
     limits.maxDocumentSize = 1000;
     limits.maxArchiveTotal = 150;
     const InputCollection total = collectInputs({archive}, limits);
     QCOMPARE(total.documents.size(), 0);
-    QVERIFY(total.failures.first().reason.contains(QStringLiteral("zip bomb")));
+    QVERIFY(total.failures.first().reason.contains(QStringLiteral("sıkıştırma bombası")));
 }
 
 void TestDocumentInputs::zipBombIsRefusedFromItsDirectory()
@@ -306,7 +319,8 @@ void TestDocumentInputs::zipBombIsRefusedFromItsDirectory()
     QCOMPARE(found.documents.size(), 0);
     QCOMPARE(found.failures.size(), 1);
     // Refused by the directory's totals, before any member was inflated.
-    QVERIFY2(found.failures.first().reason.contains(QStringLiteral("refused as a zip bomb")),
+    QVERIFY2(found.failures.first().reason.contains(
+                 QStringLiteral("1073741824 bayttan büyük oluyor; sıkıştırma bombası")),
              qPrintable(found.failures.first().reason));
 
     // One such member alone is refused by its size, and by its ratio under a larger size limit.
@@ -314,12 +328,12 @@ void TestDocumentInputs::zipBombIsRefusedFromItsDirectory()
     QVERIFY(writeBytes(archive, one));
     const InputCollection single = collectInputs({archive});
     QCOMPARE(single.failures.size(), 1);
-    QVERIFY(single.failures.first().reason.contains(QStringLiteral("more than the")));
+    QVERIFY(single.failures.first().reason.contains(QStringLiteral("izin verilen")));
     InputLimits roomy;
     roomy.maxDocumentSize = 512LL * 1024 * 1024;
     const InputCollection ratio = collectInputs({archive}, roomy);
     QCOMPARE(ratio.failures.size(), 1);
-    QVERIFY2(ratio.failures.first().reason.contains(QStringLiteral("times its compressed size")),
+    QVERIFY2(ratio.failures.first().reason.contains(QStringLiteral("sıkıştırılmış boyutunun")),
              qPrintable(ratio.failures.first().reason));
 }
 
@@ -341,7 +355,8 @@ void TestDocumentInputs::lyingDirectoryIsCaughtWhileReading()
     QCOMPARE(found.documents.size(), 1);
     QByteArray bytes;
     QVERIFY(!loadInputDocument(found.documents.first(), &bytes, &error));
-    QVERIFY2(error.contains(QStringLiteral("declares")), qPrintable(error));
+    QVERIFY2(error.contains(QStringLiteral("arşivin bildirdiği 1000 bayttan büyük")),
+             qPrintable(error));
     QVERIFY(bytes.isEmpty());
 }
 
@@ -367,10 +382,11 @@ void TestDocumentInputs::membersAreReadWhenLoaded()
                                             {QStringLiteral("a.xml"), first},
                                             {QStringLiteral("c.xml"), first}})));
     QVERIFY(!loadInputDocument(found.documents.at(0), &bytes, &error));
-    QVERIFY2(error.contains(QStringLiteral("changed since it was listed")), qPrintable(error));
+    QVERIFY2(error.contains(QStringLiteral("arşiv listelendikten sonra değişmiş")),
+             qPrintable(error));
     QVERIFY(QFile::remove(archive));
     QVERIFY(!loadInputDocument(found.documents.at(1), &bytes, &error));
-    QVERIFY2(error.contains(QStringLiteral("not a readable ZIP archive")), qPrintable(error));
+    QVERIFY2(error.contains(QStringLiteral("okunabilir bir ZIP arşivi değil")), qPrintable(error));
 }
 
 void TestDocumentInputs::damagedArchive()
@@ -380,7 +396,8 @@ void TestDocumentInputs::damagedArchive()
     const InputCollection found = collectInputs({archive});
     QCOMPARE(found.documents.size(), 0);
     QCOMPARE(found.failures.size(), 1);
-    QVERIFY(found.failures.first().reason.startsWith(QStringLiteral("not a readable ZIP")));
+    QVERIFY(found.failures.first().reason.startsWith(
+        QStringLiteral("okunabilir bir ZIP arşivi değil. Ayrıntı: ")));
 }
 
 void TestDocumentInputs::oversizedFile()
@@ -394,11 +411,74 @@ void TestDocumentInputs::oversizedFile()
     QByteArray bytes;
     QString error;
     QVERIFY(!loadInputDocument(found.documents.first(), &bytes, &error, limits));
-    QVERIFY(error.contains(QStringLiteral("larger than 2047")));
+    QVERIFY(error.contains(QStringLiteral("dosya 2047 bayt sınırından büyük; okunmadı")));
     limits.maxDocumentSize = 2048;
     QVERIFY(loadInputDocument(found.documents.first(), &bytes, &error, limits));
     QCOMPARE(bytes.size(), 2048);
 }
+
+#ifdef Q_OS_UNIX
+void TestDocumentInputs::folderMembersThatAreNoFiles_data()
+{
+    // What stands in the folder under the member's name (a.xml or a.zip).
+    QTest::addColumn<QString>("what");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("reason");
+    const QString fifo = QStringLiteral("dosya okunamadı: normal bir dosya değil (FIFO)");
+    const QString device =
+        QStringLiteral("dosya okunamadı: normal bir dosya değil (karakter aygıtı)");
+    QTest::newRow("FIFO") << "fifo"
+                          << "a.xml" << fifo;
+    QTest::newRow("link to a FIFO") << "link to a fifo"
+                                    << "a.xml" << fifo;
+    QTest::newRow("link to a FIFO named .zip") << "link to a fifo"
+                                               << "a.zip" << fifo;
+    QTest::newRow("link to /dev/zero") << "link to /dev/zero"
+                                       << "a.xml" << device;
+    QTest::newRow("link to /dev/zero named .zip") << "link to /dev/zero"
+                                                  << "a.zip" << device;
+    QTest::newRow("dangling link") << "dangling link"
+                                   << "a.xml" << QStringLiteral("dosya okunamadı: dosya yok");
+}
+
+void TestDocumentInputs::folderMembersThatAreNoFiles()
+{
+    // The window's list and the command line list folders the same way: each such member is a
+    // failure with its reason, found without blocking; the folder's documents are all listed.
+    QFETCH(QString, what);
+    QFETCH(QString, name);
+    QFETCH(QString, reason);
+    const QString folder = path(
+        QStringLiteral("kotu-") +
+        QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-')));
+    QVERIFY(writeBytes(folder + QStringLiteral("/b.xml"),
+                       utf8Bytes(invoiceDocument(QStringLiteral("IYI1")), false)));
+    const QString member = folder + QLatin1Char('/') + name;
+    const QString aside = folder + QStringLiteral(".boru");
+    if (what == u"fifo") {
+        QCOMPARE(::mkfifo(QFile::encodeName(member).constData(), 0600), 0);
+    } else if (what == u"link to a fifo") {
+        QCOMPARE(::mkfifo(QFile::encodeName(aside).constData(), 0600), 0);
+        QVERIFY(QFile::link(aside, member));
+    } else if (what == u"link to /dev/zero") {
+        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), member));
+    } else {
+        QVERIFY(QFile::link(folder + QStringLiteral("/yok.xml"), member));
+    }
+    const InputCollection found = collectInputs({folder});
+    const QString native = QDir::toNativeSeparators(folder);
+    QCOMPARE(names(found.documents), QStringList{native + QStringLiteral("/b.xml")});
+    QCOMPARE(found.failures.size(), 1);
+    QCOMPARE(found.failures.first().displayName, native + QLatin1Char('/') + name);
+    QCOMPARE(found.failures.first().reason, reason);
+
+    // Given by itself, not in a folder, it is refused the same way.
+    const InputCollection alone = collectInputs({member});
+    QCOMPARE(alone.documents.size(), 0);
+    QCOMPARE(alone.failures.size(), 1);
+    QCOMPARE(alone.failures.first().reason, reason);
+}
+#endif
 
 void TestDocumentInputs::notUblIsSkippedBrokenIsNot_data()
 {

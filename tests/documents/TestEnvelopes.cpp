@@ -229,7 +229,7 @@ void TestEnvelopes::envelopesInAnArchive()
     });
     QVERIFY(refused != small.cend());
     QCOMPARE(refused->status, PreparedDocument::Status::Failed);
-    QVERIFY2(refused->reason.contains(QStringLiteral("allowed")), qPrintable(refused->reason));
+    QVERIFY2(refused->reason.contains(QStringLiteral("izin verilen")), qPrintable(refused->reason));
 }
 
 void TestEnvelopes::notEnvelopes_data()

@@ -309,7 +309,7 @@ void TestReceivedDocuments::hostileLinks_data()
     QTest::newRow("folder") << "klasor.xslt"
                             << "normal bir dosya değil";
     QTest::newRow("over 16 MiB") << "iri.xslt"
-                                 << "16 MiB'tan büyük";
+                                 << "16 MiB sınırından büyük";
     QTest::newRow("network share") << "//sunucu/paylasim/fatura.xslt"
                                    << "yerel bir dosya değil";
     QTest::newRow("missing") << "yok.xslt"

@@ -266,7 +266,8 @@ void TestTemplateSource::unreadableTemplateFile()
     // A file that opens but whose every read fails, for root as well: this process's own memory
     // read at offset 0, which is never mapped.
     QVERIFY(QFile::link(u"/proc/self/mem"_s, file));
-    reason = qt_error_string(EIO);
+    // Turkish first, the system's words after "Ayrıntı:".
+    reason = u"dosya okunamadı. Ayrıntı: "_s + qt_error_string(EIO);
 #else
     QVERIFY(copyFixture("template-nobom.xslt", file));
     QVERIFY(QFile::setPermissions(file, QFileDevice::Permissions()));

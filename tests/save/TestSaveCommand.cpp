@@ -34,10 +34,12 @@ QString fixtureText(const char* name)
         readBytes(fixturePath(QStringLiteral("save"), QString::fromUtf8(name))));
 }
 
-// The system's text for an error number, as the file layer reports it.
+// The file layer's text for a write that failed with an error number: Turkish first, the system's
+// words after "Ayrıntı:".
 QString systemReason(int errorNumber)
 {
-    return QString::fromLocal8Bit(std::strerror(errorNumber));
+    return QStringLiteral("dosya yazılamadı. Ayrıntı: ") +
+           QString::fromLocal8Bit(std::strerror(errorNumber));
 }
 
 QString invoiceClosing()
@@ -493,8 +495,7 @@ void TestSaveCommand::unwritableHostFolder_data()
     QTest::newRow("e-fatura is a file")
         << QStringLiteral("folder") << systemReason(ENOTDIR) << QStringLiteral("missing");
     QTest::newRow("preview target is a folder")
-        << QStringLiteral("target") << QStringLiteral("Filename refers to a directory")
-        << QStringLiteral("old");
+        << QStringLiteral("target") << systemReason(EISDIR) << QStringLiteral("old");
 }
 
 void TestSaveCommand::unwritableHostFolder()

@@ -655,9 +655,16 @@ void TestDocumentViewer::saveAllAsksBeforeOverwriting_data()
     QTest::addColumn<int>("answer");
     QTest::addColumn<bool>("overwritten");
     QTest::addColumn<int>("written");
-    QTest::newRow("Üzerine yaz") << 0 << true << 4;
-    QTest::newRow("Atla") << 1 << false << 3;
-    QTest::newRow("İptal") << 2 << false << -1;
+    // A dangling link stands at the name, leading out of the folder: it is a file there too,
+    // and overwriting replaces the link, never creating its target.
+    QTest::addColumn<bool>("link");
+    QTest::newRow("Üzerine yaz") << 0 << true << 4 << false;
+    QTest::newRow("Atla") << 1 << false << 3 << false;
+    QTest::newRow("İptal") << 2 << false << -1 << false;
+#ifdef Q_OS_UNIX
+    QTest::newRow("Üzerine yaz, a link") << 0 << true << 4 << true;
+    QTest::newRow("Atla, a link") << 1 << false << 3 << true;
+#endif
 }
 
 void TestDocumentViewer::saveAllAsksBeforeOverwriting()
@@ -665,10 +672,15 @@ void TestDocumentViewer::saveAllAsksBeforeOverwriting()
     QFETCH(int, answer);
     QFETCH(bool, overwritten);
     QFETCH(int, written);
-    const QString out = path(QStringLiteral("pdf"));
+    QFETCH(bool, link);
+    const QString out = path(QStringLiteral("pdf-%1-%2").arg(answer).arg(link));
     QVERIFY(QDir().mkpath(out));
     const QString existing = out + QStringLiteral("/IRS2024000000002.pdf");
-    QVERIFY(writeBytes(existing, "eski"));
+    const QString outside = path(QStringLiteral("disarida-%1.pdf").arg(answer));
+    if (link)
+        QVERIFY(QFile::link(outside, existing));
+    else
+        QVERIFY(writeBytes(existing, "eski"));
     QVERIFY(openAndWait({makeInbox()}));
     QSignalSpy finished(m_viewer, &DocumentViewer::allPdfSaved);
     m_messages->choices = {answer};
@@ -682,13 +694,17 @@ void TestDocumentViewer::saveAllAsksBeforeOverwriting()
         QVERIFY(!m_window->findChild<QProgressDialog*>(QStringLiteral("dlgTumunuPdf")));
         QTest::qWait(200);
         QCOMPARE(finished.size(), 0);
-        QCOMPARE(QDir(out).entryList(QDir::Files).size(), 1);
+        QCOMPARE(QDir(out).entryList(QDir::Files | QDir::System).size(), 1);
     } else {
         QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 4 * kTimeout);
         QCOMPARE(finished.first().at(0).toInt(), written);
-        QCOMPARE(QDir(out).entryList(QDir::Files).size(), 4);
+        QCOMPARE(QDir(out).entryList(QDir::Files | QDir::System).size(), 4);
     }
     QCOMPARE(readBytes(existing).startsWith("%PDF-"), overwritten);
+    if (link) {
+        QVERIFY(!QFileInfo::exists(outside));
+        QCOMPARE(QFileInfo(existing).isSymLink(), !overwritten);
+    }
 }
 
 void TestDocumentViewer::errorsLeadInTurkish()

@@ -368,7 +368,7 @@ void TestRenderWorker::hostileInputs_data()
     QTest::newRow("/dev/urandom") << u"/dev/urandom"_s << u"normal bir dosya değil"_s;
     QTest::newRow("link to /dev/zero") << u"zero-link.xslt"_s << u"normal bir dosya değil"_s;
     QTest::newRow("folder") << u"."_s << u"normal bir dosya değil"_s;
-    QTest::newRow("over 16 MiB") << u"huge.xslt"_s << u"16 MiB'tan büyük"_s;
+    QTest::newRow("over 16 MiB") << u"huge.xslt"_s << u"16 MiB sınırından büyük"_s;
     QTest::newRow("//host/share") << u"//host/share/x.xsl"_s << u"network share"_s;
     QTest::newRow("\\\\host\\share") << u"\\\\host\\share\\x.xsl"_s << u"network share"_s;
     QTest::newRow("file://host/") << u"file://host/share/x.xsl"_s << u"network share"_s;

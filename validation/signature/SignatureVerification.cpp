@@ -1,5 +1,6 @@
 #include "validation/signature/SignatureVerification.h"
 
+#include "base/FileIo.h"
 #include "documents/UblTree.h"
 #include "preview/SafeXml.h"
 
@@ -547,12 +548,12 @@ std::vector<X509Ptr> trustedRoots(const QString& dir)
         return roots;
     const QFileInfoList files = QDir(dir).entryInfoList(QDir::Files | QDir::Readable, QDir::Name);
     for (const QFileInfo& info : files) {
-        if (info.size() > kMaxRootFileSize)
+        // Through the bounded reader: a link to a FIFO or a device (/dev/zero) is passed over
+        // at once, and no file gives more than the cap.
+        const Result<QByteArray> bytes = readFile(info.filePath(), kMaxRootFileSize);
+        if (!bytes)
             continue;
-        QFile file(info.filePath());
-        if (!file.open(QIODevice::ReadOnly))
-            continue;
-        for (X509Ptr& cert : certificatesFromFile(file.readAll()))
+        for (X509Ptr& cert : certificatesFromFile(bytes.value()))
             roots.push_back(std::move(cert));
     }
     return roots;
