@@ -146,12 +146,16 @@ bool DocumentValidation::signatureHasFinding() const
 
 int DocumentValidation::findingCount() const
 {
+    if (stopped())
+        return 1;
     return int(schemaErrors.size() + ruleFailures.size()) + (rulesError.isEmpty() ? 0 : 1) +
            (signatureHasFinding() ? 1 : 0);
 }
 
 QString DocumentValidation::verdict() const
 {
+    if (stopped())
+        return QStringLiteral("Denetlenemedi");
     const int count = findingCount();
     if (count > 0)
         return QStringLiteral("✗ %1 bulgu").arg(count);
@@ -162,6 +166,8 @@ QString DocumentValidation::verdict() const
 
 QStringList DocumentValidation::detailLines() const
 {
+    if (stopped())
+        return stopReason.split(u'\n', Qt::SkipEmptyParts);
     QStringList lines;
     for (const SchemaFinding& e : schemaErrors)
         lines << QStringLiteral("Şema, satır %1: %2").arg(e.line).arg(e.message);
