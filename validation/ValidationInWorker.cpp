@@ -255,11 +255,13 @@ QString prepareValidationInWorker(RenderService& service)
 
 qint64 MemoryBudget::estimate(qint64 documentBytes)
 {
-    // Measured with `brisolt-cli validate` on invoices of 1 to 50 MB (bench/validate): the worker
-    // with its compiled checks holds about 60 MiB, and a document's tree, the rules' run over it
-    // and the signature's parse take about 12 times its size at their peak; this program holds
-    // the bytes three times while it reads and sends them.
-    const qint64 estimate = 64 * kMiB + 15 * std::max<qint64>(0, documentBytes);
+    // Measured with `brisolt-cli validate` (the larger of this program's and its worker's peak
+    // resident memory): about 52 MB for a small invoice, 68 MB for one of 1.1 MB (1,000 lines),
+    // 121 MB for one of 3.4 MB (3,000 lines), so about 50 MB for the worker with its compiled
+    // checks and 16 to 21 times the document's size for its tree, the rules' run over it, the
+    // signature's own parse and the copies of its bytes on their way. The estimate keeps a
+    // margin over both.
+    const qint64 estimate = 64 * kMiB + 24 * std::max<qint64>(0, documentBytes);
     return std::min(estimate, WorkerCaps().addressSpaceBytes);
 }
 
