@@ -1,6 +1,7 @@
 #pragma once
 
 #include "documents/DocumentInputs.h"
+#include "validation/DocumentValidation.h"
 
 #include <QFutureWatcher>
 #include <QList>
@@ -15,10 +16,6 @@
 namespace brisolt {
 
 class RenderService;
-
-namespace validation {
-struct DocumentValidation;
-}
 
 // What the viewer shows of one document's checks (validation/DocumentValidation): the verdict
 // of its list column and the lines of its findings panel.
