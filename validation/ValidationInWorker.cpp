@@ -255,13 +255,13 @@ QString prepareValidationInWorker(RenderService& service)
 
 qint64 MemoryBudget::estimate(qint64 documentBytes)
 {
-    // Measured with `brisolt-cli validate` (the larger of this program's and its worker's peak
-    // resident memory): about 52 MB for a small invoice, 68 MB for one of 1.1 MB (1,000 lines),
-    // 121 MB for one of 3.4 MB (3,000 lines), so about 50 MB for the worker with its compiled
-    // checks and 16 to 21 times the document's size for its tree, the rules' run over it, the
-    // signature's own parse and the copies of its bytes on their way. The estimate keeps a
-    // margin over both.
-    const qint64 estimate = 64 * kMiB + 24 * std::max<qint64>(0, documentBytes);
+    // Measured with `brisolt-cli validate` on the signed sample invoice grown to more lines: a
+    // worker with its compiled checks holds about 78 MB; at their peak the checks of 1,000
+    // lines (1.1 MB) took it to 81 MB, of 3,000 lines (3.4 MB) to 121 MB, of 20,000 lines
+    // (22 MB) to 567 MB: up to 25 times the document's size for its tree, the rules' run over
+    // it, the signature's own parse and the bytes on their way. This program holds the bytes
+    // up to three times meanwhile. The estimate keeps a margin over both.
+    const qint64 estimate = 128 * kMiB + 32 * std::max<qint64>(0, documentBytes);
     return std::min(estimate, WorkerCaps().addressSpaceBytes);
 }
 

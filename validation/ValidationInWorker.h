@@ -56,10 +56,10 @@ public:
     // What `validate` allows its documents at once: 3 GiB.
     static constexpr qint64 kRunBudgetBytes = 3ll * 1024 * 1024 * 1024;
 
-    // What checking a document of `documentBytes` takes at most: its bytes in this program (read
-    // and sent), and in the worker the compiled schemas and rules, the parsed tree, the rules'
-    // report and the signature's own parse; never more than the worker may hold
-    // (WorkerCaps::addressSpaceBytes).
+    // What checking a document of `documentBytes` takes at most: 128 MiB and 32 times its size
+    // (its bytes in this program, read and sent, and in the worker the compiled schemas and
+    // rules, the parsed tree, the rules' report and the signature's own parse), never more than
+    // the worker may hold (WorkerCaps::addressSpaceBytes).
     static qint64 estimate(qint64 documentBytes);
 
     explicit MemoryBudget(qint64 totalBytes = kRunBudgetBytes) : m_total(totalBytes) {}
