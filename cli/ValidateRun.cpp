@@ -161,8 +161,8 @@ int runValidate(const ValidateRequest& request, FILE* out, FILE* messages)
                 reservation.emplace(budget.reserve(needed));
             }
             validation::ValidationInput kind;
-            outcome.results = validation::validateInWorker(service, bytes, document.displayName,
-                                                           options, &kind);
+            outcome.results =
+                validation::validateInWorker(service, bytes, document.displayName, options, &kind);
             outcome.skipped = kind == validation::ValidationInput::NotUblTr;
         }
     };

@@ -112,8 +112,8 @@ DocumentCheck notChecked(int row, const QStringList& lines)
 DocumentCheck checkOf(const DocumentChecking::Item& item, const InputChecks& checks)
 {
     if (!checks.readError.isEmpty())
-        return notChecked(item.row, {QStringLiteral("Belge doğrulanamadı: dosya okunamadı."),
-                                     checks.readError});
+        return notChecked(
+            item.row, {QStringLiteral("Belge doğrulanamadı: dosya okunamadı."), checks.readError});
     const QList<validation::DocumentValidation>& results = checks.results;
     if (results.isEmpty())
         return notChecked(item.row,

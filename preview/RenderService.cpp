@@ -221,10 +221,9 @@ bool RenderService::ensureWorker()
     process->start(QIODevice::ReadWrite);
     // Starting a process takes milliseconds; waiting here keeps the failure in one place.
     if (!process->waitForStarted(10000)) {
-        const QString reason =
-            QStringLiteral("%1 işlemi başlatılamadı: %2 (%3)")
-                .arg(currentTask(), QDir::toNativeSeparators(process->program()),
-                     process->errorString());
+        const QString reason = QStringLiteral("%1 işlemi başlatılamadı: %2 (%3)")
+                                   .arg(currentTask(), QDir::toNativeSeparators(process->program()),
+                                        process->errorString());
         process->disconnect(this);
         process->kill();
         process->deleteLater();
@@ -397,8 +396,7 @@ RenderResult RenderService::render(const RenderJob& job)
             // fails at once).
             startNext();
             if (!pending->finished && !m_process)
-                return errorPageResult(job.taskName() +
-                                       QStringLiteral(" işlemi başlatılamadı."));
+                return errorPageResult(job.taskName() + QStringLiteral(" işlemi başlatılamadı."));
             continue;
         }
         QProcess* process = m_process;

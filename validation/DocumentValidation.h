@@ -41,10 +41,7 @@ struct DocumentValidation {
 
     bool stopped() const { return !stopReason.isEmpty(); }
     bool schemaValid() const { return schemaErrors.isEmpty() && !stopped(); }
-    bool rulesValid() const
-    {
-        return ruleFailures.isEmpty() && rulesError.isEmpty() && !stopped();
-    }
+    bool rulesValid() const { return ruleFailures.isEmpty() && rulesError.isEmpty() && !stopped(); }
     // A signature that did not verify (invalid, unverifiable), was made outside its
     // certificate's validity, or by someone other than the document's issuer.
     bool signatureHasFinding() const;

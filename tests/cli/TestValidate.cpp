@@ -426,17 +426,17 @@ void TestValidate::documentOverTheWorkerCapsIsAFinding()
         write(QStringLiteral("caps/3-unsigned.xml"), builtinSample(DocumentKind::Invoice).toUtf8()),
         write(QStringLiteral("caps/4-changed.xml"),
               readBytesOrFail(signedFixture(QStringLiteral("invoice-amount-changed.xml"))))};
-    const QString reason = QStringLiteral("Doğrulama 64 MiB bellek sınırını aştığı için durduruldu.");
+    const QString reason =
+        QStringLiteral("Doğrulama 64 MiB bellek sınırını aştığı için durduruldu.");
 
-    const Run run = validateJson(
-        inputs, {QStringLiteral("--jobs"), QStringLiteral("4"), QStringLiteral("--trusted-roots"),
-                 trustedRoots()},
-        environment);
+    const Run run = validateJson(inputs,
+                                 {QStringLiteral("--jobs"), QStringLiteral("4"),
+                                  QStringLiteral("--trusted-roots"), trustedRoots()},
+                                 environment);
     QCOMPARE(run.exitCode, 1);
     QCOMPARE(run.json.size(), inputs.size());
     for (qsizetype i = 0; i < inputs.size(); ++i)
-        QCOMPARE(run.json.at(i).toObject().value(QStringLiteral("input")).toString(),
-                 inputs.at(i));
+        QCOMPARE(run.json.at(i).toObject().value(QStringLiteral("input")).toString(), inputs.at(i));
     const QJsonObject stopped = run.json.at(1).toObject();
     QCOMPARE(stopped.value(QStringLiteral("error")).toString(), reason);
     QCOMPARE(stopped.value(QStringLiteral("schema")).toObject().value(QStringLiteral("valid")),
@@ -458,8 +458,8 @@ void TestValidate::documentOverTheWorkerCapsIsAFinding()
 
     const Run text = runCli({QStringLiteral("validate"), large}, environment);
     QCOMPARE(text.exitCode, 1);
-    QCOMPARE(text.out, QStringLiteral("Denetlenemedi: ") + large + QStringLiteral("\n    ") +
-                           reason + u'\n');
+    QCOMPARE(text.out,
+             QStringLiteral("Denetlenemedi: ") + large + QStringLiteral("\n    ") + reason + u'\n');
 #endif
 }
 

@@ -144,10 +144,10 @@ void TestDocumentChecking::envelopeCheckedOnceForAllItsRows()
     QString odd = invoiceDocument(QStringLiteral("GIB2024000000002"));
     odd.replace(QStringLiteral("<cbc:ProfileID>"),
                 QStringLiteral("<cbc:Renk>mavi</cbc:Renk><cbc:ProfileID>"));
-    writeBytesOrFail(envelope, envelopeDocument({invoiceDocument(QStringLiteral("GIB2024000000001")),
-                                                 odd,
-                                                 invoiceDocument(QStringLiteral("GIB2024000000003"))})
-                                   .toUtf8());
+    writeBytesOrFail(envelope,
+                     envelopeDocument({invoiceDocument(QStringLiteral("GIB2024000000001")), odd,
+                                       invoiceDocument(QStringLiteral("GIB2024000000003"))})
+                         .toUtf8());
     const QList<ListedDocument> listed =
         listDocuments(collectInputs({envelope, unsignedInvoice()}));
     QCOMPARE(listed.size(), 4);
@@ -160,8 +160,7 @@ void TestDocumentChecking::envelopeCheckedOnceForAllItsRows()
     const DocumentChecking::Validator inWorker =
         DocumentChecking::workerValidator(service, QString());
     QStringList checkedInputs;
-    const DocumentChecking::Validator counting = [&](const QByteArray& bytes,
-                                                     const QString& name) {
+    const DocumentChecking::Validator counting = [&](const QByteArray& bytes, const QString& name) {
         checkedInputs << name;
         return inWorker(bytes, name);
     };
@@ -196,8 +195,7 @@ void TestDocumentChecking::documentOverTheWorkerCapsIsNotChecked()
     // The XML libraries may hold 64 MiB in this worker: the tree of 10,000 lines alone takes
     // more. The row says so in Turkish; the program goes on.
     const QString large = QDir(m_dir.path()).filePath(QStringLiteral("buyuk.xml"));
-    writeBytesOrFail(large,
-                     invoiceWithLines(QStringLiteral("GIB2024000000009"), 10000).toUtf8());
+    writeBytesOrFail(large, invoiceWithLines(QStringLiteral("GIB2024000000009"), 10000).toUtf8());
     WorkerCaps caps;
     caps.xmlMemoryBytes = 64ll * 1024 * 1024;
     RenderService service(caps);

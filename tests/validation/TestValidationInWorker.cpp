@@ -55,8 +55,8 @@ QStringList describe(const QList<DocumentValidation>& results)
             lines << u"schema %1: %2"_s.arg(e.line).arg(e.message);
         for (const DocumentValidation::RuleFinding& f : r.ruleFailures)
             lines << u"rule %1: %2"_s.arg(f.context, f.message);
-        lines << u"signature %1 '%2' '%3' '%4' %5 '%6' %7 %8"_s.arg(statusName(s.status), s.reason,
-                                                                 s.signer, s.signerId)
+        lines << u"signature %1 '%2' '%3' '%4' %5 '%6' %7 %8"_s
+                     .arg(statusName(s.status), s.reason, s.signer, s.signerId)
                      .arg(s.matchesSupplier)
                      .arg(s.signingTime)
                      .arg(s.certificateValidAtSigning)
@@ -110,9 +110,8 @@ void TestValidationInWorker::sameResultsAsInProcess_data()
 {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QString>("roots");
-    QTest::newRow("signed, trusted root")
-        << signedFixture(u"invoice-signed.xml"_s) << QStringLiteral(BRISOLT_SIGNATURE_FIXTURES
-                                                                    "/roots-ca");
+    QTest::newRow("signed, trusted root") << signedFixture(u"invoice-signed.xml"_s)
+                                          << QStringLiteral(BRISOLT_SIGNATURE_FIXTURES "/roots-ca");
     QTest::newRow("changed after signing")
         << signedFixture(u"invoice-amount-changed.xml"_s) << QString();
     QTest::newRow("unsigned built-in sample")
@@ -214,8 +213,8 @@ void TestValidationInWorker::stoppedByACap()
     QCOMPARE(r.verdict(), u"Denetlenemedi"_s);
 
     // The next document gets a worker that checks it.
-    const QList<DocumentValidation> next = validateInWorker(
-        service, builtinSample(DocumentKind::Invoice).toUtf8(), u"next.xml"_s, {});
+    const QList<DocumentValidation> next =
+        validateInWorker(service, builtinSample(DocumentKind::Invoice).toUtf8(), u"next.xml"_s, {});
     QCOMPARE(next.size(), 1);
     QVERIFY2(!next.first().stopped(), qPrintable(next.first().stopReason));
     QCOMPARE(next.first().verdict(), u"İmzasız"_s);
@@ -234,9 +233,9 @@ void TestValidationInWorker::stoppedResultIsOneFinding()
     QVERIFY(!r.schemaValid());
     QVERIFY(!r.rulesValid());
     QCOMPARE(r.verdict(), u"Denetlenemedi"_s);
-    QCOMPARE(r.detailLines(),
-             QStringList{
-                 u"Doğrulama 60 saniyelik işlemci süresi sınırını aştığı için durduruldu."_s});
+    QCOMPARE(
+        r.detailLines(),
+        QStringList{u"Doğrulama 60 saniyelik işlemci süresi sınırını aştığı için durduruldu."_s});
 }
 
 void TestValidationInWorker::brokenReplyIsRefused()
