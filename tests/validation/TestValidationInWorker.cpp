@@ -179,6 +179,7 @@ void TestValidationInWorker::stoppedByACap()
     WorkerCaps caps;
     if (how == u"cpu"_s)
         caps.cpuSeconds = 1;
+    caps.wallSeconds = 300; // a busy machine must not end the job by the clock first
     if (how == u"xml-memory"_s)
         caps.xmlMemoryBytes = 64ll * 1024 * 1024;
     RenderService service(caps);
