@@ -1,8 +1,9 @@
 #include "cli/ValidateRun.h"
 
 #include "documents/DocumentInputs.h"
+#include "preview/RenderService.h"
 #include "validation/DocumentValidation.h"
-#include "validation/SchemaValidation.h"
+#include "validation/ValidationInWorker.h"
 
 #include <QFileInfo>
 #include <QJsonArray>
@@ -10,7 +11,8 @@
 #include <QThread>
 
 #include <atomic>
-#include <thread>
+#include <memory>
+#include <optional>
 #include <vector>
 
 namespace brisolt::cli {
@@ -39,7 +41,8 @@ QString label(const DocumentValidation& r)
     QString text = r.input;
     if (r.position > 0)
         text += QStringLiteral(" (zarf, %1. belge)").arg(r.position);
-    text += QStringLiteral(" — ") + r.kind;
+    if (!r.kind.isEmpty())
+        text += QStringLiteral(" — ") + r.kind; // a stopped check knows no kind
     if (!r.id.isEmpty())
         text += u' ' + r.id;
     return text;
@@ -83,6 +86,7 @@ QString toJson(const DocumentValidation& r)
     text += QStringLiteral("    \"input\": %1,\n").arg(jsonString(r.input));
     text += QStringLiteral("    \"id\": %1,\n").arg(jsonString(r.id));
     text += QStringLiteral("    \"kind\": %1,\n").arg(jsonString(r.kind));
+    text += QStringLiteral("    \"error\": %1,\n").arg(jsonString(r.stopReason));
     text += QStringLiteral("    \"schema\": {\"valid\": %1, \"errors\": %2},\n")
                 .arg(jsonBool(r.schemaValid()), list(errors));
     text += QStringLiteral("    \"rules\": {\"valid\": %1, \"failures\": %2},\n")
@@ -119,18 +123,13 @@ int runValidate(const ValidateRequest& request, FILE* out, FILE* messages)
                       .arg(request.trustedRoots));
         return kExitUsage;
     }
-    // Compiled once, before the workers start, so a broken build of them is one message; the
-    // rules and the schemas compile side by side.
-    std::thread rulesCompilation([] { validation::AuthorityRules::shared(); });
-    const validation::SchemaSet& schemas = validation::SchemaSet::shared();
-    rulesCompilation.join();
-    const validation::AuthorityRules& rules = validation::AuthorityRules::shared();
-    if (!schemas.isUsable()) {
-        printText(messages, QStringLiteral("brisolt-cli: %1\n").arg(schemas.error()));
-        return kExitError;
-    }
-    if (!rules.isUsable()) {
-        printText(messages, QStringLiteral("brisolt-cli: %1\n").arg(rules.error()));
+    // The checks run in render workers, one per job thread, under the workers' caps. The
+    // first compiles the schemas and the rules before the others start, so a broken build of
+    // them is one message; the others compile theirs at their first document.
+    RenderService firstService;
+    const QString setupError = validation::prepareValidationInWorker(firstService);
+    if (!setupError.isEmpty()) {
+        printText(messages, QStringLiteral("brisolt-cli: %1\n").arg(setupError));
         return kExitError;
     }
 
@@ -144,34 +143,53 @@ int runValidate(const ValidateRequest& request, FILE* out, FILE* messages)
     const InputCollection inputs = collectInputs(request.inputs);
     std::vector<Outcome> outcomes(size_t(inputs.documents.size()));
     std::atomic<qsizetype> next{0};
-    auto work = [&] {
+    // What the documents being checked at once may take together (README: the memory of a run).
+    validation::MemoryBudget budget;
+    auto work = [&](RenderService& service) {
         for (;;) {
             const qsizetype i = next++;
             if (i >= inputs.documents.size())
                 return;
             const InputDocument& document = inputs.documents.at(i);
             Outcome& outcome = outcomes[size_t(i)];
+            // A file's size is known before it is read; a member's once it is inflated.
+            const qint64 knownSize =
+                document.isArchiveMember() ? 0 : QFileInfo(document.filePath).size();
+            std::optional<validation::MemoryBudget::Reservation> reservation;
+            reservation.emplace(budget.reserve(validation::MemoryBudget::estimate(knownSize)));
             QByteArray bytes;
             QString error;
             if (!loadInputDocument(document, &bytes, &error)) {
                 outcome.failure = error;
                 continue;
             }
+            const qint64 needed = validation::MemoryBudget::estimate(bytes.size());
+            if (needed > reservation->bytes()) {
+                reservation.reset();
+                reservation.emplace(budget.reserve(needed));
+            }
             validation::ValidationInput kind;
             outcome.results =
-                validation::validateDocument(bytes, document.displayName, options, &kind);
+                validation::validateInWorker(service, bytes, document.displayName, options, &kind);
             outcome.skipped = kind == validation::ValidationInput::NotUblTr;
         }
     };
     const int jobs =
         std::max(1, std::min(request.jobs > 0 ? request.jobs : QThread::idealThreadCount(),
                              int(inputs.documents.size())));
-    std::vector<std::thread> workers;
-    for (int j = 1; j < jobs; ++j)
-        workers.emplace_back(work);
-    work();
-    for (std::thread& t : workers)
-        t.join();
+    // Job threads are QThreads: a RenderService (its worker's pipes) needs a thread that Qt
+    // started.
+    std::vector<std::unique_ptr<QThread>> workers;
+    for (int j = 1; j < jobs; ++j) {
+        workers.emplace_back(QThread::create([&work] {
+            RenderService service;
+            work(service);
+        }));
+        workers.back()->start();
+    }
+    work(firstService);
+    for (const std::unique_ptr<QThread>& t : workers)
+        t->wait();
 
     bool allPass = inputs.failures.isEmpty();
     for (const InputProblem& p : inputs.failures)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "documents/DocumentInputs.h"
+#include "validation/DocumentValidation.h"
 
 #include <QFutureWatcher>
 #include <QList>
@@ -9,7 +10,12 @@
 #include <QStringList>
 #include <QThreadPool>
 
+#include <functional>
+#include <memory>
+
 namespace brisolt {
+
+class RenderService;
 
 // What the viewer shows of one document's checks (validation/DocumentValidation): the verdict
 // of its list column and the lines of its findings panel.
@@ -26,9 +32,12 @@ QStringList checkLines(const QString& verdict, const QStringList& details);
 
 // Checks listed documents (schema, the authority's rules, signature) one at a time in a pool of
 // its own with a single thread, so that neither the window's thread nor the pool that lists and
-// renders documents waits for it. Results arrive in the asking thread's event loop through
-// checked(), in the order given. Starting again or cancelling drops what is still to come;
-// destroying the object cancels and waits for the document being checked.
+// renders documents waits for it. The checks run in a render worker of that thread, under the
+// worker's caps (validation/ValidationInWorker.h): a document that crosses one is "Denetlenemedi"
+// with the reason, and the next one gets a fresh worker. An envelope is checked once for all its
+// rows. Results arrive in the asking thread's event loop through checked(), in the order given.
+// Starting again or cancelling drops what is still to come; destroying the object cancels and
+// waits for the document being checked.
 class DocumentChecking : public QObject
 {
     Q_OBJECT
@@ -55,7 +64,22 @@ public:
     // wait.
     QThreadPool* pool() { return &m_pool; }
 
-    // One document's checks, on the calling thread.
+    // Checks the bytes of an input (a document, or a whole envelope) named `inputName`.
+    using Validator = std::function<QList<validation::DocumentValidation>(
+        const QByteArray& bytes, const QString& inputName)>;
+    // validation::validateInWorker() in the worker of `service`, with these roots.
+    static Validator workerValidator(RenderService& service, const QString& trustedRoots);
+
+    // The checks of `items` in order, each handed to `deliver` (which returns false to stop).
+    // The documents of one envelope share one check of the envelope: it is read and validated
+    // at its first row and its results kept until its last row has had its share.
+    static void checkAll(const QList<Item>& items, const Validator& validate,
+                         const std::function<bool(const DocumentCheck&)>& deliver);
+
+    // One document's checks, on the calling thread, in the worker of `service`.
+    static DocumentCheck check(const Item& item, const QString& trustedRoots,
+                               RenderService& service);
+    // The same in a worker started for this check.
     static DocumentCheck check(const Item& item, const QString& trustedRoots);
 
 signals:
@@ -63,7 +87,11 @@ signals:
     void finished();
 
 private:
+    // The service of the pool's thread: made, used and ended there.
+    RenderService& poolService();
+
     QThreadPool m_pool;
+    std::unique_ptr<RenderService> m_service;
     QFutureWatcher<DocumentCheck>* m_watcher = nullptr;
     QString m_trustedRoots;
 };

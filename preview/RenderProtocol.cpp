@@ -35,7 +35,7 @@ QByteArray encodeJob(const JobMessage& m)
     out << kJobMagic << m.id << qint32(m.job.kind) << m.job.xmlPath << m.job.stylesheetPath
         << m.job.xml << m.job.stylesheet << qint32(m.job.limits.maxTemplateDepth)
         << quint64(m.job.limits.maxInstructions) << quint64(m.job.limits.maxXPathOperations)
-        << qint32(m.cpuSeconds);
+        << qint32(m.cpuSeconds) << m.job.options;
     return withLength(payload);
 }
 
@@ -48,9 +48,9 @@ std::optional<JobMessage> decodeJob(const QByteArray& payload)
     quint64 instructions = 0, xpath = 0;
     JobMessage m;
     in >> magic >> m.id >> kind >> m.job.xmlPath >> m.job.stylesheetPath >> m.job.xml >>
-        m.job.stylesheet >> depth >> instructions >> xpath >> cpu;
+        m.job.stylesheet >> depth >> instructions >> xpath >> cpu >> m.job.options;
     if (in.status() != QDataStream::Ok || magic != kJobMagic || kind < 0 ||
-        kind > int(RenderJob::Kind::Bytes))
+        kind > int(RenderJob::Kind::Validate))
         return std::nullopt;
     m.job.kind = RenderJob::Kind(kind);
     m.job.limits.maxTemplateDepth = depth;

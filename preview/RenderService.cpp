@@ -43,6 +43,22 @@ RenderJob RenderJob::bytes(const QByteArray& xml, const QByteArray& stylesheet,
     return job;
 }
 
+RenderJob RenderJob::validate(const QByteArray& xml, const QString& inputName,
+                              const QByteArray& options)
+{
+    RenderJob job;
+    job.kind = Kind::Validate;
+    job.xml = xml;
+    job.xmlPath = inputName;
+    job.options = options;
+    return job;
+}
+
+QString RenderJob::taskName() const
+{
+    return kind == Kind::Validate ? QStringLiteral("Doğrulama") : QStringLiteral("Dönüştürme");
+}
+
 namespace {
 
 QMutex g_programMutex;
@@ -170,7 +186,7 @@ void RenderService::stopWorker()
 {
     if (!m_process)
         return;
-    m_endReason = QStringLiteral("Dönüştürme işlemi durduruldu.");
+    m_endReason = currentTask() + QStringLiteral(" işlemi durduruldu.");
     m_process->kill();
     m_process->waitForFinished(5000);
     // The finished signal was handled inside the wait unless the process could not be reaped.
@@ -205,9 +221,9 @@ bool RenderService::ensureWorker()
     process->start(QIODevice::ReadWrite);
     // Starting a process takes milliseconds; waiting here keeps the failure in one place.
     if (!process->waitForStarted(10000)) {
-        const QString reason =
-            QStringLiteral("Dönüştürme işlemi başlatılamadı: %1 (%2)")
-                .arg(QDir::toNativeSeparators(process->program()), process->errorString());
+        const QString reason = QStringLiteral("%1 işlemi başlatılamadı: %2 (%3)")
+                                   .arg(currentTask(), QDir::toNativeSeparators(process->program()),
+                                        process->errorString());
         process->disconnect(this);
         process->kill();
         process->deleteLater();
@@ -247,9 +263,14 @@ void RenderService::startNext()
         message.cpuSeconds = m_caps.cpuSeconds;
         const QByteArray frame = RenderProtocol::encodeJob(message);
         if (quint64(frame.size()) > RenderProtocol::kMaxJobFrame + 4) {
-            failCurrent(QStringLiteral("Dönüştürülecek belge ve stil dosyası birlikte %1 MiB'tan "
-                                       "büyük; dönüştürülmedi.")
-                            .arg(mib(qint64(RenderProtocol::kMaxJobFrame))));
+            const qint64 limit = mib(qint64(RenderProtocol::kMaxJobFrame));
+            failCurrent(message.job.kind == RenderJob::Kind::Validate
+                            ? QStringLiteral("Doğrulanacak belge %1 MiB'tan büyük; "
+                                             "doğrulanmadı.")
+                                  .arg(limit)
+                            : QStringLiteral("Dönüştürülecek belge ve stil dosyası birlikte %1 "
+                                             "MiB'tan büyük; dönüştürülmedi.")
+                                  .arg(limit));
             continue;
         }
         m_current->clock.start();
@@ -268,8 +289,8 @@ void RenderService::onReadyRead()
         bool broken = false;
         std::optional<RenderResult> result = m_reader->next(&id, &broken);
         if (broken) {
-            m_endReason = QStringLiteral("Dönüştürme işleminden anlaşılmayan bir yanıt geldi; "
-                                         "işlem durduruldu.");
+            m_endReason = currentTask() + QStringLiteral(" işleminden anlaşılmayan bir yanıt "
+                                                         "geldi; işlem durduruldu.");
             abandonWorker();
             return;
         }
@@ -315,7 +336,12 @@ void RenderService::failCurrent(const QString& reason)
 QString RenderService::describeEnd(int exitCode, int exitStatus) const
 {
     return describeWorkerEnd(exitCode, exitStatus == int(QProcess::CrashExit), m_caps.cpuSeconds,
-                             mib(m_caps.addressSpaceBytes));
+                             mib(m_caps.addressSpaceBytes), currentTask());
+}
+
+QString RenderService::currentTask() const
+{
+    return m_current ? m_current->job.taskName() : RenderJob().taskName();
 }
 
 void RenderService::onFinished(int exitCode, int exitStatus)
@@ -341,8 +367,9 @@ void RenderService::onTimeout()
 {
     if (!m_current || !m_process)
         return;
-    m_endReason =
-        QStringLiteral("Dönüştürme %1 saniye içinde bitmediği için durduruldu.").arg(wallSeconds());
+    m_endReason = QStringLiteral("%1 %2 saniye içinde bitmediği için durduruldu.")
+                      .arg(currentTask())
+                      .arg(wallSeconds());
     abandonWorker();
 }
 
@@ -369,7 +396,7 @@ RenderResult RenderService::render(const RenderJob& job)
             // fails at once).
             startNext();
             if (!pending->finished && !m_process)
-                return errorPageResult(QStringLiteral("Dönüştürme işlemi başlatılamadı."));
+                return errorPageResult(job.taskName() + QStringLiteral(" işlemi başlatılamadı."));
             continue;
         }
         QProcess* process = m_process;

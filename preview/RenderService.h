@@ -16,13 +16,15 @@ class QTimer;
 
 namespace brisolt {
 
-// One transformation for the render worker: the same three ways in as the in-process renderer
-// (Renderer.h), which the worker calls.
+// One job for the render worker: a transformation, the same three ways in as the in-process
+// renderer (Renderer.h), which the worker calls; or the checks of a received document
+// (validation/ValidationInWorker.h), which the worker runs under the same caps.
 struct RenderJob {
     enum class Kind {
         DocumentFile,   // renderDocumentFile(xmlPath): the document's own xml-stylesheet
         WithStylesheet, // renderWithStylesheet(xmlPath, stylesheetPath)
         Bytes,          // transformBytes(xml, stylesheet, stylesheetPath, limits)
+        Validate,       // the checks of the document `xml`, named `xmlPath`, with `options`
     };
     Kind kind = Kind::DocumentFile;
     QString xmlPath;
@@ -30,12 +32,20 @@ struct RenderJob {
     QByteArray xml;
     QByteArray stylesheet;
     RenderLimits limits; // Bytes only; the file kinds use the defaults
+    // Validate only: the checks' options, encoded and read by the validation side (the worker
+    // hands them on as they are).
+    QByteArray options;
+
+    // What the job does, as the subject of a Turkish sentence: "Dönüştürme" or "Doğrulama".
+    QString taskName() const;
 
     static RenderJob documentFile(const QString& xmlPath);
     static RenderJob withStylesheet(const QString& xmlPath, const QString& stylesheetPath);
     static RenderJob bytes(const QByteArray& xml, const QByteArray& stylesheet,
                            const QString& stylesheetPath = QString(),
                            const RenderLimits& limits = RenderLimits());
+    static RenderJob validate(const QByteArray& xml, const QString& inputName,
+                              const QByteArray& options);
 };
 
 // The caps the worker process runs under. The operating system enforces the first two on the
@@ -121,6 +131,7 @@ private:
     void abandonWorker();
     int wallSeconds() const;
     QString describeEnd(int exitCode, int exitStatus) const;
+    QString currentTask() const; // the job in progress's RenderJob::taskName()
 
     WorkerCaps m_caps;
     QProcess* m_process = nullptr;

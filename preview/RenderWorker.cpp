@@ -137,9 +137,13 @@ bool parseSize(const char* text, qint64* value)
     return true;
 }
 
-RenderResult runJob(const RenderProtocol::JobMessage& m)
+RenderResult runJob(const RenderProtocol::JobMessage& m, ValidationJobHandler validate)
 {
     switch (m.job.kind) {
+    case RenderJob::Kind::Validate:
+        if (validate)
+            return validate(m.job);
+        break;
     case RenderJob::Kind::DocumentFile:
         return renderDocumentFile(m.job.xmlPath);
     case RenderJob::Kind::WithStylesheet:
@@ -147,7 +151,7 @@ RenderResult runJob(const RenderProtocol::JobMessage& m)
     case RenderJob::Kind::Bytes:
         return transformBytes(m.job.xml, m.job.stylesheet, m.job.stylesheetPath, m.job.limits);
     }
-    return errorPageResult(QStringLiteral("Bilinmeyen dönüştürme işi."));
+    return errorPageResult(QStringLiteral("Bilinmeyen %1 işi.").arg(m.job.taskName().toLower()));
 }
 
 } // namespace
@@ -158,36 +162,40 @@ QStringList workerArguments(qint64 addressSpaceBytes, qint64 xmlMemoryBytes)
             QStringLiteral("--xml-memory-mib"), QString::number(xmlMemoryBytes / kMiB)};
 }
 
-QString describeWorkerEnd(int exitCode, bool crashed, int cpuSeconds, qint64 addressSpaceMib)
+QString describeWorkerEnd(int exitCode, bool crashed, int cpuSeconds, qint64 addressSpaceMib,
+                          const QString& task)
 {
     if (!crashed) {
         switch (exitCode) {
         case kWorkerExitCpuLimit:
-            return QStringLiteral("Dönüştürme %1 saniyelik işlemci süresi sınırını aştığı için "
+            return QStringLiteral("%1 %2 saniyelik işlemci süresi sınırını aştığı için "
                                   "durduruldu.")
+                .arg(task)
                 .arg(cpuSeconds);
         case kWorkerExitMemoryLimit:
-            return QStringLiteral("Dönüştürme %1 MiB bellek sınırını aştığı için durduruldu.")
+            return QStringLiteral("%1 %2 MiB bellek sınırını aştığı için durduruldu.")
+                .arg(task)
                 .arg(addressSpaceMib);
         case kWorkerExitSetupFailed:
-            return QStringLiteral("Dönüştürme işlemi güvenlik sınırlarını kuramadığı için "
-                                  "başlatılmadı.");
+            return QStringLiteral("%1 işlemi güvenlik sınırlarını kuramadığı için "
+                                  "başlatılmadı.")
+                .arg(task);
         default:
-            return QStringLiteral("Dönüştürme işlemi beklenmedik biçimde sona erdi (çıkış kodu "
-                                  "%1).")
+            return QStringLiteral("%1 işlemi beklenmedik biçimde sona erdi (çıkış kodu %2).")
+                .arg(task)
                 .arg(exitCode);
         }
     }
 #ifndef Q_OS_WIN
     if (exitCode == SIGXCPU)
-        return describeWorkerEnd(kWorkerExitCpuLimit, false, cpuSeconds, addressSpaceMib);
+        return describeWorkerEnd(kWorkerExitCpuLimit, false, cpuSeconds, addressSpaceMib, task);
     if (exitCode == SIGKILL || exitCode == SIGTERM || exitCode == SIGINT)
-        return QStringLiteral("Dönüştürme işlemi durduruldu.");
+        return task + QStringLiteral(" işlemi durduruldu.");
 #endif
-    return QStringLiteral("Dönüştürme işlemi çöktü (sinyal %1).").arg(exitCode);
+    return QStringLiteral("%1 işlemi çöktü (sinyal %2).").arg(task).arg(exitCode);
 }
 
-int runRenderWorker(int argc, char** argv)
+int runRenderWorker(int argc, char** argv, ValidationJobHandler validate)
 {
     qint64 addressSpace = 2048 * kMiB;
     qint64 xmlMemory = 1024 * kMiB;
@@ -252,7 +260,7 @@ int runRenderWorker(int argc, char** argv)
         }
         RenderResult result;
         try {
-            result = runJob(*message);
+            result = runJob(*message, validate);
         } catch (const std::bad_alloc&) {
             endForMemory();
         }

@@ -4,6 +4,7 @@
 #include "preview/SafeXml.h"
 #include "validation/SchemaValidation.h"
 
+#include <QHash>
 #include <QRegularExpression>
 
 #include <libxml/tree.h>
@@ -49,15 +50,6 @@ QList<xmlNode*> envelopeDocuments(xmlNode* root)
         }
     }
     return documents;
-}
-
-bool isWithin(const xmlNode* node, const xmlNode* ancestor)
-{
-    for (const xmlNode* n = node; n; n = n->parent) {
-        if (n == ancestor)
-            return true;
-    }
-    return false;
 }
 
 QString idOf(const xmlNode* document)
@@ -156,12 +148,16 @@ bool DocumentValidation::signatureHasFinding() const
 
 int DocumentValidation::findingCount() const
 {
+    if (stopped())
+        return 1;
     return int(schemaErrors.size() + ruleFailures.size()) + (rulesError.isEmpty() ? 0 : 1) +
            (signatureHasFinding() ? 1 : 0);
 }
 
 QString DocumentValidation::verdict() const
 {
+    if (stopped())
+        return QStringLiteral("Denetlenemedi");
     const int count = findingCount();
     if (count > 0)
         return QStringLiteral("✗ %1 bulgu").arg(count);
@@ -172,6 +168,8 @@ QString DocumentValidation::verdict() const
 
 QStringList DocumentValidation::detailLines() const
 {
+    if (stopped())
+        return stopReason.split(u'\n', Qt::SkipEmptyParts);
     QStringList lines;
     for (const SchemaFinding& e : schemaErrors)
         lines << QStringLiteral("Şema, satır %1: %2").arg(e.line).arg(e.message);
@@ -259,13 +257,19 @@ QList<DocumentValidation> validateDocument(const QByteArray& bytes, const QStrin
         r.ruleType = type;
         results.append(r);
     }
-    // The result a finding on `node` belongs to; -1: every one (the envelope's own part).
+    // The result a finding on `node` belongs to; -1: every one (the envelope's own part). Found
+    // by the node's ancestors, so a finding costs the depth of its node, not the envelope's
+    // number of documents.
+    QHash<const xmlNode*, qsizetype> documentIndex;
+    for (qsizetype i = 0; i < documents.size(); ++i)
+        documentIndex.insert(documents.at(i), i);
     auto owner = [&](const xmlNode* node) -> qsizetype {
         if (documents.size() == 1)
             return 0;
-        for (qsizetype i = 0; i < documents.size(); ++i) {
-            if (isWithin(node, documents.at(i)))
-                return i;
+        for (const xmlNode* n = node; n; n = n->parent) {
+            const auto found = documentIndex.constFind(n);
+            if (found != documentIndex.constEnd())
+                return *found;
         }
         return -1;
     };

@@ -35,9 +35,13 @@ struct DocumentValidation {
     QList<RuleFinding> ruleFailures;
     QString rulesError; // the rules could not be run on it (a finding of its own)
     SignatureReport signature;
+    // The checks were stopped before their end (a cap of the process that runs them, its
+    // crash): why, in Turkish. Such a result is its one finding; nothing else in it is known.
+    QString stopReason;
 
-    bool schemaValid() const { return schemaErrors.isEmpty(); }
-    bool rulesValid() const { return ruleFailures.isEmpty() && rulesError.isEmpty(); }
+    bool stopped() const { return !stopReason.isEmpty(); }
+    bool schemaValid() const { return schemaErrors.isEmpty() && !stopped(); }
+    bool rulesValid() const { return ruleFailures.isEmpty() && rulesError.isEmpty() && !stopped(); }
     // A signature that did not verify (invalid, unverifiable), was made outside its
     // certificate's validity, by someone other than the document's issuer, or, when trusted
     // roots are configured, by a certificate whose chain does not reach one of them.
@@ -50,7 +54,8 @@ struct DocumentValidation {
         return findingCount() == 0 && signature.status == SignatureReport::Status::Valid;
     }
 
-    // The verdict in Turkish: "✓ Geçerli", "✗ 3 bulgu" or "İmzasız".
+    // The verdict in Turkish: "✓ Geçerli", "✗ 3 bulgu", "İmzasız" or, when stopped,
+    // "Denetlenemedi".
     QString verdict() const;
     // The findings as Turkish lines, then a note on the signature ("İmza geçerli: ...;
     // güvenilen kök sertifika tanımlanmadı; zincir denetlenmedi").

@@ -1,9 +1,12 @@
 // Throughput of `brisolt-cli validate`: a batch of signed invoices (the built-in sample signed
 // with xmlsec1 at build time, each copy numbered apart) checked in one run, against one run of a
-// single invoice, whose time is mostly the compilation of the schemas and rules. Then one invoice
-// of 1,000 lines against one of 10,000 (the built-in sample, its first line repeated): the
-// authority's rules run in time linear in the lines.
+// single invoice, whose time is mostly the compilation of the schemas and rules. Then an envelope
+// of 200 invoices against the same 200 invoices as files, one document at a time (--jobs 1), by
+// the wall-clock and the processor time of the run and its workers; then one invoice of 1,000
+// lines against one of 10,000 (the built-in sample, its first line repeated): the authority's
+// rules run in time linear in the lines.
 #include "tests/common/InvoiceVariants.h"
+#include "tests/common/ReceivedFixtures.h"
 #include "tests/common/TestFiles.h"
 
 #include <QCoreApplication>
@@ -15,6 +18,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <vector>
+
+#include <sys/resource.h>
 
 using namespace brisolt::test;
 
@@ -34,6 +39,30 @@ double validate(const QStringList& arguments)
         process.exitCode() > 1)
         return -1;
     return clock.elapsed() / 1000.0;
+}
+
+// Processor time (user and system) of the children this process has waited for, in seconds.
+double childrenCpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// One run's wall-clock and processor seconds (the program and the workers it waited for).
+struct Timing {
+    double wall = -1;
+    double cpu = -1;
+};
+
+Timing timed(const QStringList& arguments)
+{
+    const double before = childrenCpuSeconds();
+    Timing t;
+    t.wall = validate(arguments);
+    t.cpu = childrenCpuSeconds() - before;
+    return t;
 }
 
 double median(std::vector<double> values)
@@ -127,5 +156,47 @@ int main(int argc, char* argv[])
                 count / batch);
     std::printf("after the start-up of one run: %.1f invoices/s\n",
                 (count - 1) / std::max(0.001, batch - single));
+
+    // An envelope of 200 invoices and the same 200 as files. Each copy's signature ids are
+    // renamed, as ids must be unique in an envelope (so every copy's signature is invalid, in
+    // the envelope and as a file alike).
+    const int enveloped = 200;
+    const QString files = dir.filePath(QStringLiteral("files"));
+    QDir().mkpath(files);
+    QStringList documents;
+    for (int i = 1; i <= enveloped; ++i) {
+        QByteArray copy = invoice;
+        for (const char* name : {"Signature", "SignedProperties"}) {
+            const QByteArray id(name);
+            const QByteArray renamed = id + '-' + QByteArray::number(i);
+            copy.replace("Id=\"" + id + '"', "Id=\"" + renamed + '"');
+            copy.replace("\"#" + id + '"', "\"#" + renamed + '"');
+        }
+        writeBytesOrFail(QStringLiteral("%1/%2.xml").arg(files).arg(i, 3, 10, QLatin1Char('0')),
+                         copy);
+        documents << QString::fromUtf8(copy);
+    }
+    const QString envelope = dir.filePath(QStringLiteral("zarf.xml"));
+    writeBytesOrFail(envelope, envelopeDocument(documents).toUtf8());
+    std::vector<double> envelopeWall, envelopeCpu, filesWall, filesCpu;
+    for (int round = 0; round < 3; ++round) {
+        const Timing e = timed({QStringLiteral("--jobs"), QStringLiteral("1"), envelope});
+        const Timing f = timed({QStringLiteral("--jobs"), QStringLiteral("1"), files});
+        if (e.wall < 0 || f.wall < 0) {
+            std::fprintf(stderr, "a run failed\n");
+            return 1;
+        }
+        envelopeWall.push_back(e.wall);
+        envelopeCpu.push_back(e.cpu);
+        filesWall.push_back(f.wall);
+        filesCpu.push_back(f.cpu);
+    }
+    std::printf("an envelope of %d invoices: %.2f s, %.2f s of processor time (median of 3)\n",
+                enveloped, median(envelopeWall), median(envelopeCpu));
+    std::printf("the same %d invoices as files: %.2f s, %.2f s of processor time (median of 3)\n",
+                enveloped, median(filesWall), median(filesCpu));
+    std::printf("envelope / files: %.2f (wall clock), %.2f (processor time)\n",
+                median(envelopeWall) / std::max(0.001, median(filesWall)),
+                median(envelopeCpu) / std::max(0.001, median(filesCpu)));
     return benchLargeInvoice();
 }

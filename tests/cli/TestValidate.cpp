@@ -1,9 +1,12 @@
 // Runs `brisolt-cli validate`: documents signed with xmlsec1 and a throwaway certificate whose
 // serialNumber is the supplier's VKN (valid, and changed after signing), unsigned ones, an
 // unknown element, a wrong profile, envelopes, folders, the authority's samples, the JSON and
-// text outputs and the exit codes. A document the rules reject still converts as it is.
+// text outputs and the exit codes, a document whose checks cross the worker's caps beside others
+// checked at once. A document the rules reject still converts as it is.
 
 #include "engine/BuiltinResources.h"
+#include "preview/RenderService.h"
+#include "tests/common/ReceivedFixtures.h"
 #include "tests/common/HostileXml.h"
 #include "tests/common/TestFiles.h"
 
@@ -12,6 +15,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -29,9 +33,11 @@ struct Run {
     QJsonArray json; // of a --format json run
 };
 
-Run runCli(const QStringList& arguments)
+Run runCli(const QStringList& arguments,
+           const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment())
 {
     QProcess process;
+    process.setProcessEnvironment(environment);
     process.start(QStringLiteral(BRISOLT_CLI_PATH), arguments);
     Run run;
     if (!process.waitForFinished(300000)) {
@@ -54,11 +60,13 @@ Run runCli(const QStringList& arguments)
     return run;
 }
 
-Run validateJson(const QStringList& inputs, const QStringList& options = {})
+Run validateJson(const QStringList& inputs, const QStringList& options = {},
+                 const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment())
 {
     return runCli(QStringList{QStringLiteral("validate"), QStringLiteral("--format"),
                               QStringLiteral("json")} +
-                  options + inputs);
+                      options + inputs,
+                  environment);
 }
 
 QString signedFixture(const QString& name)
@@ -142,6 +150,7 @@ private slots:
     void envelopeGivesEachDocument();
     void brokenAndForeignXml();
     void folderInOrderWithJobs();
+    void documentOverTheWorkerCapsIsAFinding();
     void textOutput();
     void hostileInputs_data();
     void hostileInputs();
@@ -459,6 +468,67 @@ void TestValidate::folderInOrderWithJobs()
     for (qsizetype i = 0; i < names.size(); ++i)
         QCOMPARE(one.json.at(i).toObject().value(QStringLiteral("input")).toString(),
                  folder.filePath(names.at(i)));
+}
+
+void TestValidate::documentOverTheWorkerCapsIsAFinding()
+{
+#ifdef Q_OS_WIN
+    QSKIP("a shell script stands in for the worker");
+#else
+    // The program's own worker, started with 64 MiB for the XML libraries instead of 1 GiB: a
+    // document of 10,000 lines needs far more, and its checks are stopped.
+    const QString worker = write(QStringLiteral("capped-worker.sh"),
+                                 "#!/bin/sh\nexec '" + RenderService::workerProgram().toUtf8() +
+                                     "' \"$@\" --xml-memory-mib 64\n");
+    QVERIFY(QFile::setPermissions(worker, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("BRISOLT_RENDER_WORKER"), worker);
+
+    const QString large =
+        write(QStringLiteral("caps/2-large.xml"),
+              invoiceWithLines(QStringLiteral("GIB2024000000002"), 10000).toUtf8());
+    const QStringList inputs = {
+        write(QStringLiteral("caps/1-signed.xml"),
+              readBytesOrFail(signedFixture(QStringLiteral("invoice-signed.xml")))),
+        large,
+        write(QStringLiteral("caps/3-unsigned.xml"), builtinSample(DocumentKind::Invoice).toUtf8()),
+        write(QStringLiteral("caps/4-changed.xml"),
+              readBytesOrFail(signedFixture(QStringLiteral("invoice-amount-changed.xml"))))};
+    const QString reason =
+        QStringLiteral("Doğrulama 64 MiB bellek sınırını aştığı için durduruldu.");
+
+    const Run run = validateJson(inputs,
+                                 {QStringLiteral("--jobs"), QStringLiteral("4"),
+                                  QStringLiteral("--trusted-roots"), trustedRoots()},
+                                 environment);
+    QCOMPARE(run.exitCode, 1);
+    QCOMPARE(run.json.size(), inputs.size());
+    for (qsizetype i = 0; i < inputs.size(); ++i)
+        QCOMPARE(run.json.at(i).toObject().value(QStringLiteral("input")).toString(), inputs.at(i));
+    const QJsonObject stopped = run.json.at(1).toObject();
+    QCOMPARE(stopped.value(QStringLiteral("error")).toString(), reason);
+    QCOMPARE(stopped.value(QStringLiteral("schema")).toObject().value(QStringLiteral("valid")),
+             QJsonValue(false));
+    QCOMPARE(stopped.value(QStringLiteral("rules")).toObject().value(QStringLiteral("valid")),
+             QJsonValue(false));
+    QCOMPARE(signatureOf(stopped).value(QStringLiteral("status")).toString(),
+             QStringLiteral("unverifiable"));
+    // The documents beside it are checked as ever.
+    QCOMPARE(run.json.at(0).toObject().value(QStringLiteral("error")).toString(), QString());
+    QCOMPARE(signatureOf(run.json.at(0).toObject()).value(QStringLiteral("status")).toString(),
+             QStringLiteral("valid"));
+    QCOMPARE(signatureOf(run.json.at(2).toObject()).value(QStringLiteral("status")).toString(),
+             QStringLiteral("absent"));
+    QCOMPARE(signatureOf(run.json.at(3).toObject()).value(QStringLiteral("status")).toString(),
+             QStringLiteral("invalid"));
+    QVERIFY2(run.err.contains(QStringLiteral("4 belge: 1 geçerli, 1 imzasız, 2 bulgulu")),
+             qPrintable(run.err));
+
+    const Run text = runCli({QStringLiteral("validate"), large}, environment);
+    QCOMPARE(text.exitCode, 1);
+    QCOMPARE(text.out,
+             QStringLiteral("Denetlenemedi: ") + large + QStringLiteral("\n    ") + reason + u'\n');
+#endif
 }
 
 void TestValidate::textOutput()

@@ -1,10 +1,13 @@
 // The checks behind the viewer's "Doğrulama" column: each listed document gets its verdict and
-// its findings' lines, computed in a thread of their own and delivered in list order.
+// its findings' lines, computed in a thread of their own and delivered in list order; an
+// envelope is checked once for all its rows; a document over the worker's caps is "Denetlenemedi".
 
 #include "documents/DocumentChecking.h"
 #include "documents/DocumentInputs.h"
 #include "documents/DocumentListModel.h"
 #include "engine/BuiltinResources.h"
+#include "preview/RenderService.h"
+#include "tests/common/ReceivedFixtures.h"
 #include "tests/common/TestFiles.h"
 
 #include <QDir>
@@ -45,6 +48,8 @@ private slots:
     void verdicts_data();
     void verdicts();
     void envelopeDocumentCheckedWithItsEnvelope();
+    void envelopeCheckedOnceForAllItsRows();
+    void documentOverTheWorkerCapsIsNotChecked();
     void rowsFillInAsResultsArrive();
     void startingAgainDropsTheOldResults();
 
@@ -139,6 +144,82 @@ void TestDocumentChecking::envelopeDocumentCheckedWithItsEnvelope()
     QVERIFY2(text.contains(QStringLiteral("İmza geçersiz")) &&
                  text.contains(QStringLiteral("belge imzalandıktan sonra değiştirilmiş")),
              qPrintable(text));
+}
+
+void TestDocumentChecking::envelopeCheckedOnceForAllItsRows()
+{
+    // Three invoices in one envelope, the second with an element the schema does not know, and
+    // a file after them.
+    const QString envelope = QDir(m_dir.path()).filePath(QStringLiteral("zarf.xml"));
+    QString odd = invoiceDocument(QStringLiteral("GIB2024000000002"));
+    odd.replace(QStringLiteral("<cbc:ProfileID>"),
+                QStringLiteral("<cbc:Renk>mavi</cbc:Renk><cbc:ProfileID>"));
+    writeBytesOrFail(envelope,
+                     envelopeDocument({invoiceDocument(QStringLiteral("GIB2024000000001")), odd,
+                                       invoiceDocument(QStringLiteral("GIB2024000000003"))})
+                         .toUtf8());
+    const QList<ListedDocument> listed =
+        listDocuments(collectInputs({envelope, unsignedInvoice()}));
+    QCOMPARE(listed.size(), 4);
+    QList<DocumentChecking::Item> items;
+    for (int row = 0; row < listed.size(); ++row)
+        items.append({row, listed.at(row).input, listed.at(row).summary.number});
+    QVERIFY(items.at(1).input.isFromEnvelope());
+
+    RenderService service;
+    const DocumentChecking::Validator inWorker =
+        DocumentChecking::workerValidator(service, QString());
+    QStringList checkedInputs;
+    const DocumentChecking::Validator counting = [&](const QByteArray& bytes, const QString& name) {
+        checkedInputs << name;
+        return inWorker(bytes, name);
+    };
+    QList<DocumentCheck> checks;
+    DocumentChecking::checkAll(items, counting, [&checks](const DocumentCheck& check) {
+        checks << check;
+        return true;
+    });
+    // The envelope once, the file once.
+    QCOMPARE(checkedInputs, (QStringList{envelope, unsignedInvoice()}));
+    QCOMPARE(checks.size(), 4);
+    for (int row = 0; row < 4; ++row) {
+        QCOMPARE(checks.at(row).row, row);
+        QVERIFY2(checks.at(row).lines.join(u'\n').contains(QStringLiteral("Renk")) == (row == 1),
+                 qPrintable(checks.at(row).lines.join(u'\n')));
+    }
+    QCOMPARE(checks.at(3).verdict, QStringLiteral("İmzasız"));
+
+    // Stopping after the first row leaves the rest unchecked.
+    checkedInputs.clear();
+    checks.clear();
+    DocumentChecking::checkAll(items, counting, [&checks](const DocumentCheck& check) {
+        checks << check;
+        return false;
+    });
+    QCOMPARE(checks.size(), 1);
+    QCOMPARE(checkedInputs, QStringList{envelope});
+}
+
+void TestDocumentChecking::documentOverTheWorkerCapsIsNotChecked()
+{
+    // The XML libraries may hold 64 MiB in this worker: the tree of 10,000 lines alone takes
+    // more. The row says so in Turkish; the program goes on.
+    const QString large = QDir(m_dir.path()).filePath(QStringLiteral("buyuk.xml"));
+    writeBytesOrFail(large, invoiceWithLines(QStringLiteral("GIB2024000000009"), 10000).toUtf8());
+    WorkerCaps caps;
+    caps.xmlMemoryBytes = 64ll * 1024 * 1024;
+    RenderService service(caps);
+    const DocumentCheck check = DocumentChecking::check({3, fileInput(large), {}}, {}, service);
+    QCOMPARE(check.row, 3);
+    QCOMPARE(check.verdict, QStringLiteral("Denetlenemedi"));
+    QCOMPARE(check.sortKey, 1 << 30);
+    QCOMPARE(check.lines, QStringList{QStringLiteral(
+                              "Belge doğrulanamadı: Doğrulama 64 MiB bellek sınırını aştığı için "
+                              "durduruldu.")});
+    // The same service checks the next document.
+    const DocumentCheck next =
+        DocumentChecking::check({4, fileInput(unsignedInvoice()), {}}, {}, service);
+    QCOMPARE(next.verdict, QStringLiteral("İmzasız"));
 }
 
 void TestDocumentChecking::rowsFillInAsResultsArrive()

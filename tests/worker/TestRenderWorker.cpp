@@ -142,6 +142,8 @@ void TestRenderWorker::sameResultAsInProcess()
         job = RenderJob::bytes(readBytes(xmlPath), readBytes(stylePath), stylePath);
         expected = transformBytes(readBytes(xmlPath), readBytes(stylePath), stylePath);
         break;
+    case RenderJob::Kind::Validate: // tests/validation/TestValidationInWorker.cpp
+        QFAIL("not a transformation");
     }
     RenderService service;
     const RenderResult got = service.render(job);
