@@ -6,8 +6,8 @@
 
 #include "engine/BuiltinResources.h"
 #include "preview/RenderService.h"
-#include "tests/common/ReceivedFixtures.h"
 #include "tests/common/HostileXml.h"
+#include "tests/common/ReceivedFixtures.h"
 #include "tests/common/TestFiles.h"
 
 #include <QDir>
