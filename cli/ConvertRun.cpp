@@ -12,6 +12,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFileInfo>
+#include <QLocale>
 #include <QQueue>
 #include <QThread>
 #include <QTimer>
@@ -179,10 +180,13 @@ void ConvertRun::showProgress()
     const int done = m_converted + m_failed + m_skipped;
     const double seconds = std::max<qint64>(m_clock.elapsed(), 1) / 1000.0;
     const double rate = done / seconds;
-    QString line =
-        QStringLiteral("\r\x1b[K%1/%2 documents, %3/s").arg(done).arg(m_total).arg(rate, 0, 'f', 1);
+    const QLocale turkish(QLocale::Turkish, QLocale::Turkey);
+    QString line = QStringLiteral("\r\x1b[K%1/%2 belge, saniyede %3")
+                       .arg(done)
+                       .arg(m_total)
+                       .arg(turkish.toString(rate, 'f', 1));
     if (rate > 0 && done < m_total)
-        line += QStringLiteral(", about %1 s left").arg(qRound((m_total - done) / rate));
+        line += QStringLiteral(", yaklaşık %1 sn kaldı").arg(qRound((m_total - done) / rate));
     printText(m_messages, line);
     m_progressShown = true;
 }
@@ -374,24 +378,28 @@ int ConvertRun::run()
     if (m_progressShown)
         printText(m_messages, QStringLiteral("\r\x1b[K"));
     const double seconds = m_clock.elapsed() / 1000.0;
-    QString summary = QStringLiteral("Converted %1 of %2 documents in %3 s")
-                          .arg(m_converted)
+    const QLocale turkish(QLocale::Turkish, QLocale::Turkey);
+    QString summary = QStringLiteral("%1 belgeden %2 tanesi %3 sn içinde dönüştürüldü")
                           .arg(m_total)
-                          .arg(seconds, 0, 'f', 1);
+                          .arg(m_converted)
+                          .arg(turkish.toString(seconds, 'f', 1));
     if (m_converted > 0 && seconds > 0)
-        summary += QStringLiteral(" (%1 per second)").arg(m_converted / seconds, 0, 'f', 1);
+        summary += QStringLiteral(" (saniyede %1 belge)")
+                       .arg(turkish.toString(m_converted / seconds, 'f', 1));
     QStringList notes;
     if (m_movedAside > 0)
-        notes << QStringLiteral("%1 named with -2, -3, ... beside files already in the output "
-                                "folder (--overwrite replaces them)")
+        notes << QStringLiteral(
+                     "%1 tanesi çıktı klasöründe aynı adlı dosya olduğu için -2, -3, ... "
+                     "ekiyle adlandırıldı (--overwrite onların yerine yazar)")
                      .arg(m_movedAside);
     if (m_failed > 0)
-        notes << QStringLiteral("%1 failed").arg(m_failed);
+        notes << QStringLiteral("%1 başarısız").arg(m_failed);
     if (m_skipped > 0)
-        notes << QStringLiteral("%1 skipped").arg(m_skipped);
+        notes << QStringLiteral("%1 atlandı").arg(m_skipped);
     const int notStarted = m_total - m_converted - m_failed - m_skipped;
     if (notStarted > 0)
-        notes << QStringLiteral("%1 not started after the failure (use --keep-going)")
+        notes << QStringLiteral(
+                     "%1 tanesi hatadan sonra başlatılmadı (--keep-going ile hepsi denenir)")
                      .arg(notStarted);
     if (!notes.isEmpty())
         summary += QStringLiteral("; ") + notes.join(QStringLiteral(", "));

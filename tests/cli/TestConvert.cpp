@@ -208,7 +208,7 @@ void TestConvert::embeddedStylesheetNamedByNumber()
                             QStringLiteral("--format"), QStringLiteral("html,pdf")});
     QVERIFY2(run.exitCode == 0, qPrintable(run.err));
     QVERIFY2(run.err.isEmpty(), qPrintable(run.err));
-    QVERIFY2(run.out.startsWith(QStringLiteral("Converted 1 of 1 documents")), qPrintable(run.out));
+    QVERIFY2(run.out.startsWith(QStringLiteral("1 belgeden 1 tanesi")), qPrintable(run.out));
     QCOMPARE(filesIn(out), QStringList({kEmbeddedNumber + QStringLiteral(".html"),
                                         kEmbeddedNumber + QStringLiteral(".pdf")}));
     const MarkupDocument html(readBytes(out + u'/' + kEmbeddedNumber + QStringLiteral(".html")));
@@ -309,7 +309,7 @@ void TestConvert::envelopeOfTwoInvoices()
                               QDir::toNativeSeparators(systemResponse) +
                               QStringLiteral(": Sistem yanıtı zarfı")),
              qPrintable(run.err));
-    QVERIFY2(run.out.startsWith(QStringLiteral("Converted 2 of 3 documents")), qPrintable(run.out));
+    QVERIFY2(run.out.startsWith(QStringLiteral("3 belgeden 2 tanesi")), qPrintable(run.out));
 }
 
 void TestConvert::hostileLinksFallBack()
@@ -405,7 +405,7 @@ void TestConvert::zipBombIsRefused()
                  run.err.contains(QStringLiteral("sıkıştırma bombası")),
              qPrintable(run.err));
     QCOMPARE(filesIn(out), QStringList({QStringLiteral("IYI1.html")}));
-    QVERIFY2(run.out.contains(QStringLiteral("1 failed")), qPrintable(run.out));
+    QVERIFY2(run.out.contains(QStringLiteral("1 başarısız")), qPrintable(run.out));
 }
 
 void TestConvert::hostileStylesheetLeaksNothing()
@@ -497,7 +497,7 @@ void TestConvert::skippedIsNoFailure()
     QCOMPARE(run.err, QStringLiteral("brisolt-cli: atlandı: ") + QDir::toNativeSeparators(other) +
                           QStringLiteral(": UBL-TR belgesi değil (kök öğe: ayarlar) Ayrıntı: not "
                                          "a UBL document (root element ayarlar)\n"));
-    QVERIFY2(run.out.contains(QStringLiteral("1 skipped")), qPrintable(run.out));
+    QVERIFY2(run.out.contains(QStringLiteral("1 atlandı")), qPrintable(run.out));
 }
 
 void TestConvert::stopsAtFirstFailureUnlessKeepGoing()
@@ -671,7 +671,8 @@ void TestConvert::existingOutputsAreKept()
         QCOMPARE(filesIn(out), QStringList({number + QStringLiteral("-2.html"),
                                             number + QStringLiteral(".html")}));
         QVERIFY(readBytes(renamed).contains(number.toUtf8()));
-        QVERIFY2(run.out.contains(QStringLiteral("1 named with -2, -3, ... beside files")),
+        QVERIFY2(run.out.contains(
+                     QStringLiteral("1 tanesi çıktı klasöründe aynı adlı dosya olduğu için -2")),
                  qPrintable(run.out));
         // A second run takes the next free name.
         run = runCli(arguments);
@@ -781,8 +782,7 @@ void TestConvert::batchOfForty()
     const QString out = path(QStringLiteral("out-forty"));
     const Run run = runCli({QStringLiteral("convert"), folder, QStringLiteral("--out-dir"), out});
     QVERIFY2(run.exitCode == 0, qPrintable(run.err));
-    QVERIFY2(run.out.startsWith(QStringLiteral("Converted 40 of 40 documents")),
-             qPrintable(run.out));
+    QVERIFY2(run.out.startsWith(QStringLiteral("40 belgeden 40 tanesi")), qPrintable(run.out));
     QStringList expected;
     for (const QString& n : numbers)
         expected << n + QStringLiteral(".pdf");
