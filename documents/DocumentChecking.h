@@ -52,7 +52,8 @@ public:
     explicit DocumentChecking(QObject* parent = nullptr);
     ~DocumentChecking() override;
 
-    // Trusted root certificates for the signatures' chains; empty or missing: none.
+    // Trusted root certificates for the signatures' chains; empty, missing or without a
+    // certificate: none.
     void setTrustedRootsFolder(const QString& folder) { m_trustedRoots = folder; }
     const QString& trustedRootsFolder() const { return m_trustedRoots; }
 

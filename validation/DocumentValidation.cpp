@@ -172,7 +172,8 @@ QStringList DocumentValidation::detailLines() const
         return stopReason.split(u'\n', Qt::SkipEmptyParts);
     QStringList lines;
     for (const SchemaFinding& e : schemaErrors)
-        lines << QStringLiteral("Şema, satır %1: %2").arg(e.line).arg(e.message);
+        lines << (e.line > 0 ? QStringLiteral("Şema, satır %1: %2").arg(e.line).arg(e.message)
+                             : QStringLiteral("Şema: %1").arg(e.message));
     for (const RuleFinding& f : ruleFailures)
         lines << QStringLiteral("Kural, %1: %2").arg(f.context, f.message);
     if (!rulesError.isEmpty())

@@ -320,6 +320,10 @@ void TestDocumentValidation::hostileInputs()
         QVERIFY2(r.schemaErrors.first().message.startsWith(QStringLiteral("Belge okunamadı: ")),
                  qPrintable(r.schemaErrors.first().message));
         QCOMPARE(r.signature.status, SignatureReport::Status::Unverifiable);
+        // A refusal without a line is named as such, never as "line 0".
+        QVERIFY2(details.startsWith(line > 0 ? QStringLiteral("Şema, satır %1: ").arg(line)
+                                             : QStringLiteral("Şema: Belge okunamadı: ")),
+                 qPrintable(details));
     }
 }
 
