@@ -172,6 +172,7 @@ DocumentViewer::DocumentViewer(FileDialogs& fileDialogs, DocumentDialogs* docume
     });
     connect(m_browser, &PreviewWebView::pageLoaded, this, [this](bool ok) {
         m_pageWidth = 0;
+        m_fitRetries = 0;
         if (ok && m_browser->page())
             m_browser->page()->setZoomFactor(1.0);
         fitPageToWidth();
@@ -400,6 +401,7 @@ void DocumentViewer::openPaths(const QStringList& paths)
     setStatus(QString());
     m_stop->show();
     m_allButton->setEnabled(false);
+    m_listingOpen = true;
     m_listing->start(paths);
     updateCount();
 }
@@ -411,7 +413,7 @@ void DocumentViewer::cancelListing()
 
 bool DocumentViewer::isListing() const
 {
-    return m_listing->isRunning();
+    return m_listingOpen;
 }
 
 const QList<ListedDocument>& DocumentViewer::documents() const
@@ -429,6 +431,7 @@ void DocumentViewer::documentsFound(const QList<ListedDocument>& documents)
 
 void DocumentViewer::listingEnded(bool cancelled)
 {
+    m_listingOpen = false;
     m_stop->hide();
     m_allButton->setEnabled(true);
     updateCount();
@@ -452,7 +455,7 @@ void DocumentViewer::updateCount()
     const int shown = m_shown->rowCount();
     QString line = shown == total ? text("%1 belge").arg(total)
                                   : text("%1 / %2 belge gösteriliyor").arg(shown).arg(total);
-    if (m_listing->isRunning())
+    if (m_listingOpen)
         line = text("Belgeler okunuyor: %1 belge bulundu…").arg(total);
     m_count->setText(line);
 }
@@ -586,14 +589,24 @@ void DocumentViewer::fitPageToWidth()
     const quint64 generation = m_showGeneration;
     // The page's zoom at the moment it measured is its device pixel ratio over the screen's.
     const double screenRatio = std::max(1.0, m_browser->devicePixelRatioF());
+    const quint64 asked = ++m_fitAsked;
+    // Without an answer in two seconds the width is asked for again, a few times at most.
+    QTimer::singleShot(2000, this, [this, asked, generation] {
+        if (m_fitAnswered < asked && asked == m_fitAsked && generation == m_showGeneration &&
+            m_fitRetries < 5) {
+            ++m_fitRetries;
+            fitPageToWidth();
+        }
+    });
     QPointer<DocumentViewer> self(this);
     page->runJavaScript(
         QStringLiteral("[document.documentElement.scrollWidth, "
                        "document.documentElement.clientWidth, window.devicePixelRatio]"),
         QWebEngineScript::ApplicationWorld,
-        [self, generation, page, screenRatio](const QVariant& answer) {
+        [self, generation, page, screenRatio, asked](const QVariant& answer) {
             if (!self || generation != self->m_showGeneration || self->m_browser->page() != page)
                 return;
+            self->m_fitAnswered = std::max(self->m_fitAnswered, asked);
             const QVariantList values = answer.toList();
             if (values.size() != 3)
                 return;

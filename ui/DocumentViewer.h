@@ -170,6 +170,14 @@ private:
     // Counts requests to show a document; an answer that arrives after a newer request is
     // dropped.
     quint64 m_showGeneration = 0;
+    // The page's width is asked for by script; an answer that has not come after a while is
+    // asked for again (the engine now and then drops a script's result).
+    quint64 m_fitAsked = 0;
+    quint64 m_fitAnswered = 0;
+    int m_fitRetries = 0;
+    // From openPaths() until listingEnded(): the list is still being filled, whatever the
+    // reading thread's own state (its last batches may still be on their way).
+    bool m_listingOpen = false;
     // True until a document of the current listing was shown (by the user or as the first
     // readable one).
     bool m_awaitingFirst = false;

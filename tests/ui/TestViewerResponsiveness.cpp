@@ -161,14 +161,21 @@ void TestViewerResponsiveness::twoThousandFillTheListWhileTheyAreRead()
     // To the end: the list fills in steps, the count follows, "Durdur" is offered meanwhile.
     QSignalSpy finished(m_viewer, &DocumentViewer::listingFinished);
     QList<int> seen;
-    connect(m_viewer->listModel(), &QAbstractItemModel::rowsInserted, this,
-            [&] { seen.append(m_viewer->listModel()->rowCount()); });
+    // The count as it reads when each batch arrives: the list is still being read then, however
+    // quickly the reading thread got to the end.
+    QStringList counts;
+    connect(m_viewer->listModel(), &QAbstractItemModel::rowsInserted, this, [&] {
+        seen.append(m_viewer->listModel()->rowCount());
+        counts.append(count->text());
+    });
     m_viewer->openPaths({folder});
     QVERIFY(m_viewer->isListing());
     QVERIFY(stop->isVisible());
     QTRY_VERIFY_WITH_TIMEOUT(!seen.isEmpty(), kTimeout);
-    QVERIFY(count->text().startsWith(QStringLiteral("Belgeler okunuyor: ")));
-    QVERIFY(finished.wait(kTimeout));
+    for (const QString& text : std::as_const(counts))
+        QVERIFY2(text.startsWith(QStringLiteral("Belgeler okunuyor: ")), qPrintable(text));
+    // The end may have come already while the first rows were awaited.
+    QTRY_VERIFY_WITH_TIMEOUT(!finished.isEmpty(), kTimeout);
     QCOMPARE(finished.first().first().toBool(), false);
     QCOMPARE(m_viewer->listModel()->rowCount(), 2000);
     QVERIFY2(seen.size() > 2, qPrintable(QString::number(seen.size())));
@@ -182,7 +189,7 @@ void TestViewerResponsiveness::twoThousandFillTheListWhileTheyAreRead()
     m_viewer->openPaths({folder});
     QTRY_VERIFY_WITH_TIMEOUT(!seen.isEmpty(), kTimeout);
     QTest::mouseClick(stop, Qt::LeftButton);
-    QVERIFY(finished.wait(kTimeout));
+    QTRY_VERIFY_WITH_TIMEOUT(!finished.isEmpty(), kTimeout);
     QCOMPARE(finished.first().first().toBool(), true);
     const int listed = m_viewer->listModel()->rowCount();
     QVERIFY2(listed > 0 && listed < 2000, qPrintable(QString::number(listed)));
