@@ -1,8 +1,8 @@
 #include "app/StartupEnvironment.h"
 
 #include "engine/DesignSession.h"
-#include "preview/web/WebEngineStartup.h"
 #include "ui/TfrmBrisolt.h"
+#include "web/WebEngineStartup.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

@@ -1,9 +1,9 @@
 #include "app/StartupEnvironment.h"
-#include "preview/web/PreviewWebView.h"
 #include "settings/FolderLayout.h"
 #include "ui/Localisation.h"
 #include "ui/TfrmBrisolt.h"
 #include "ui/WindowFonts.h"
+#include "web/PreviewWebView.h"
 
 #include <QApplication>
 #include <QCommandLineParser>

@@ -5,11 +5,11 @@
 #include "engine/StylesheetDesign.h"
 #include "engine/TemplateBuffer.h"
 #include "engine/TemplateSource.h"
-#include "preview/RenderService.h"
-#include "preview/Renderer.h"
+#include "render/Renderer.h"
 #include "save/DesignCheck.h"
 #include "settings/FolderLayout.h"
 #include "settings/ProgramFolder.h"
+#include "worker/RenderService.h"
 
 #include <QFileInfo>
 

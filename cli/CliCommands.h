@@ -1,7 +1,7 @@
 #pragma once
 
 #include "cli/CliArguments.h"
-#include "preview/Renderer.h"
+#include "render/Renderer.h"
 
 #include <QByteArray>
 #include <QList>

@@ -4,8 +4,8 @@
 #include "documents/DocumentInputs.h"
 #include "documents/DocumentRendering.h"
 #include "documents/OutputNames.h"
-#include "preview/web/PageExport.h"
-#include "preview/web/PreviewWebView.h"
+#include "web/PageExport.h"
+#include "web/PreviewWebView.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,9 +1,9 @@
 #include "cli/ValidateRun.h"
 
 #include "documents/DocumentInputs.h"
-#include "preview/RenderService.h"
 #include "validation/DocumentValidation.h"
 #include "validation/ValidationInWorker.h"
+#include "worker/RenderService.h"
 
 #include <QFileInfo>
 #include <QJsonArray>
@@ -182,7 +182,7 @@ int runValidate(const ValidateRequest& request, FILE* out, FILE* messages)
     std::vector<std::unique_ptr<QThread>> workers;
     for (int j = 1; j < jobs; ++j) {
         workers.emplace_back(QThread::create([&work] {
-            RenderService service;
+            RenderService service(WorkerProgram::Check);
             work(service);
         }));
         workers.back()->start();

@@ -5,11 +5,11 @@
 #include "cli/StaleFolders.h"
 #include "cli/StderrMessageBoxes.h"
 #include "cli/ValidateRun.h"
-#include "preview/web/PageExport.h"
-#include "preview/web/PreviewWebView.h"
-#include "preview/web/WebEngineStartup.h"
 #include "settings/ProgramFolder.h"
 #include "ui/WindowFonts.h"
+#include "web/PageExport.h"
+#include "web/PreviewWebView.h"
+#include "web/WebEngineStartup.h"
 
 #include <QApplication>
 #include <QCoreApplication>

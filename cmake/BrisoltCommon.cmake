@@ -35,20 +35,21 @@ if(BRISOLT_FUZZ)
 endif()
 
 # brisolt_add_test(NAME test_x SOURCES a.cpp ... [UI] [LIBS ...])
-# Core tests link only brisolt_core; UI tests also get Widgets and WebEngine.
+# Core tests link the headless libraries (brisolt_viewer and everything below it); UI tests also
+# get Widgets and WebEngine.
 function(brisolt_add_test)
   cmake_parse_arguments(T "UI" "NAME" "SOURCES;LIBS" ${ARGN})
   if(T_UI AND BRISOLT_CORE_ONLY)
     return()
   endif()
   add_executable(${T_NAME} ${T_SOURCES})
-  # Rendering runs in the worker process.
-  add_dependencies(${T_NAME} brisolt-render-worker)
+  # Rendering and checking run in the worker processes.
+  add_dependencies(${T_NAME} brisolt-render-worker brisolt-check-worker)
   target_link_libraries(${T_NAME} PRIVATE brisolt_common Qt6::Test ${T_LIBS})
   if(T_UI)
     target_link_libraries(${T_NAME} PRIVATE brisolt_ui)
   else()
-    target_link_libraries(${T_NAME} PRIVATE brisolt_core)
+    target_link_libraries(${T_NAME} PRIVATE brisolt_viewer)
   endif()
   target_compile_definitions(${T_NAME} PRIVATE
     BRISOLT_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data"

@@ -3,7 +3,7 @@
 #include "base/FileIo.h"
 #include "documents/Envelope.h"
 #include "documents/ZipArchive.h"
-#include "preview/SafeXml.h"
+#include "xml/SafeXml.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -108,7 +108,7 @@ struct LoadedInput {
 // Reads an input found by collectInputs() and opens it when it is an envelope: each business
 // document of the envelope becomes a document of its own. An input that is not an envelope
 // (broken XML included: the parse of the document says what is wrong) gives itself. Envelopes
-// are parsed through the safe parser (preview/SafeXml) under `limits.maxDocumentSize`, in files
+// are parsed through the safe parser (xml/SafeXml.cpp) under `limits.maxDocumentSize`, in files
 // and in archives alike.
 LoadedInput loadInput(const InputDocument& input, const InputLimits& limits = {});
 

@@ -4,7 +4,7 @@
 #include "documents/ReadablePage.h"
 #include "documents/ReceivedDocument.h"
 #include "documents/StylesheetChoice.h"
-#include "preview/RenderService.h"
+#include "worker/RenderService.h"
 
 #include <QFutureWatcher>
 #include <QPromise>

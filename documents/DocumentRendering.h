@@ -4,8 +4,8 @@
 #include "documents/InputLimits.h"
 #include "documents/ReceivedDocument.h"
 #include "documents/StylesheetChoice.h"
-#include "preview/RenderService.h"
-#include "preview/Renderer.h"
+#include "render/Renderer.h"
+#include "worker/RenderService.h"
 
 #include <QObject>
 

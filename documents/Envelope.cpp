@@ -1,7 +1,7 @@
 #include "documents/Envelope.h"
 
-#include "documents/UblTree.h"
-#include "preview/SafeXml.h"
+#include "xml/SafeXml.h"
+#include "xml/UblTree.h"
 
 #include <QStringList>
 

@@ -1,7 +1,7 @@
 #include "documents/ReadablePage.h"
 
 #include "documents/ReceivedDocument.h"
-#include "documents/UblTree.h"
+#include "xml/UblTree.h"
 
 #include <QStringList>
 

@@ -1,6 +1,6 @@
 #include "documents/ReceivedDocument.h"
 
-#include "documents/UblTree.h"
+#include "xml/UblTree.h"
 
 #include <QHash>
 #include <QList>

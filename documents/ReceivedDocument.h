@@ -1,6 +1,6 @@
 #pragma once
 
-#include "preview/SafeXml.h"
+#include "xml/SafeXml.h"
 
 #include <QByteArray>
 #include <QDate>
@@ -55,7 +55,7 @@ struct DocumentSummary {
 // The Turkish title of a UBL root element ("Invoice" → "Fatura"); the name itself when unknown.
 QString turkishTitleOfRoot(const QString& rootName);
 
-// A received document parsed once with the safe parser (preview/SafeXml: no network, no DTD, no
+// A received document parsed once with the safe parser (xml/SafeXml.cpp: no network, no DTD, no
 // external entities) and summarised.
 class ReceivedDocument
 {

@@ -3,10 +3,10 @@
 #include "base/FileIo.h"
 #include "documents/DefaultDesign.h"
 #include "documents/ReceivedDocument.h"
-#include "documents/UblTree.h"
-#include "preview/Renderer.h"
-#include "preview/SafeXml.h"
-#include "preview/StylesheetLink.h"
+#include "render/Renderer.h"
+#include "xml/SafeXml.h"
+#include "xml/StylesheetLink.h"
+#include "xml/UblTree.h"
 
 #include <QDir>
 #include <QFileInfo>

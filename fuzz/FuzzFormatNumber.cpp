@@ -1,6 +1,6 @@
 // format-number() with any number, any pattern and any decimal-format symbols.
 
-#include "preview/FormatNumber.h"
+#include "render/FormatNumber.h"
 
 #include <QString>
 

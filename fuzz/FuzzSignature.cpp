@@ -2,7 +2,7 @@
 // signature, the registration of its Ids, the certificates of its KeyInfo and libxmlsec1's
 // verification. Whatever the input, the report must be consistent with its status.
 
-#include "validation/signature/SignatureVerification.h"
+#include "signature/SignatureVerification.h"
 
 #include <QByteArray>
 

@@ -3,10 +3,10 @@
 // xml-stylesheet instruction, whose pseudo-attributes and href the renderer reads.
 
 #include "engine/BuiltinResources.h"
-#include "preview/Renderer.h"
-#include "preview/SafeXml.h"
-#include "preview/StylesheetLink.h"
+#include "render/Renderer.h"
 #include "settings/DocumentKind.h"
+#include "xml/SafeXml.h"
+#include "xml/StylesheetLink.h"
 
 #include <QByteArray>
 

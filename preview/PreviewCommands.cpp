@@ -6,8 +6,8 @@
 #include "engine/DesignSession.h"
 #include "engine/Interaction.h"
 #include "engine/TemplateBuffer.h"
-#include "preview/SafeXml.h"
 #include "settings/FolderLayout.h"
+#include "xml/SafeXml.h"
 
 #include <QDir>
 #include <QFile>

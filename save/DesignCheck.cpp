@@ -1,8 +1,8 @@
 #include "save/DesignCheck.h"
 
 #include "engine/BuiltinResources.h"
-#include "preview/RenderService.h"
 #include "save/XmlWellFormedness.h"
+#include "worker/RenderService.h"
 
 #include <QObject>
 

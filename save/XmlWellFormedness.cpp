@@ -1,6 +1,6 @@
 #include "save/XmlWellFormedness.h"
 
-#include "preview/SafeXml.h"
+#include "xml/SafeXml.h"
 
 #include <libxml/parser.h>
 #include <libxml/parserInternals.h>

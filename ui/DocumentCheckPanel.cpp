@@ -1,6 +1,6 @@
 #include "ui/DocumentCheckPanel.h"
 
-#include "documents/DocumentListModel.h"
+#include "viewer/DocumentListModel.h"
 
 #include <QAbstractItemView>
 #include <QItemSelectionModel>

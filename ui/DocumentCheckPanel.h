@@ -1,6 +1,6 @@
 #pragma once
 
-#include "documents/DocumentChecking.h"
+#include "viewer/DocumentChecking.h"
 
 #include <QPlainTextEdit>
 

@@ -1,15 +1,15 @@
 #include "ui/DocumentViewer.h"
 
 #include "base/FileIo.h"
-#include "documents/DocumentListModel.h"
-#include "documents/DocumentListing.h"
 #include "documents/OutputNames.h"
 #include "engine/Interaction.h"
-#include "preview/web/PageExport.h"
-#include "preview/web/PreviewPageActions.h"
-#include "preview/web/PreviewWebView.h"
 #include "ui/DocumentCheckPanel.h"
 #include "ui/WidgetBuilding.h"
+#include "viewer/DocumentListModel.h"
+#include "viewer/DocumentListing.h"
+#include "web/PageExport.h"
+#include "web/PreviewPageActions.h"
+#include "web/PreviewWebView.h"
 
 #include <QAction>
 #include <QComboBox>

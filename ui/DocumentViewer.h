@@ -1,8 +1,8 @@
 #pragma once
 
 #include "documents/DocumentRendering.h"
-#include "documents/ViewerState.h"
 #include "settings/DocumentKind.h"
+#include "viewer/ViewerState.h"
 
 #include <QList>
 #include <QString>

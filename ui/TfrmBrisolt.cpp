@@ -1,12 +1,9 @@
 #include "ui/TfrmBrisolt.h"
 
 #include "base/FileIo.h"
-#include "documents/ViewerState.h"
 #include "engine/DesignApplication.h"
 #include "engine/DesignSession.h"
 #include "engine/Picture.h"
-#include "preview/web/PreviewPageActions.h"
-#include "preview/web/PreviewWebView.h"
 #include "save/DesignCheck.h"
 #include "save/SaveCommand.h"
 #include "ui/CaptionPanel.h"
@@ -21,6 +18,9 @@
 #include "ui/WidgetBuilding.h"
 #include "ui/WidgetDialogs.h"
 #include "ui/WrappingCheckBox.h"
+#include "viewer/ViewerState.h"
+#include "web/PreviewPageActions.h"
+#include "web/PreviewWebView.h"
 
 #include <QAction>
 #include <QCloseEvent>

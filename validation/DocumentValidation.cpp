@@ -1,8 +1,8 @@
 #include "validation/DocumentValidation.h"
 
-#include "documents/UblTree.h"
-#include "preview/SafeXml.h"
-#include "validation/SchemaValidation.h"
+#include "authority/SchemaValidation.h"
+#include "xml/SafeXml.h"
+#include "xml/UblTree.h"
 
 #include <QHash>
 #include <QRegularExpression>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "validation/AuthorityRules.h"
-#include "validation/signature/SignatureVerification.h"
+#include "authority/AuthorityRules.h"
+#include "signature/SignatureVerification.h"
 
 #include <QByteArray>
 #include <QList>

@@ -1,9 +1,9 @@
 #include "validation/ValidationInWorker.h"
 
-#include "preview/RenderService.h"
-#include "preview/XmlMemoryBudget.h"
-#include "validation/AuthorityRules.h"
-#include "validation/SchemaValidation.h"
+#include "authority/AuthorityRules.h"
+#include "authority/SchemaValidation.h"
+#include "worker/RenderService.h"
+#include "xml/XmlMemoryBudget.h"
 
 #include <QDataStream>
 #include <QIODevice>

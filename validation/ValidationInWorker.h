@@ -13,7 +13,7 @@ struct RenderResult;
 
 namespace brisolt::validation {
 
-// The checks of received documents run in the render worker (preview/RenderService.h), under
+// The checks of received documents run in the render worker (worker/RenderService.h), under
 // the worker's caps: 2 GiB of address space, 60 s of CPU time per document, 1 GiB for the XML
 // libraries, 130 s of wall-clock time. A document whose checks cross a cap, or crash the
 // worker, gives one result that says so in Turkish (DocumentValidation::stopReason) and the next

@@ -2,7 +2,7 @@
 // rows use only relative paths and values computed once per document, so the time should grow
 // linearly with the number of lines.
 #include "engine/BuiltinResources.h"
-#include "preview/Renderer.h"
+#include "render/Renderer.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

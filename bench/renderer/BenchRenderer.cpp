@@ -4,7 +4,7 @@
 //
 //   bench_renderer [lines] [runs]
 
-#include "preview/Renderer.h"
+#include "render/Renderer.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -7,7 +7,7 @@
 // Without a file it uses the authority's basic invoice (tests/data/ubl-tr-samples), whose
 // signature is checked in full although it no longer matches (the document was edited).
 
-#include "validation/signature/SignatureVerification.h"
+#include "signature/SignatureVerification.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

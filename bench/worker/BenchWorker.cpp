@@ -4,8 +4,8 @@
 // preview pays for the isolation (the goal is under 50 ms). Also the time a fresh worker takes
 // to start and answer its first job.
 #include "engine/BuiltinResources.h"
-#include "preview/RenderService.h"
-#include "preview/Renderer.h"
+#include "render/Renderer.h"
+#include "worker/RenderService.h"
 
 #include <QCoreApplication>
 #include <QDir>

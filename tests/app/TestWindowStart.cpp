@@ -3,11 +3,11 @@
 
 #include "app/StartupEnvironment.h"
 #include "engine/DesignSession.h"
-#include "preview/web/PreviewWebView.h"
-#include "preview/web/WebEngineStartup.h"
 #include "settings/ProgramFolder.h"
 #include "tests/common/FakeInteraction.h"
 #include "ui/TfrmBrisolt.h"
+#include "web/PreviewWebView.h"
+#include "web/WebEngineStartup.h"
 
 #include <QApplication>
 #include <QDir>

@@ -6,7 +6,7 @@
 #include "engine/DesignSession.h"
 #include "engine/TemplateBuffer.h"
 #include "engine/TemplateSource.h"
-#include "preview/Renderer.h"
+#include "render/Renderer.h"
 #include "settings/FolderLayout.h"
 #include "tests/common/FakeInteraction.h"
 #include "tests/common/InvoiceVariants.h"

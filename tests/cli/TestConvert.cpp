@@ -3,7 +3,7 @@
 // stylesheet, a receipt advice and a batch of 40 invoices whose QR codes are read back.
 
 #include "documents/DefaultDesign.h"
-#include "preview/Renderer.h"
+#include "render/Renderer.h"
 #include "tests/common/MarkupDocument.h"
 #include "tests/common/ReceivedFixtures.h"
 #include "tests/common/TestFiles.h"

@@ -5,10 +5,10 @@
 // checked at once. A document the rules reject still converts as it is.
 
 #include "engine/BuiltinResources.h"
-#include "preview/RenderService.h"
 #include "tests/common/HostileXml.h"
 #include "tests/common/ReceivedFixtures.h"
 #include "tests/common/TestFiles.h"
+#include "worker/RenderService.h"
 
 #include <QDir>
 #include <QJsonArray>
@@ -477,12 +477,13 @@ void TestValidate::documentOverTheWorkerCapsIsAFinding()
 #else
     // The program's own worker, started with 64 MiB for the XML libraries instead of 1 GiB: a
     // document of 10,000 lines needs far more, and its checks are stopped.
-    const QString worker = write(QStringLiteral("capped-worker.sh"),
-                                 "#!/bin/sh\nexec '" + RenderService::workerProgram().toUtf8() +
-                                     "' \"$@\" --xml-memory-mib 64\n");
+    const QString worker =
+        write(QStringLiteral("capped-worker.sh"),
+              "#!/bin/sh\nexec '" + RenderService::workerProgram(WorkerProgram::Check).toUtf8() +
+                  "' \"$@\" --xml-memory-mib 64\n");
     QVERIFY(QFile::setPermissions(worker, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("BRISOLT_RENDER_WORKER"), worker);
+    environment.insert(QStringLiteral("BRISOLT_CHECK_WORKER"), worker);
 
     const QString large =
         write(QStringLiteral("caps/2-large.xml"),

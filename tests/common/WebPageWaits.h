@@ -5,8 +5,8 @@
 
 #include "engine/DesignSession.h"
 #include "preview/PreviewCommands.h"
-#include "preview/web/PreviewWebView.h"
 #include "tests/common/FakeInteraction.h"
+#include "web/PreviewWebView.h"
 
 #include <QSignalSpy>
 #include <QTest>

@@ -2,7 +2,7 @@
 
 #include "engine/BlockReplace.h"
 #include "engine/BuiltinResources.h"
-#include "preview/Renderer.h"
+#include "render/Renderer.h"
 #include "tests/common/MarkupDocument.h"
 #include "tests/common/TestFiles.h"
 

@@ -1,7 +1,7 @@
 #include "engine/BuiltinResources.h"
 #include "engine/DesignSession.h"
-#include "preview/web/PreviewWebView.h"
 #include "tests/common/WebPageWaits.h"
+#include "web/PreviewWebView.h"
 
 #include <QApplication>
 #include <QTemporaryDir>

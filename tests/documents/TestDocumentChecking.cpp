@@ -2,13 +2,13 @@
 // its findings' lines, computed in a thread of their own and delivered in list order; an
 // envelope is checked once for all its rows; a document over the worker's caps is "Denetlenemedi".
 
-#include "documents/DocumentChecking.h"
 #include "documents/DocumentInputs.h"
-#include "documents/DocumentListModel.h"
 #include "engine/BuiltinResources.h"
-#include "preview/RenderService.h"
 #include "tests/common/ReceivedFixtures.h"
 #include "tests/common/TestFiles.h"
+#include "viewer/DocumentChecking.h"
+#include "viewer/DocumentListModel.h"
+#include "worker/RenderService.h"
 
 #include <QDir>
 #include <QScopeGuard>
@@ -166,7 +166,7 @@ void TestDocumentChecking::envelopeCheckedOnceForAllItsRows()
         items.append({row, listed.at(row).input, listed.at(row).summary.number});
     QVERIFY(items.at(1).input.isFromEnvelope());
 
-    RenderService service;
+    RenderService service(WorkerProgram::Check);
     const DocumentChecking::Validator inWorker =
         DocumentChecking::workerValidator(service, QString());
     QStringList checkedInputs;
@@ -208,7 +208,7 @@ void TestDocumentChecking::documentOverTheWorkerCapsIsNotChecked()
     writeBytesOrFail(large, invoiceWithLines(QStringLiteral("GIB2024000000009"), 10000).toUtf8());
     WorkerCaps caps;
     caps.xmlMemoryBytes = 64ll * 1024 * 1024;
-    RenderService service(caps);
+    RenderService service(WorkerProgram::Check, caps);
     const DocumentCheck check = DocumentChecking::check({3, fileInput(large), {}}, {}, service);
     QCOMPARE(check.row, 3);
     QCOMPARE(check.verdict, QStringLiteral("Denetlenemedi"));

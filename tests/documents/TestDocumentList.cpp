@@ -2,14 +2,14 @@
 // order (DocumentListing), shown as a table that sorts by value and filters by the search text
 // (DocumentListModel, DocumentFilterModel), the Turkish lead of every problem, and the state file
 // of recent paths and the splitter.
-#include "documents/DocumentListModel.h"
-#include "documents/DocumentListing.h"
-#include "documents/ViewerState.h"
 #include "engine/BuiltinResources.h"
-#include "preview/SafeXml.h"
 #include "tests/common/HostileXml.h"
 #include "tests/common/ReceivedFixtures.h"
 #include "tests/common/TestFiles.h"
+#include "viewer/DocumentListModel.h"
+#include "viewer/DocumentListing.h"
+#include "viewer/ViewerState.h"
+#include "xml/SafeXml.h"
 
 #include <QDir>
 #include <QSignalSpy>

@@ -5,9 +5,9 @@
 #include "documents/DocumentRendering.h"
 #include "documents/Envelope.h"
 #include "documents/ReceivedDocument.h"
-#include "preview/SafeXml.h"
 #include "tests/common/ReceivedFixtures.h"
 #include "tests/common/TestFiles.h"
+#include "xml/SafeXml.h"
 
 #include <QDir>
 #include <QTemporaryDir>

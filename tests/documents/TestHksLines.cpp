@@ -4,7 +4,7 @@
 #include "documents/DefaultDesign.h"
 #include "engine/BuiltinResources.h"
 #include "engine/StylesheetDesign.h"
-#include "preview/Renderer.h"
+#include "render/Renderer.h"
 #include "tests/common/InvoiceVariants.h"
 #include "tests/common/MarkupDocument.h"
 

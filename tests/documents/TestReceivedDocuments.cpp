@@ -7,7 +7,7 @@
 #include "documents/ReceivedDocument.h"
 #include "documents/StylesheetChoice.h"
 #include "engine/BuiltinResources.h"
-#include "preview/Renderer.h"
+#include "render/Renderer.h"
 #include "tests/common/MarkupDocument.h"
 #include "tests/common/ReceivedFixtures.h"
 #include "tests/common/TestFiles.h"

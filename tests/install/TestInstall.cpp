@@ -2,8 +2,8 @@
 // package gets: the files of the desktop integration, and brisolt-cli working from a folder it
 // cannot write, run as an ordinary user.
 
-#include "preview/RenderService.h"
 #include "tests/common/TestFiles.h"
+#include "worker/RenderService.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -155,6 +155,7 @@ void TestInstall::installedFiles_data()
     QTest::newRow("window") << u"bin/brisolt"_s << true;
     QTest::newRow("cli") << u"bin/brisolt-cli"_s << true;
     QTest::newRow("render worker") << u"lib/brisolt/brisolt-render-worker"_s << true;
+    QTest::newRow("check worker") << u"lib/brisolt/brisolt-check-worker"_s << true;
     QTest::newRow("desktop entry") << u"share/applications/%1.desktop"_s.arg(kAppId) << false;
     QTest::newRow("appstream") << u"share/metainfo/%1.metainfo.xml"_s.arg(kAppId) << false;
     QTest::newRow("scalable icon")

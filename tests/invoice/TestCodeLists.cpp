@@ -1,7 +1,7 @@
 // The code-list templates TransportMode, Packaging and Country of the built-in invoice stylesheet,
 // called one code at a time and counted in the stylesheet itself.
 #include "engine/BuiltinResources.h"
-#include "preview/Renderer.h"
+#include "render/Renderer.h"
 #include "tests/common/MarkupDocument.h"
 
 #include <QRegularExpression>

@@ -5,7 +5,7 @@
 #include "engine/BuiltinResources.h"
 #include "engine/DesignApplication.h"
 #include "engine/DesignSession.h"
-#include "preview/Renderer.h"
+#include "render/Renderer.h"
 #include "tests/common/FakeInteraction.h"
 #include "tests/common/MarkupDocument.h"
 

@@ -1,10 +1,10 @@
 #include "engine/BuiltinResources.h"
 #include "engine/DesignSession.h"
 #include "preview/PreviewCommands.h"
-#include "preview/web/PreviewPageActions.h"
-#include "preview/web/PreviewWebView.h"
 #include "tests/common/WebPageWaits.h"
 #include "ui/TfrmBrisolt.h"
+#include "web/PreviewPageActions.h"
+#include "web/PreviewWebView.h"
 
 #include <QAction>
 #include <QApplication>

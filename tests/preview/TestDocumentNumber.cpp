@@ -1,4 +1,4 @@
-#include "preview/DocumentNumber.h"
+#include "documents/DocumentNumber.h"
 
 #include <QTest>
 

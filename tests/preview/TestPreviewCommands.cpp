@@ -2,11 +2,11 @@
 #include "engine/DesignSession.h"
 #include "engine/TemplateBuffer.h"
 #include "preview/PreviewCommands.h"
-#include "preview/Renderer.h"
-#include "preview/SafeXml.h"
+#include "render/Renderer.h"
 #include "settings/FolderLayout.h"
 #include "tests/common/FakeInteraction.h"
 #include "tests/common/TestFiles.h"
+#include "xml/SafeXml.h"
 
 #include <QDir>
 #include <QFile>

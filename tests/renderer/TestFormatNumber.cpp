@@ -1,4 +1,4 @@
-#include "preview/FormatNumber.h"
+#include "render/FormatNumber.h"
 
 #include <QTest>
 

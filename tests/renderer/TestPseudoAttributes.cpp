@@ -1,4 +1,4 @@
-#include "preview/StylesheetLink.h"
+#include "xml/StylesheetLink.h"
 
 #include <QTest>
 

@@ -1,6 +1,6 @@
-#include "preview/Renderer.h"
-#include "preview/StylesheetLink.h"
+#include "render/Renderer.h"
 #include "tests/common/TestFiles.h"
+#include "xml/StylesheetLink.h"
 
 #include <QDir>
 #include <QFile>

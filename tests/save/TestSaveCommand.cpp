@@ -1,11 +1,11 @@
 #include "engine/BuiltinResources.h"
 #include "engine/DesignSession.h"
 #include "engine/Interaction.h"
-#include "preview/SafeXml.h"
 #include "save/SaveCommand.h"
 #include "save/XmlWellFormedness.h"
 #include "tests/common/HostileXml.h"
 #include "tests/common/TestFiles.h"
+#include "xml/SafeXml.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,8 +1,8 @@
-#include "validation/signature/SignatureVerification.h"
+#include "signature/SignatureVerification.h"
 
-#include "preview/SafeXml.h"
 #include "tests/common/HostileXml.h"
 #include "tests/common/TestFiles.h"
+#include "xml/SafeXml.h"
 
 #include <QDir>
 #include <QTest>

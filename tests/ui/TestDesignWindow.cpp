@@ -1,6 +1,5 @@
 #include "engine/BuiltinResources.h"
 #include "engine/DesignSession.h"
-#include "preview/web/PreviewWebView.h"
 #include "settings/DesignSettings.h"
 #include "settings/FolderLayout.h"
 #include "tests/common/FakeInteraction.h"
@@ -10,6 +9,7 @@
 #include "ui/PictureEdit.h"
 #include "ui/TfrmBrisolt.h"
 #include "ui/WholeNumberEdit.h"
+#include "web/PreviewWebView.h"
 
 #include <QAction>
 #include <QApplication>

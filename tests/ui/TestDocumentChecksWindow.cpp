@@ -1,14 +1,14 @@
 // The viewer's "Doğrulama" column and findings panel: the checks run in the background after the
 // list is filled, rows fill in as results arrive, and the list and page answer meanwhile.
 
-#include "documents/DocumentListModel.h"
 #include "engine/BuiltinResources.h"
-#include "preview/web/PreviewWebView.h"
 #include "tests/common/FakeInteraction.h"
 #include "tests/common/TestFiles.h"
 #include "ui/DocumentCheckPanel.h"
 #include "ui/DocumentViewer.h"
 #include "ui/TfrmBrisolt.h"
+#include "viewer/DocumentListModel.h"
+#include "web/PreviewWebView.h"
 
 #include <QApplication>
 #include <QDir>

@@ -5,11 +5,7 @@
 // the first readable document is shown first and fits the width; the settings panel gives way on
 // this page, and the splitter and the recent files are remembered; errors lead in Turkish and
 // long lines wrap instead of widening the window.
-#include "documents/DocumentListModel.h"
-#include "documents/ViewerState.h"
 #include "engine/DesignSession.h"
-#include "preview/web/PreviewPageActions.h"
-#include "preview/web/PreviewWebView.h"
 #include "save/SaveCommand.h"
 #include "settings/FolderLayout.h"
 #include "tests/common/FakeInteraction.h"
@@ -18,6 +14,10 @@
 #include "tests/common/WebPageWaits.h"
 #include "ui/DocumentViewer.h"
 #include "ui/TfrmBrisolt.h"
+#include "viewer/DocumentListModel.h"
+#include "viewer/ViewerState.h"
+#include "web/PreviewPageActions.h"
+#include "web/PreviewWebView.h"
 
 #include <QAction>
 #include <QApplication>

@@ -2,13 +2,13 @@
 // list while it is read, with a count and a "Durdur" button, and the longest pause of the event
 // loop while a folder of 500 documents is listed and a 3,000-line invoice is rendered stays under
 // 100 ms. The bound is measured on purpose: a 1 ms timer records the gaps between its ticks.
-#include "documents/DocumentListModel.h"
-#include "preview/web/PreviewWebView.h"
 #include "tests/common/FakeInteraction.h"
 #include "tests/common/ReceivedFixtures.h"
 #include "tests/common/TestFiles.h"
 #include "ui/DocumentViewer.h"
 #include "ui/TfrmBrisolt.h"
+#include "viewer/DocumentListModel.h"
+#include "web/PreviewWebView.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,5 +1,4 @@
 #include "engine/DesignSession.h"
-#include "preview/web/PreviewWebView.h"
 #include "settings/FolderLayout.h"
 #include "tests/common/FakeInteraction.h"
 #include "tests/common/PictureFixtures.h"
@@ -11,6 +10,7 @@
 #include "ui/TfrmBrisolt.h"
 #include "ui/WindowFonts.h"
 #include "ui/WrappingCheckBox.h"
+#include "web/PreviewWebView.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,13 +1,13 @@
 // The authority's rules compiled from the shipped files with the ISO Schematron skeleton: the
 // count of their assertions, the XPath 2.0 forms adapted, the functions they call, and their
 // verdicts with the authority's own messages.
+#include "authority/AuthorityFiles.h"
+#include "authority/AuthorityRules.h"
+#include "authority/RulePaths.h"
+#include "authority/XPath2Functions.h"
 #include "engine/BuiltinResources.h"
-#include "preview/SafeXml.h"
 #include "tests/common/InvoiceVariants.h"
-#include "validation/AuthorityFiles.h"
-#include "validation/AuthorityRules.h"
-#include "validation/RulePaths.h"
-#include "validation/XPath2Functions.h"
+#include "xml/SafeXml.h"
 
 #include <QDate>
 #include <QDir>

@@ -3,10 +3,10 @@
 // or bounded by the parser's and the signature's caps, and the same answers from several threads
 // at once.
 #include "engine/BuiltinResources.h"
-#include "preview/SafeXml.h"
 #include "tests/common/HostileXml.h"
 #include "tests/common/TestFiles.h"
 #include "validation/DocumentValidation.h"
+#include "xml/SafeXml.h"
 
 #include <QFile>
 #include <QTest>

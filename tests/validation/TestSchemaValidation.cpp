@@ -1,9 +1,9 @@
 // The authority's schemas, compiled from the embedded files without reaching anything else: the
 // authority's sample invoices and the built-in samples pass, an unknown element and a value of
 // the wrong type are reported on their line with libxml2's text.
+#include "authority/SchemaValidation.h"
 #include "engine/BuiltinResources.h"
-#include "preview/SafeXml.h"
-#include "validation/SchemaValidation.h"
+#include "xml/SafeXml.h"
 
 #include <QFile>
 #include <QTest>

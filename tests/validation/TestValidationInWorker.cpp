@@ -2,10 +2,10 @@
 // own process, a Turkish result instead of an abort when the worker's caps stop them, and the
 // memory budget that the jobs of a run share.
 #include "engine/BuiltinResources.h"
-#include "preview/ProcessCaps.h"
-#include "preview/RenderService.h"
 #include "tests/common/ReceivedFixtures.h"
 #include "validation/ValidationInWorker.h"
+#include "worker/ProcessCaps.h"
+#include "worker/RenderService.h"
 
 #include <QFile>
 #include <QTest>
@@ -132,7 +132,7 @@ void TestValidationInWorker::sameResultsAsInProcess()
     QFETCH(QString, roots);
     ValidationOptions options;
     options.trustedRootsDir = roots;
-    RenderService service;
+    RenderService service(WorkerProgram::Check);
     ValidationInput outcome = ValidationInput::NotUblTr;
     const QList<DocumentValidation> inWorker =
         validateInWorker(service, bytes, u"gelen/belge.xml"_s, options, &outcome);
@@ -145,7 +145,7 @@ void TestValidationInWorker::sameResultsAsInProcess()
 
 void TestValidationInWorker::otherXmlIsNotChecked()
 {
-    RenderService service;
+    RenderService service(WorkerProgram::Check);
     ValidationInput outcome = ValidationInput::Checked;
     const QList<DocumentValidation> results = validateInWorker(
         service, "<note>not an invoice</note>", u"note.xml"_s, ValidationOptions(), &outcome);
@@ -186,7 +186,7 @@ void TestValidationInWorker::stoppedByACap()
     caps.wallSeconds = 300; // a busy machine must not end the job by the clock first
     if (how == u"xml-memory"_s)
         caps.xmlMemoryBytes = 64ll * 1024 * 1024;
-    RenderService service(caps);
+    RenderService service(WorkerProgram::Check, caps);
     // The schemas and the rules compile first, outside the job that is stopped.
     QCOMPARE(prepareValidationInWorker(service), QString());
     const qint64 pid = service.workerProcessId();

@@ -1,7 +1,7 @@
 // matches() as the authority's rules call it: XPath 2.0 regular expressions, whose \d is any
 // Unicode decimal digit and whose \s, \w, \i, \c are the XML Schema sets, with the flags s, m, i
 // and x, class subtraction, and a refusal of patterns and flags XPath 2.0 does not accept.
-#include "validation/XPath2Functions.h"
+#include "authority/XPath2Functions.h"
 
 #include <QTest>
 

@@ -1,9 +1,9 @@
 #include "engine/BuiltinResources.h"
 #include "engine/DesignSession.h"
-#include "preview/web/PreviewWebView.h"
 #include "tests/common/FakeInteraction.h"
 #include "tests/common/TestFiles.h"
 #include "tests/common/WebPageWaits.h"
+#include "web/PreviewWebView.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,11 +1,12 @@
-#include "preview/ProcessCaps.h"
-#include "preview/RenderService.h"
-#include "preview/Renderer.h"
+#include "render/Renderer.h"
 #include "tests/common/TestFiles.h"
+#include "worker/ProcessCaps.h"
+#include "worker/RenderService.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -86,6 +87,7 @@ private slots:
     void missingWorkerGivesAnErrorPage();
     void workerFoundBesideOrInThePrivateFolder_data();
     void workerFoundBesideOrInThePrivateFolder();
+    void renderWorkerLoadsNoCrypto();
 
     void hostileInputs_data();
     void hostileInputs();
@@ -358,6 +360,31 @@ void TestRenderWorker::workerFoundBesideOrInThePrivateFolder()
         QVERIFY(writeBytes(prefix.filePath(u"lib/brisolt/brisolt-render-worker"_s), "x"));
     QCOMPARE(RenderService::workerProgramFor(prefix.filePath(u"bin"_s)),
              QDir::cleanPath(prefix.filePath(found)));
+#endif
+}
+
+void TestRenderWorker::renderWorkerLoadsNoCrypto()
+{
+#ifndef Q_OS_LINUX
+    QSKIP("ldd lists the libraries of Linux programs");
+#else
+    // Untrusted stylesheets run in the render worker: it loads the XML libraries and no crypto.
+    // The check worker, which verifies signatures, is the one that loads them.
+    const auto libraries = [](const QString& program) {
+        QProcess ldd;
+        ldd.start(u"ldd"_s, {program});
+        if (!ldd.waitForFinished(30000) || ldd.exitCode() != 0)
+            return QString();
+        return QString::fromLocal8Bit(ldd.readAllStandardOutput());
+    };
+    const QString render = libraries(RenderService::workerProgram());
+    QVERIFY2(render.contains(u"libxslt"_s), qPrintable(render));
+    for (const QString& crypto : {u"libxmlsec1"_s, u"libssl"_s, u"libcrypto"_s})
+        QVERIFY2(!render.contains(crypto), qPrintable(crypto));
+    const QString check = libraries(RenderService::workerProgram(WorkerProgram::Check));
+    QVERIFY2(check.contains(u"libxmlsec1"_s), qPrintable(check));
+    QCOMPARE(RenderService::workerProgramFor(u"/opt/brisolt/bin"_s, WorkerProgram::Check),
+             u"/opt/brisolt/bin/brisolt-check-worker"_s);
 #endif
 }
 

@@ -18,15 +18,15 @@
 //       --designed out.png
 
 #include "base/FileIo.h"
-#include "documents/DocumentListModel.h"
 #include "engine/BuiltinResources.h"
 #include "engine/Interaction.h"
-#include "preview/web/PreviewWebView.h"
 #include "ui/DocumentViewer.h"
 #include "ui/Localisation.h"
 #include "ui/PictureOpenDialog.h"
 #include "ui/TfrmBrisolt.h"
 #include "ui/WindowFonts.h"
+#include "viewer/DocumentListModel.h"
+#include "web/PreviewWebView.h"
 
 #include <QApplication>
 #include <QDir>
