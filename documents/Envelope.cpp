@@ -16,32 +16,50 @@ using namespace ubl;
 constexpr char kRootName[] = "StandardBusinessDocument";
 constexpr qsizetype kSniffedBytes = 64 * 1024;
 
-bool hasLocalName(const xmlNode* n, const char* name)
+QString skipReasonFor(const QString& type, const QStringList& otherRoots)
 {
-    return n && n->type == XML_ELEMENT_NODE &&
-           xmlStrEqual(n->name, reinterpret_cast<const xmlChar*>(name));
-}
-
-// The first child element of that local name, whatever its namespace: the package's Elements
-// and ElementList are unqualified in the authority's schema, but writers differ.
-xmlNode* childNamed(const xmlNode* parent, const char* name)
-{
-    for (xmlNode* n = parent ? parent->children : nullptr; n; n = n->next) {
-        if (hasLocalName(n, name))
-            return n;
+    if (type.compare(QLatin1String("SYSTEMENVELOPE"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("Sistem yanıtı zarfı; fatura ya da başka bir iş belgesi taşımıyor");
+    for (const QString& root : otherRoots) {
+        if (root.contains(QLatin1String("UserAccount"), Qt::CaseInsensitive) ||
+            type.compare(QLatin1String("USERENVELOPE"), Qt::CaseInsensitive) == 0)
+            return QStringLiteral("Kullanıcı hesabı zarfı (%1); iş belgesi taşımıyor").arg(root);
     }
-    return nullptr;
+    if (!otherRoots.isEmpty())
+        return QStringLiteral("Zarf iş belgesi taşımıyor (%1)")
+            .arg(otherRoots.join(QStringLiteral(", ")));
+    return QStringLiteral("Zarfın içi boş; iş belgesi taşımıyor");
 }
 
-bool isUblDocument(const xmlNode* n)
+} // namespace
+
+QList<xmlNode*> envelopeElements(_xmlDoc* tree)
 {
-    return n && n->type == XML_ELEMENT_NODE &&
-           namespaceOf(n) == QLatin1String(kDocumentPrefix) + text(n->name) + QLatin1String("-2");
+    QList<xmlNode*> found;
+    const xmlNode* root = tree ? xmlDocGetRootElement(tree) : nullptr;
+    for (const xmlNode* package = root ? root->children : nullptr; package;
+         package = package->next) {
+        if (!isElement(package, kPackageNamespace, "Package"))
+            continue;
+        for (const xmlNode* elements = package->children; elements; elements = elements->next) {
+            if (!hasLocalName(elements, "Elements"))
+                continue;
+            for (const xmlNode* list = elements->children; list; list = list->next) {
+                if (!hasLocalName(list, "ElementList"))
+                    continue;
+                for (xmlNode* n = list->children; n; n = n->next) {
+                    if (n->type == XML_ELEMENT_NODE)
+                        found.append(n);
+                }
+            }
+        }
+    }
+    return found;
 }
 
-// The element as a document of its own. libxml2's copy declares on the copy's root every
-// namespace that an element or attribute of it uses and that was declared above it.
-QByteArray standaloneXml(const xmlNode* element)
+// libxml2's copy declares on the copy's root every namespace that an element or attribute of it
+// uses and that was declared above it.
+QByteArray standaloneXml(const _xmlNode* element)
 {
     xmlDoc* single = xmlNewDoc(reinterpret_cast<const xmlChar*>("1.0"));
     if (!single)
@@ -60,23 +78,6 @@ QByteArray standaloneXml(const xmlNode* element)
     xmlFree(memory);
     return xml;
 }
-
-QString skipReasonFor(const QString& type, const QStringList& otherRoots)
-{
-    if (type.compare(QLatin1String("SYSTEMENVELOPE"), Qt::CaseInsensitive) == 0)
-        return QStringLiteral("Sistem yanıtı zarfı; fatura ya da başka bir iş belgesi taşımıyor");
-    for (const QString& root : otherRoots) {
-        if (root.contains(QLatin1String("UserAccount"), Qt::CaseInsensitive) ||
-            type.compare(QLatin1String("USERENVELOPE"), Qt::CaseInsensitive) == 0)
-            return QStringLiteral("Kullanıcı hesabı zarfı (%1); iş belgesi taşımıyor").arg(root);
-    }
-    if (!otherRoots.isEmpty())
-        return QStringLiteral("Zarf iş belgesi taşımıyor (%1)")
-            .arg(otherRoots.join(QStringLiteral(", ")));
-    return QStringLiteral("Zarfın içi boş; iş belgesi taşımıyor");
-}
-
-} // namespace
 
 bool isEnvelope(_xmlDoc* tree)
 {
@@ -109,28 +110,19 @@ EnvelopeContents openEnvelope(_xmlDoc* tree, int onlyIndex)
     const bool systemResponse =
         contents.type.compare(QLatin1String("SYSTEMENVELOPE"), Qt::CaseInsensitive) == 0;
     QStringList otherRoots;
-    const xmlNode* package = childNamed(root, "Package");
-    for (const xmlNode* elements = package ? package->children : nullptr; elements;
-         elements = elements->next) {
-        if (!hasLocalName(elements, "Elements"))
+    for (const xmlNode* n : envelopeElements(tree)) {
+        if (systemResponse || !isUblDocument(n)) {
+            if (!otherRoots.contains(text(n->name)))
+                otherRoots << text(n->name);
             continue;
-        const xmlNode* list = childNamed(elements, "ElementList");
-        for (const xmlNode* n = list ? list->children : nullptr; n; n = n->next) {
-            if (n->type != XML_ELEMENT_NODE)
-                continue;
-            if (systemResponse || !isUblDocument(n)) {
-                if (!otherRoots.contains(text(n->name)))
-                    otherRoots << text(n->name);
-                continue;
-            }
-            EnvelopedDocument document;
-            document.index = int(contents.documents.size());
-            document.id = content(child(n, kCbc, "ID"));
-            document.rootName = text(n->name);
-            if (onlyIndex < 0 || onlyIndex == document.index)
-                document.xml = standaloneXml(n);
-            contents.documents.append(std::move(document));
         }
+        EnvelopedDocument document;
+        document.index = int(contents.documents.size());
+        document.id = content(child(n, kCbc, "ID"));
+        document.rootName = text(n->name);
+        if (onlyIndex < 0 || onlyIndex == document.index)
+            document.xml = standaloneXml(n);
+        contents.documents.append(std::move(document));
     }
     if (contents.documents.isEmpty())
         contents.skipReason = skipReasonFor(contents.type, otherRoots);

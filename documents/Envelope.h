@@ -5,6 +5,7 @@
 #include <QString>
 
 struct _xmlDoc;
+struct _xmlNode;
 
 namespace brisolt {
 
@@ -15,6 +16,8 @@ namespace brisolt {
 
 inline constexpr char kEnvelopeNamespace[] =
     "http://www.unece.org/cefact/namespaces/StandardBusinessDocumentHeader";
+// The namespace of the envelope's ef:Package; its Elements and ElementList are unqualified.
+inline constexpr char kPackageNamespace[] = "http://www.efatura.gov.tr/package-namespace";
 
 // One business document of an envelope, taken out as a document of its own.
 struct EnvelopedDocument {
@@ -41,6 +44,18 @@ bool isEnvelope(_xmlDoc* tree);
 // an envelope (the element's name appears nowhere in them, in UTF-8 or UTF-16). A true result
 // still needs isEnvelope() on the parsed tree.
 bool mayBeEnvelope(const QByteArray& bytes);
+
+// Every element an envelope carries, in the envelope's order: the element children of each
+// ef:Package/Elements/ElementList under the root, of any kind (UBL documents, user-account
+// messages, the authority's system responses). The package must be in the package namespace;
+// Elements and ElementList are matched by their local name, as writers qualify them differently.
+// The nodes belong to the tree. Linear in the envelope's size.
+QList<_xmlNode*> envelopeElements(_xmlDoc* tree);
+
+// An element as a document of its own, as UTF-8 XML: the element copied into a new document with
+// the namespace declarations it uses (those it inherited from its ancestors added to the copy's
+// root). Empty when the copy cannot be made.
+QByteArray standaloneXml(const _xmlNode* element);
 
 // The business documents of an envelope (isEnvelope() must hold). A system response envelope
 // (SYSTEMENVELOPE) carries the authority's answers to an envelope sent, not documents of trade:

@@ -1,9 +1,9 @@
 #include "documents/ReceivedDocument.h"
 
+#include "documents/IssuingParty.h"
 #include "xml/UblTree.h"
 
 #include <QHash>
-#include <QList>
 
 namespace brisolt {
 
@@ -53,57 +53,6 @@ QString kindTitle(ReceivedKind kind, const QString& root, const QString& profile
         return QStringLiteral("Müstahsil Makbuzu");
     default:
         return turkishTitleOfRoot(root);
-    }
-}
-
-// The tax number (VKN) or national identity number (TCKN) of a party: its first
-// cac:PartyIdentification/cbc:ID whose schemeID is one of the two.
-QString taxNumber(xmlNode* party)
-{
-    using namespace ubl;
-    for (xmlNode* n = party ? party->children : nullptr; n; n = n->next) {
-        if (!isElement(n, kCac, "PartyIdentification"))
-            continue;
-        xmlNode* id = child(n, kCbc, "ID");
-        const QString scheme = attribute(id, "schemeID");
-        if (scheme.compare(QLatin1String("VKN"), Qt::CaseInsensitive) == 0 ||
-            scheme.compare(QLatin1String("TCKN"), Qt::CaseInsensitive) == 0)
-            return content(id);
-    }
-    return QString();
-}
-
-// The party that sent the document: the supplier of an invoice or despatch advice, the sender
-// of an application response, the receiving customer of a receipt advice. Sets its name and its
-// VKN or TCKN.
-void readSender(xmlNode* root, ReceivedKind kind, DocumentSummary* summary)
-{
-    using namespace ubl;
-    static const QList<const char*> receiptRoles = {"DeliveryCustomerParty"};
-    static const QList<const char*> otherRoles = {
-        "AccountingSupplierParty", "DespatchSupplierParty", "SenderParty", "SellerSupplierParty"};
-    const QList<const char*>& roles =
-        kind == ReceivedKind::ReceiptAdvice ? receiptRoles : otherRoles;
-    for (const char* role : roles) {
-        xmlNode* partyHolder = child(root, kCac, role);
-        if (!partyHolder)
-            continue;
-        // SenderParty is itself a party; the others hold one.
-        xmlNode* party = child(partyHolder, kCac, "Party");
-        if (!party)
-            party = partyHolder;
-        QString name = content(path(party, {"PartyName"}, "Name"));
-        if (name.isEmpty()) {
-            xmlNode* person = child(party, kCac, "Person");
-            name = (content(child(person, kCbc, "FirstName")) + QLatin1Char(' ') +
-                    content(child(person, kCbc, "FamilyName")))
-                       .trimmed();
-        }
-        if (!name.isEmpty()) {
-            summary->senderName = name;
-            summary->senderTaxNumber = taxNumber(party);
-            return;
-        }
     }
 }
 
@@ -193,9 +142,7 @@ std::unique_ptr<ReceivedDocument> ReceivedDocument::read(const QByteArray& bytes
     using namespace ubl;
     xmlNode* root = xmlDocGetRootElement(tree.get());
     const QString rootName = root ? text(root->name) : QString();
-    const QString expectedNamespace =
-        QLatin1String(kDocumentPrefix) + rootName + QLatin1String("-2");
-    if (!root || namespaceOf(root) != expectedNamespace) {
+    if (!isUblDocument(root)) {
         *outcome = Outcome::NotUblTr;
         *reason = QStringLiteral("not a UBL document (root element %1)").arg(rootName);
         if (lead)
@@ -225,7 +172,9 @@ std::unique_ptr<ReceivedDocument> ReceivedDocument::read(const QByteArray& bytes
     s.kindTitle = kindTitle(s.kind, rootName, profile);
     s.number = content(child(root, kCbc, "ID"));
     s.issueDate = content(child(root, kCbc, "IssueDate"));
-    readSender(root, s.kind, &s);
+    const IssuingParty sender = readIssuingParty(root);
+    s.senderName = sender.name;
+    s.senderTaxNumber = sender.taxNumber();
     xmlNode* payable = path(root, {"LegalMonetaryTotal"}, "PayableAmount");
     s.payableAmount = content(payable);
     s.currency = attribute(payable, "currencyID");

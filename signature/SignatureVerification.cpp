@@ -49,8 +49,6 @@ constexpr char kDsig[] = "http://www.w3.org/2000/09/xmldsig#";
 constexpr char kXades[] = "http://uri.etsi.org/01903/v1.3.2#";
 constexpr char kSignedPropertiesType[] = "http://uri.etsi.org/01903#SignedProperties";
 constexpr char kEnvelopedTransform[] = "http://www.w3.org/2000/09/xmldsig#enveloped-signature";
-constexpr char kHrXml[] = "http://www.hr-xml.org/3";
-constexpr char kOagis[] = "http://www.openapplications.org/oagis/9";
 
 // Each reference of a signature is digested over what it names, and one naming the whole document
 // costs a pass over all of it: a document signature carries two or three (the document, its signed
@@ -258,32 +256,26 @@ QDateTime parseSigningTime(const QString& text)
 
 // ---- the document's signature and its parts -------------------------------------------------
 
-xmlNode* firstChildElement(const xmlNode* parent, const char* ns, const char* name)
-{
-    return ubl::child(parent, ns, name);
-}
-
 // The signature that signs the document as a whole: in a UBL document the ds:Signature of an
 // ext:ExtensionContent, in a user-account message the one in oa:ApplicationArea/oa:Signature.
 xmlNode* documentSignature(const xmlNode* root)
 {
-    const QString ns = ubl::namespaceOf(root);
-    if (ns.startsWith(QLatin1String(ubl::kDocumentPrefix))) {
-        const xmlNode* extensions = firstChildElement(root, ubl::kExt, "UBLExtensions");
+    if (ubl::isUblDocument(root)) {
+        const xmlNode* extensions = ubl::child(root, ubl::kExt, "UBLExtensions");
         if (!extensions)
             return nullptr;
         for (xmlNode* e = extensions->children; e; e = e->next) {
             if (!ubl::isElement(e, ubl::kExt, "UBLExtension"))
                 continue;
-            if (xmlNode* s = firstChildElement(firstChildElement(e, ubl::kExt, "ExtensionContent"),
+            if (xmlNode* s = ubl::child(ubl::child(e, ubl::kExt, "ExtensionContent"),
                                                kDsig, "Signature"))
                 return s;
         }
         return nullptr;
     }
-    if (ns == QLatin1String(kHrXml)) {
-        const xmlNode* area = firstChildElement(root, kOagis, "ApplicationArea");
-        return firstChildElement(firstChildElement(area, kOagis, "Signature"), kDsig, "Signature");
+    if (ubl::namespaceOf(root) == QLatin1String(ubl::kHrXml)) {
+        const xmlNode* area = ubl::child(root, ubl::kOagis, "ApplicationArea");
+        return ubl::child(ubl::child(area, ubl::kOagis, "Signature"), kDsig, "Signature");
     }
     return nullptr;
 }
@@ -334,7 +326,7 @@ struct ReferenceInfo {
 std::vector<ReferenceInfo> signedInfoReferences(const xmlNode* signature)
 {
     std::vector<ReferenceInfo> refs;
-    const xmlNode* signedInfo = firstChildElement(signature, kDsig, "SignedInfo");
+    const xmlNode* signedInfo = ubl::child(signature, kDsig, "SignedInfo");
     if (!signedInfo)
         return refs;
     for (const xmlNode* r = signedInfo->children; r; r = r->next) {
@@ -344,7 +336,7 @@ std::vector<ReferenceInfo> signedInfoReferences(const xmlNode* signature)
         info.hasUri = xmlHasProp(r, reinterpret_cast<const xmlChar*>("URI")) != nullptr;
         info.uri = ubl::attribute(r, "URI");
         info.type = ubl::attribute(r, "Type");
-        if (const xmlNode* transforms = firstChildElement(r, kDsig, "Transforms")) {
+        if (const xmlNode* transforms = ubl::child(r, kDsig, "Transforms")) {
             for (const xmlNode* t = transforms->children; t; t = t->next) {
                 if (t->type == XML_ELEMENT_NODE)
                     ++info.transforms;
@@ -404,7 +396,7 @@ xmlNode* signedPropertiesOf(xmlDoc* doc, const xmlNode* signature, const QString
 std::vector<X509Ptr> keyInfoCertificates(const xmlNode* signature)
 {
     std::vector<X509Ptr> certs;
-    const xmlNode* keyInfo = firstChildElement(signature, kDsig, "KeyInfo");
+    const xmlNode* keyInfo = ubl::child(signature, kDsig, "KeyInfo");
     if (!keyInfo)
         return certs;
     for (const xmlNode* data = keyInfo->children; data; data = data->next) {
@@ -442,23 +434,23 @@ signingCertificateDigests(const xmlNode* signedProperties, bool* unknownMethod)
 {
     std::vector<std::pair<const EVP_MD*, QByteArray>> digests;
     const xmlNode* properties =
-        firstChildElement(signedProperties, kXades, "SignedSignatureProperties");
-    const xmlNode* list = firstChildElement(properties, kXades, "SigningCertificate");
+        ubl::child(signedProperties, kXades, "SignedSignatureProperties");
+    const xmlNode* list = ubl::child(properties, kXades, "SigningCertificate");
     if (!list)
-        list = firstChildElement(properties, kXades, "SigningCertificateV2");
+        list = ubl::child(properties, kXades, "SigningCertificateV2");
     for (const xmlNode* cert = list ? list->children : nullptr; cert; cert = cert->next) {
-        const xmlNode* digest = firstChildElement(cert, kXades, "CertDigest");
+        const xmlNode* digest = ubl::child(cert, kXades, "CertDigest");
         if (!ubl::isElement(cert, kXades, "Cert") || !digest)
             continue;
         const EVP_MD* md = digestOfAlgorithm(
-            ubl::attribute(firstChildElement(digest, kDsig, "DigestMethod"), "Algorithm"));
+            ubl::attribute(ubl::child(digest, kDsig, "DigestMethod"), "Algorithm"));
         if (!md) {
             *unknownMethod = true;
             continue;
         }
         digests.emplace_back(
             md, QByteArray::fromBase64(
-                    ubl::content(firstChildElement(digest, kDsig, "DigestValue")).toLatin1()));
+                    ubl::content(ubl::child(digest, kDsig, "DigestValue")).toLatin1()));
     }
     return digests;
 }
@@ -501,44 +493,6 @@ X509* signerCertificate(const std::vector<X509Ptr>& certs,
             return candidate.get();
     }
     return certs.empty() ? nullptr : certs.front().get();
-}
-
-// The VKN/TCKN identifications of the party that issues a document of this kind.
-QStringList issuerPartyIds(const xmlNode* root)
-{
-    QStringList ids;
-    const QString ns = ubl::namespaceOf(root);
-    if (ns == QLatin1String(kHrXml)) {
-        const xmlNode* sender =
-            firstChildElement(firstChildElement(root, kOagis, "ApplicationArea"), kOagis, "Sender");
-        const QString id = ubl::content(firstChildElement(sender, kOagis, "LogicalID"));
-        if (!id.isEmpty())
-            ids << id;
-        return ids;
-    }
-    if (!ns.startsWith(QLatin1String(ubl::kDocumentPrefix)))
-        return ids;
-    const QByteArray name = reinterpret_cast<const char*>(root->name);
-    const xmlNode* party = nullptr;
-    if (name == "DespatchAdvice")
-        party = ubl::path(root, {"DespatchSupplierParty", "Party"}, nullptr);
-    else if (name == "ReceiptAdvice")
-        party = ubl::path(root, {"DeliveryCustomerParty", "Party"}, nullptr);
-    else if (name == "ApplicationResponse")
-        party = ubl::path(root, {"SenderParty"}, nullptr);
-    else
-        party = ubl::path(root, {"AccountingSupplierParty", "Party"}, nullptr);
-    if (!party)
-        return ids;
-    for (const xmlNode* p = party->children; p; p = p->next) {
-        if (!ubl::isElement(p, ubl::kCac, "PartyIdentification"))
-            continue;
-        const xmlNode* id = firstChildElement(p, ubl::kCbc, "ID");
-        const QString scheme = ubl::attribute(id, "schemeID");
-        if (scheme == QLatin1String("VKN") || scheme == QLatin1String("TCKN"))
-            ids << ubl::content(id);
-    }
-    return ids;
 }
 
 std::vector<X509Ptr> trustedRoots(const QString& dir)
@@ -728,8 +682,6 @@ SignatureReport verifySignature(const QByteArray& documentXml, const QString& tr
     if (signer) {
         report.signer = nameText(X509_get_subject_name(signer));
         report.signerId = subjectSerialNumber(signer);
-        report.matchesSupplier =
-            !report.signerId.isEmpty() && issuerPartyIds(root).contains(report.signerId);
     }
     const xmlNode* signingTime = ubl::child(
         ubl::child(signedProperties, kXades, "SignedSignatureProperties"), kXades, "SigningTime");

@@ -23,8 +23,10 @@ struct SignatureReport {
     QString signer;
     // The VKN/TCKN in the signer certificate subject's serialNumber.
     QString signerId;
-    // signerId equals the VKN/TCKN identification of the party that issues the document (the
-    // supplier of an invoice or despatch advice, the sender of a response or message).
+    // signerId equals a VKN/TCKN identification of the party that issues the document (the
+    // supplier of an invoice or despatch advice, the sender of a response or message). Not set
+    // by verifySignature(), which reads the signature alone: the checks set it from the
+    // document's issuing party (validation/DocumentValidation.h, signerIsIssuer()).
     bool matchesSupplier = false;
     // XAdES SigningTime as written in the signed properties.
     QString signingTime;

@@ -1,6 +1,8 @@
 #include "validation/DocumentValidation.h"
 
 #include "authority/SchemaValidation.h"
+#include "documents/Envelope.h"
+#include "documents/IssuingParty.h"
 #include "xml/SafeXml.h"
 #include "xml/UblTree.h"
 
@@ -14,47 +16,13 @@ namespace brisolt::validation {
 
 namespace {
 
-constexpr char kEnvelopeNs[] =
-    "http://www.unece.org/cefact/namespaces/StandardBusinessDocumentHeader";
-constexpr char kPackageNs[] = "http://www.efatura.gov.tr/package-namespace";
-constexpr char kHrXmlNs[] = "http://www.hr-xml.org/3";
 constexpr char kParseUrl[] = "belge.xml";
 
 using Status = SignatureReport::Status;
 
-bool isUblDocument(const xmlNode* root)
-{
-    return ubl::namespaceOf(root).startsWith(QLatin1String(ubl::kDocumentPrefix));
-}
-
-// The documents an envelope carries: the elements of ef:Package/Elements/ElementList.
-QList<xmlNode*> envelopeDocuments(xmlNode* root)
-{
-    QList<xmlNode*> documents;
-    for (xmlNode* package = root->children; package; package = package->next) {
-        if (!ubl::isElement(package, kPackageNs, "Package"))
-            continue;
-        for (xmlNode* elements = package->children; elements; elements = elements->next) {
-            if (elements->type != XML_ELEMENT_NODE ||
-                !xmlStrEqual(elements->name, reinterpret_cast<const xmlChar*>("Elements")))
-                continue;
-            for (xmlNode* list = elements->children; list; list = list->next) {
-                if (list->type != XML_ELEMENT_NODE ||
-                    !xmlStrEqual(list->name, reinterpret_cast<const xmlChar*>("ElementList")))
-                    continue;
-                for (xmlNode* d = list->children; d; d = d->next) {
-                    if (d->type == XML_ELEMENT_NODE)
-                        documents.append(d);
-                }
-            }
-        }
-    }
-    return documents;
-}
-
 QString idOf(const xmlNode* document)
 {
-    return isUblDocument(document) ? ubl::content(ubl::child(document, ubl::kCbc, "ID"))
+    return ubl::isUblDocument(document) ? ubl::content(ubl::child(document, ubl::kCbc, "ID"))
                                    : QString();
 }
 
@@ -70,23 +38,6 @@ RuleType ruleTypeFor(const QList<xmlNode*>& documents, const ValidationOptions& 
                        : RuleType::EFatura;
     }
     return RuleType::EFatura;
-}
-
-// A document of an envelope as a document of its own, for its signature: a copy of its element
-// with the namespaces it uses declared on it.
-QByteArray standaloneBytes(const xmlNode* element)
-{
-    XmlDoc doc(xmlNewDoc(reinterpret_cast<const xmlChar*>("1.0")));
-    xmlNodePtr copy = xmlDocCopyNode(const_cast<xmlNode*>(element), doc.get(), 1);
-    if (!copy)
-        return QByteArray();
-    xmlDocSetRootElement(doc.get(), copy);
-    xmlChar* text = nullptr;
-    int size = 0;
-    xmlDocDumpMemoryEnc(doc.get(), &text, &size, "UTF-8");
-    QByteArray bytes(reinterpret_cast<const char*>(text), size);
-    xmlFree(text);
-    return bytes;
 }
 
 // The line of the parser's first message ("belge.xml:12: ..."), and its text. A document the
@@ -130,6 +81,12 @@ QString statusText(Status status)
 }
 
 } // namespace
+
+bool signerIsIssuer(const SignatureReport& signature, const _xmlNode* documentRoot)
+{
+    return !signature.signerId.isEmpty() &&
+           readIssuingParty(documentRoot).identifiers.contains(signature.signerId);
+}
 
 bool DocumentValidation::signatureHasFinding() const
 {
@@ -235,15 +192,15 @@ QList<DocumentValidation> validateDocument(const QByteArray& bytes, const QStrin
         return {broken};
     }
     xmlNode* root = xmlDocGetRootElement(doc.get());
-    const bool envelope = ubl::isElement(root, kEnvelopeNs, "StandardBusinessDocument");
-    if (!root ||
-        (!envelope && !isUblDocument(root) && ubl::namespaceOf(root) != QLatin1String(kHrXmlNs))) {
+    const bool envelope = isEnvelope(doc.get());
+    if (!root || (!envelope && !ubl::isUblDocument(root) &&
+                  ubl::namespaceOf(root) != QLatin1String(ubl::kHrXml))) {
         if (outcome)
             *outcome = ValidationInput::NotUblTr;
         return {};
     }
 
-    QList<xmlNode*> documents = envelope ? envelopeDocuments(root) : QList<xmlNode*>{root};
+    QList<xmlNode*> documents = envelope ? envelopeElements(doc.get()) : QList<xmlNode*>{root};
     if (documents.isEmpty())
         documents.append(root); // an envelope without documents is checked as itself
     const RuleType type = ruleTypeFor(documents, options);
@@ -305,8 +262,9 @@ QList<DocumentValidation> validateDocument(const QByteArray& bytes, const QStrin
     }
 
     for (qsizetype i = 0; i < results.size(); ++i) {
-        const QByteArray own = documents.at(i) == root ? bytes : standaloneBytes(documents.at(i));
+        const QByteArray own = documents.at(i) == root ? bytes : standaloneXml(documents.at(i));
         results[i].signature = verifySignature(own, options.trustedRootsDir);
+        results[i].signature.matchesSupplier = signerIsIssuer(results[i].signature, documents.at(i));
     }
     return results;
 }

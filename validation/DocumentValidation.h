@@ -10,6 +10,8 @@
 
 #include <optional>
 
+struct _xmlNode;
+
 namespace brisolt::validation {
 
 // What the checks found about one received document: the schema, the authority's rules and its
@@ -69,6 +71,11 @@ struct ValidationOptions {
     // certificate: none configured, and the chain is not checked.
     QString trustedRootsDir;
 };
+
+// Whether the signer's VKN/TCKN, as the signature reads it from the certificate, is one of the
+// identifications of the party that issues the document whose root is `documentRoot`
+// (readIssuingParty()). This is SignatureReport::matchesSupplier.
+bool signerIsIssuer(const SignatureReport& signature, const _xmlNode* documentRoot);
 
 enum class ValidationInput {
     Checked,  // a UBL-TR document, a user-account message or an envelope

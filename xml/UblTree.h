@@ -16,6 +16,9 @@ inline constexpr char kCac[] =
     "urn:oasis:names:specification:ubl:schema:xsd:CommonAggregateComponents-2";
 inline constexpr char kExt[] =
     "urn:oasis:names:specification:ubl:schema:xsd:CommonExtensionComponents-2";
+// User-account messages (HR-XML, with an OAGIS application area).
+inline constexpr char kHrXml[] = "http://www.hr-xml.org/3";
+inline constexpr char kOagis[] = "http://www.openapplications.org/oagis/9";
 // A root element's namespace is this prefix, the root's name and "-2".
 inline constexpr char kDocumentPrefix[] = "urn:oasis:names:specification:ubl:schema:xsd:";
 
@@ -24,10 +27,18 @@ inline QString text(const xmlChar* s)
     return s ? QString::fromUtf8(reinterpret_cast<const char*>(s)) : QString();
 }
 
-inline bool isElement(const xmlNode* n, const char* ns, const char* name)
+// An element in namespace `ns` of that local name; of any name when `name` is null.
+inline bool isElement(const xmlNode* n, const char* ns, const char* name = nullptr)
 {
     return n && n->type == XML_ELEMENT_NODE && n->ns &&
            xmlStrEqual(n->ns->href, reinterpret_cast<const xmlChar*>(ns)) &&
+           (!name || xmlStrEqual(n->name, reinterpret_cast<const xmlChar*>(name)));
+}
+
+// An element of that local name, in whatever namespace (or none).
+inline bool hasLocalName(const xmlNode* n, const char* name)
+{
+    return n && n->type == XML_ELEMENT_NODE &&
            xmlStrEqual(n->name, reinterpret_cast<const xmlChar*>(name));
 }
 
@@ -46,6 +57,26 @@ inline xmlNode* child(const xmlNode* parent, const char* ns, const char* name)
             return n;
     }
     return nullptr;
+}
+
+// The first child element of that local name, whatever its namespace, or null: for elements that
+// writers qualify differently.
+inline xmlNode* childNamed(const xmlNode* parent, const char* name)
+{
+    for (xmlNode* n = parent ? parent->children : nullptr; n; n = n->next) {
+        if (hasLocalName(n, name))
+            return n;
+    }
+    return nullptr;
+}
+
+// Whether the element is the root of a UBL document: its namespace is the document prefix, its
+// own local name and "-2" ("...:xsd:Invoice-2" for Invoice). Elements of the component
+// vocabularies (cbc:, cac:) are not documents.
+inline bool isUblDocument(const xmlNode* n)
+{
+    return n && n->type == XML_ELEMENT_NODE &&
+           namespaceOf(n) == QLatin1String(kDocumentPrefix) + text(n->name) + QLatin1String("-2");
 }
 
 // Follows a path of cac steps ending in one cbc step; null when any step is missing.

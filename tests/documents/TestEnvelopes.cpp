@@ -7,6 +7,7 @@
 #include "documents/ReceivedDocument.h"
 #include "tests/common/ReceivedFixtures.h"
 #include "tests/common/TestFiles.h"
+#include "validation/DocumentValidation.h"
 #include "xml/SafeXml.h"
 
 #include <QDir>
@@ -68,6 +69,8 @@ private slots:
     void envelopesInAnArchive();
     void notEnvelopes_data();
     void notEnvelopes();
+    void packagesAreWalkedAlikeByListAndChecks_data();
+    void packagesAreWalkedAlikeByListAndChecks();
 
 private:
     QTemporaryDir m_dir;
@@ -270,6 +273,106 @@ void TestEnvelopes::notEnvelopes()
     QString reason;
     ReceivedDocument::read(bytes, file, &got, &reason);
     QCOMPARE(int(got), outcome);
+}
+
+void TestEnvelopes::packagesAreWalkedAlikeByListAndChecks_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QStringList>("listed"); // the list's documents: their numbers
+    QTest::addColumn<QString>("reason");     // why none is listed: the start of the text
+    QTest::addColumn<QStringList>("checked"); // the checks' results: position, kind and id
+
+    const QString first = invoiceDocument(QStringLiteral("PKT1"));
+    QString second = invoiceDocument(QStringLiteral("PKT2"));
+    second = second.mid(second.indexOf(QStringLiteral("?>")) + 2).trimmed();
+    const QString one = envelopeDocument({first});
+    const auto bytes = [](const QString& text) { return utf8Bytes(text, false); };
+    const QStringList both = {QStringLiteral("PKT1"), QStringLiteral("PKT2")};
+    const QStringList bothChecked = {QStringLiteral("1 Invoice PKT1"),
+                                     QStringLiteral("2 Invoice PKT2")};
+
+    QTest::newRow("one package, one list")
+        << bytes(one) << QStringList{QStringLiteral("PKT1")} << QString()
+        << QStringList{QStringLiteral("1 Invoice PKT1")};
+    QTest::newRow("two Elements")
+        << bytes(QString(one).replace(
+               QStringLiteral("</Elements>"),
+               QStringLiteral("</Elements><Elements><ElementType>INVOICE</ElementType>"
+                              "<ElementCount>1</ElementCount><ElementList>%1</ElementList>"
+                              "</Elements>")
+                   .arg(second)))
+        << both << QString() << bothChecked;
+    QTest::newRow("two ElementLists in one Elements")
+        << bytes(QString(one).replace(
+               QStringLiteral("</ElementList>"),
+               QStringLiteral("</ElementList><ElementList>%1</ElementList>").arg(second)))
+        << both << QString() << bothChecked;
+    // Elements and ElementList are unqualified in the authority's schema; writers that qualify
+    // them are read too.
+    QTest::newRow("Elements and ElementList qualified")
+        << bytes(QString(one)
+                     .replace(QStringLiteral("Elements>"), QStringLiteral("ef:Elements>"))
+                     .replace(QStringLiteral("ElementList>"), QStringLiteral("ef:ElementList>")))
+        << QStringList{QStringLiteral("PKT1")} << QString()
+        << QStringList{QStringLiteral("1 Invoice PKT1")};
+    // The package is the package namespace's: a Package of no namespace is no package, and the
+    // envelope is checked as itself.
+    QTest::newRow("package outside its namespace")
+        << bytes(QString(one)
+                     .replace(QStringLiteral("<ef:Package>"), QStringLiteral("<Package>"))
+                     .replace(QStringLiteral("</ef:Package>"), QStringLiteral("</Package>")))
+        << QStringList() << QStringLiteral("Zarfın içi boş")
+        << QStringList{QStringLiteral("0 StandardBusinessDocument ")};
+    // A UBL component is no business document: the list passes over it; the checks check every
+    // element the envelope carries.
+    QTest::newRow("UBL component beside an invoice")
+        << bytes(QString(one).replace(QStringLiteral("<ElementList>"),
+                                      QStringLiteral("<ElementList><cac:Party><cbc:ID>P1</cbc:ID>"
+                                                     "</cac:Party>")))
+        << QStringList{QStringLiteral("PKT1")} << QString()
+        << QStringList{QStringLiteral("1 Party "), QStringLiteral("2 Invoice PKT1")};
+    QTest::newRow("UBL component alone")
+        << bytes(envelopeDocument({QStringLiteral("<cac:Party><cbc:ID>P1</cbc:ID></cac:Party>")}))
+        << QStringList() << QStringLiteral("Zarf iş belgesi taşımıyor (Party)")
+        << QStringList{QStringLiteral("1 Party ")};
+    // A system response envelope carries the authority's answers: none is listed, each is
+    // checked.
+    QTest::newRow("system response envelope")
+        << bytes(envelopeDocument({first}, QStringLiteral("SYSTEMENVELOPE")))
+        << QStringList() << QStringLiteral("Sistem yanıtı zarfı")
+        << QStringList{QStringLiteral("1 Invoice PKT1")};
+}
+
+void TestEnvelopes::packagesAreWalkedAlikeByListAndChecks()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QStringList, listed);
+    QFETCH(QString, reason);
+    QFETCH(QStringList, checked);
+
+    const QString file =
+        path(QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-') +
+             QStringLiteral(".xml"));
+    QVERIFY(writeBytes(file, bytes));
+    const LoadedInput loaded = loadInput(fileInput(file));
+    QVERIFY(loaded.isEnvelope);
+    QStringList got;
+    for (const LoadedDocument& d : loaded.documents) {
+        got << d.id;
+        QCOMPARE(numberOf(d.bytes), d.id);
+    }
+    QCOMPARE(got, listed);
+    QCOMPARE(int(loaded.status), int(listed.isEmpty() ? LoadedInput::Status::Skipped
+                                                      : LoadedInput::Status::Loaded));
+    QVERIFY2(loaded.reason.startsWith(reason), qPrintable(loaded.reason));
+
+    validation::ValidationOptions options;
+    options.type = validation::RuleType::EFatura;
+    QStringList results;
+    for (const validation::DocumentValidation& r :
+         validation::validateDocument(bytes, file, options))
+        results << QStringLiteral("%1 %2 %3").arg(r.position).arg(r.kind, r.id);
+    QCOMPARE(results, checked);
 }
 
 QTEST_GUILESS_MAIN(TestEnvelopes)

@@ -1,7 +1,9 @@
 #include "signature/SignatureVerification.h"
 
+#include "documents/Envelope.h"
 #include "tests/common/HostileXml.h"
 #include "tests/common/TestFiles.h"
+#include "validation/DocumentValidation.h"
 #include "xml/SafeXml.h"
 
 #include <QDir>
@@ -13,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+using brisolt::validation::signerIsIssuer;
 using brisolt::validation::SignatureReport;
 using brisolt::validation::statusName;
 using brisolt::validation::trustedRootCount;
@@ -60,26 +63,24 @@ xmlNode* findElement(xmlNode* node, const char* name)
     return nullptr;
 }
 
-// A document of an envelope taken out as a document of its own, the way envelopes are opened:
-// the element copied into a new document, whose root then declares the namespaces the copy uses
-// from above it.
+// A document of an envelope taken out as a document of its own, the way envelopes are opened.
 QByteArray takenOutOfEnvelope(const QByteArray& envelope, const char* rootName)
 {
     QString error;
     brisolt::XmlDoc tree =
         brisolt::parseXmlSafely(envelope, QString(), brisolt::SafeParseOptions{}, &error);
     xmlNode* element = tree ? findElement(xmlDocGetRootElement(tree.get()), rootName) : nullptr;
-    if (!element)
-        return QByteArray();
-    brisolt::XmlDoc single(xmlNewDoc(reinterpret_cast<const xmlChar*>("1.0")));
-    xmlNode* copy = xmlDocCopyNode(element, single.get(), 1);
-    xmlDocSetRootElement(single.get(), copy);
-    xmlChar* memory = nullptr;
-    int size = 0;
-    xmlDocDumpMemoryEnc(single.get(), &memory, &size, "UTF-8");
-    QByteArray xml(reinterpret_cast<const char*>(memory), size);
-    xmlFree(memory);
-    return xml;
+    return element ? brisolt::standaloneXml(element) : QByteArray();
+}
+
+// Whether the checks take the report's signer for the party that issues the document: the
+// signature reports the signer's VKN/TCKN, and the document's issuing party is compared with it.
+bool signerIsIssuerOf(const QByteArray& xml, const SignatureReport& report)
+{
+    QString error;
+    const brisolt::XmlDoc tree =
+        brisolt::parseXmlSafely(xml, QString(), brisolt::receivedDocumentOptions(), &error);
+    return tree && signerIsIssuer(report, xmlDocGetRootElement(tree.get()));
 }
 
 constexpr char kInvoiceVkn[] = "1288331521";
@@ -169,6 +170,14 @@ void TestSignatureVerification::signedFixtures_data()
         << "despatch-signed.xml"
         << "roots-ca" << Status::Valid << none << QString::fromLatin1(kDespatchVkn) << true << true
         << true;
+    // The issuer read as the document list reads it: its scheme in any case, a seller as the
+    // issuer of a document without an accounting supplier.
+    QTest::newRow("signed invoice, supplier's scheme in lower case")
+        << "invoice-signed-lower-case-scheme.xml"
+        << "roots-ca" << Status::Valid << none << vkn << true << true << true;
+    QTest::newRow("signed invoice, supplier named as the seller")
+        << "invoice-signed-as-seller.xml"
+        << "roots-ca" << Status::Valid << none << vkn << true << true << true;
     QTest::newRow("invoice signed by someone else")
         << "invoice-signed-by-other.xml"
         << "roots-ca" << Status::Valid << none << QString::fromLatin1(kDespatchVkn) << false << true
@@ -221,7 +230,8 @@ void TestSignatureVerification::signedFixtures()
     QFETCH(bool, validAtSigning);
     QFETCH(bool, trusted);
 
-    const SignatureReport r = verifySignature(readSignedFixture(file), rootsFolder(roots));
+    const QByteArray xml = readSignedFixture(file);
+    const SignatureReport r = verifySignature(xml, rootsFolder(roots));
     QVERIFY2(r.status == status, qPrintable(describe(r)));
     if (reason.isEmpty())
         QVERIFY2(r.reason.isEmpty(), qPrintable(r.reason));
@@ -230,7 +240,7 @@ void TestSignatureVerification::signedFixtures()
     QCOMPARE(r.signerId, signerId);
     QVERIFY2(r.signer.startsWith(QLatin1String("CN=")), qPrintable(r.signer));
     QVERIFY2(r.signer.contains(QLatin1String("serialNumber=") + signerId), qPrintable(r.signer));
-    QCOMPARE(r.matchesSupplier, matchesSupplier);
+    QCOMPARE(signerIsIssuerOf(xml, r), matchesSupplier);
     QCOMPARE(r.certificateValidAtSigning, validAtSigning);
     QCOMPARE(r.trusted, trusted);
     // Roots count as configured when the folder holds a certificate; a signature that did not
@@ -286,7 +296,8 @@ void TestSignatureVerification::unsignedDocumentsAreAbsent()
     const SignatureReport r = verifySignature(xml, rootsFolder(QStringLiteral("roots-ca")));
     QVERIFY2(r.status == Status::Absent, qPrintable(describe(r)));
     QVERIFY(r.signer.isEmpty());
-    QVERIFY(!r.matchesSupplier);
+    QVERIFY(r.signerId.isEmpty());
+    QVERIFY(!signerIsIssuerOf(xml, r));
     QVERIFY(!r.trusted);
 }
 
@@ -419,13 +430,13 @@ void TestSignatureVerification::authoritySamples()
     QFETCH(QString, reason);
     QFETCH(QString, signingTime);
 
-    const SignatureReport r =
-        verifySignature(brisolt::test::readFixture(QStringLiteral("ubl-tr-samples"), file));
+    const QByteArray xml = brisolt::test::readFixture(QStringLiteral("ubl-tr-samples"), file);
+    const SignatureReport r = verifySignature(xml);
     QVERIFY2(r.status == status, qPrintable(describe(r)));
     QCOMPARE(r.reason, reason);
     // The authority's test certificate: serialNumber 9999999999, the sender's VKN in each sample.
     QCOMPARE(r.signerId, QStringLiteral("9999999999"));
-    QVERIFY(r.matchesSupplier);
+    QVERIFY(signerIsIssuerOf(xml, r));
     QCOMPARE(r.signer, QStringLiteral("CN=e-Fatura Deneme A.Ş.,serialNumber=9999999999,"
                                       "OU=e-Fatura Deneme A.Ş."));
     QCOMPARE(r.signingTime, signingTime);
@@ -480,7 +491,7 @@ void TestSignatureVerification::documentsTakenOutOfEnvelopes()
     const SignatureReport r = verifySignature(document);
     QVERIFY2(r.status == status, qPrintable(describe(r)));
     QCOMPARE(r.reason, reason);
-    QVERIFY(r.matchesSupplier);
+    QVERIFY(signerIsIssuerOf(document, r));
 }
 
 void TestSignatureVerification::verifiesFromSeveralThreadsAtOnce()

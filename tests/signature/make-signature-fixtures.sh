@@ -108,6 +108,14 @@ sign "$samples/efatura.xml" invoice-signer "2001-02-03T10:00:00+03:00" invoice-s
 sign "$samples/efatura.xml" invoice-ec-signer "$now" invoice-signed-ecdsa.xml ecdsa
 # A plain enveloped signature whose SignedInfo does not cover the XAdES signed properties.
 sign "$samples/efatura.xml" invoice-signer "$now" invoice-signed-without-properties.xml no-properties
+# The supplier's identification with its scheme written in lower case ("vkn"), and the supplier
+# named as the seller (SellerSupplierParty) instead of the accounting supplier: signed as changed.
+perl -0pe 's{(<cac:AccountingSupplierParty>.*?schemeID=")VKN(")}{${1}vkn$2}s or die' \
+  "$samples/efatura.xml" >keys/efatura-lower-case-scheme.xml
+perl -0pe 's{cac:AccountingSupplierParty>}{cac:SellerSupplierParty>}g or die' \
+  "$samples/efatura.xml" >keys/efatura-seller.xml
+sign keys/efatura-lower-case-scheme.xml invoice-signer "$now" invoice-signed-lower-case-scheme.xml
+sign keys/efatura-seller.xml invoice-signer "$now" invoice-signed-as-seller.xml
 
 # One amount changed: the payable amount.
 edit invoice-signed.xml invoice-amount-changed.xml \

@@ -2,6 +2,8 @@
 // document they are in, XML that is not well-formed or of another kind, hostile inputs refused
 // or bounded by the parser's and the signature's caps, and the same answers from several threads
 // at once.
+#include "documents/Envelope.h"
+#include "documents/ReceivedDocument.h"
 #include "engine/BuiltinResources.h"
 #include "tests/common/HostileXml.h"
 #include "tests/common/TestFiles.h"
@@ -36,6 +38,46 @@ QByteArray invoiceWith(const QString& from, const QString& to)
     return text.toUtf8();
 }
 
+// A UBL-TR document of that root holding the given parties.
+QByteArray ublDocument(const QString& root, const QString& parties)
+{
+    return QStringLiteral(
+               "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+               "<%1 xmlns=\"urn:oasis:names:specification:ubl:schema:xsd:%1-2\" "
+               "xmlns:cac=\"urn:oasis:names:specification:ubl:schema:xsd:"
+               "CommonAggregateComponents-2\" "
+               "xmlns:cbc=\"urn:oasis:names:specification:ubl:schema:xsd:CommonBasicComponents-2\">"
+               "<cbc:UBLVersionID>2.1</cbc:UBLVersionID>"
+               "<cbc:CustomizationID>TR1.2</cbc:CustomizationID><cbc:ID>BLG1</cbc:ID>%2</%1>\n")
+        .arg(root, parties)
+        .toUtf8();
+}
+
+// A party's identifications ("VKN=1288331521") and its name.
+QString partyContent(const QStringList& identifications, const QString& name)
+{
+    QString xml;
+    for (const QString& id : identifications)
+        xml += QStringLiteral("<cac:PartyIdentification><cbc:ID schemeID=\"%1\">%2</cbc:ID>"
+                              "</cac:PartyIdentification>")
+                   .arg(id.section(u'=', 0, 0), id.section(u'=', 1));
+    if (!name.isEmpty())
+        xml += QStringLiteral("<cac:PartyName><cbc:Name>%1</cbc:Name></cac:PartyName>").arg(name);
+    return xml;
+}
+
+// A role holding a cac:Party ("AccountingSupplierParty").
+QString role(const QString& name, const QStringList& identifications, const QString& partyName)
+{
+    return QStringLiteral("<cac:%1><cac:Party>%2</cac:Party></cac:%1>")
+        .arg(name, partyContent(identifications, partyName));
+}
+
+QByteArray signedFixture(const QString& name)
+{
+    return brisolt::test::readBytesOrFail(QStringLiteral(BRISOLT_SIGNATURE_FIXTURES "/") + name);
+}
+
 // Everything a result says, one line each, to compare results.
 QStringList describe(const QList<DocumentValidation>& results)
 {
@@ -65,7 +107,12 @@ private slots:
     void brokenXml();
     void hostileInputs_data();
     void hostileInputs();
+    void otherXmlIsNotChecked_data();
     void otherXmlIsNotChecked();
+    void listedSenderIsTheIssuerTheSignerIsMatchedWith_data();
+    void listedSenderIsTheIssuerTheSignerIsMatchedWith();
+    void signedDocumentsMatchTheirListedSender_data();
+    void signedDocumentsMatchTheirListedSender();
     void sameAnswersFromSeveralThreads();
 };
 
@@ -327,14 +374,196 @@ void TestDocumentValidation::hostileInputs()
     }
 }
 
+void TestDocumentValidation::otherXmlIsNotChecked_data()
+{
+    QTest::addColumn<QByteArray>("xml");
+    QTest::newRow("XHTML") << QByteArray("<html xmlns=\"http://www.w3.org/1999/xhtml\"/>");
+    // A UBL component, not a document: the list does not read it as UBL-TR either.
+    QTest::newRow("UBL component as the root")
+        << QByteArray("<cbc:ID xmlns:cbc=\"urn:oasis:names:specification:ubl:schema:xsd:"
+                      "CommonBasicComponents-2\">1</cbc:ID>");
+    QTest::newRow("UBL document root in another document's namespace")
+        << QByteArray("<Invoice xmlns=\"urn:oasis:names:specification:ubl:schema:xsd:"
+                      "DespatchAdvice-2\"/>");
+}
+
 void TestDocumentValidation::otherXmlIsNotChecked()
 {
+    QFETCH(QByteArray, xml);
     ValidationInput outcome = ValidationInput::Checked;
     const QList<DocumentValidation> results =
-        validateDocument("<html xmlns=\"http://www.w3.org/1999/xhtml\"/>",
-                         QStringLiteral("sayfa.xml"), {}, &outcome);
+        validateDocument(xml, QStringLiteral("sayfa.xml"), {}, &outcome);
     QCOMPARE(outcome, ValidationInput::NotUblTr);
     QVERIFY(results.isEmpty());
+    ReceivedDocument::Outcome listed = ReceivedDocument::Outcome::Read;
+    QString reason;
+    QVERIFY(!ReceivedDocument::read(xml, QString(), &listed, &reason));
+    QCOMPARE(listed, ReceivedDocument::Outcome::NotUblTr);
+}
+
+void TestDocumentValidation::listedSenderIsTheIssuerTheSignerIsMatchedWith_data()
+{
+    QTest::addColumn<QByteArray>("xml");
+    QTest::addColumn<QString>("sender");    // the list's sender name
+    QTest::addColumn<QString>("taxNumber"); // the list's VKN/TCKN
+    QTest::addColumn<QString>("signerId");  // the signer certificate's VKN/TCKN
+    QTest::addColumn<bool>("matches");      // the signer is the issuer
+
+    const QString aaa = QStringLiteral("AAA Anonim Şirketi");
+    const QString bbb = QStringLiteral("BBB Limited Şirketi");
+    const QString ccc = QStringLiteral("CCC Gıda Ltd.");
+    const QString vknA = QStringLiteral("1288331521");
+    const QString vknB = QStringLiteral("1234567801");
+    const QString vknC = QStringLiteral("5556667770");
+    const QString tckn = QStringLiteral("12345678901");
+    const auto invoice = [](const QString& parties) {
+        return ublDocument(QStringLiteral("Invoice"), parties);
+    };
+    const QString supplierA = QStringLiteral("AccountingSupplierParty");
+
+    QTest::newRow("scheme in lower case")
+        << invoice(role(supplierA, {QStringLiteral("vkn=") + vknA}, aaa)) << aaa << vknA << vknA
+        << true;
+    QTest::newRow("scheme in mixed case, a TCKN")
+        << invoice(role(supplierA, {QStringLiteral("Tckn=") + tckn}, ccc)) << ccc << tckn << tckn
+        << true;
+    QTest::newRow("scheme of another kind only")
+        << invoice(role(supplierA, {QStringLiteral("MERSISNO=") + vknA}, aaa)) << aaa << QString()
+        << vknA << false;
+    // Every VKN/TCKN of the party is its own; the list shows the first.
+    QTest::newRow("second identification of the supplier")
+        << invoice(role(supplierA, {QStringLiteral("VKN=") + vknA, QStringLiteral("TCKN=") + tckn},
+                        aaa))
+        << aaa << vknA << tckn << true;
+    QTest::newRow("signed by someone else")
+        << invoice(role(supplierA, {QStringLiteral("VKN=") + vknA}, aaa)) << aaa << vknA << vknB
+        << false;
+    // An order response is issued by the seller; its buyer is the receiver.
+    const QByteArray orderResponse = ublDocument(
+        QStringLiteral("OrderResponse"),
+        role(QStringLiteral("SellerSupplierParty"), {QStringLiteral("VKN=") + vknA}, aaa) +
+            role(QStringLiteral("BuyerCustomerParty"), {QStringLiteral("VKN=") + vknB}, bbb));
+    QTest::newRow("issued by the seller") << orderResponse << aaa << vknA << vknA << true;
+    QTest::newRow("issued by the seller, signed by the buyer")
+        << orderResponse << aaa << vknA << vknB << false;
+    // The accounting supplier is the issuer even without a name; the seller next to it is not.
+    const QByteArray unnamedSupplier =
+        invoice(role(supplierA, {QStringLiteral("VKN=") + vknA}, QString()) +
+                role(QStringLiteral("SellerSupplierParty"), {QStringLiteral("VKN=") + vknC}, ccc));
+    QTest::newRow("unnamed supplier beside a named seller")
+        << unnamedSupplier << QString() << vknA << vknA << true;
+    QTest::newRow("unnamed supplier beside a named seller, signed by the seller")
+        << unnamedSupplier << QString() << vknA << vknC << false;
+    QTest::newRow("receipt advice: the delivery customer")
+        << ublDocument(QStringLiteral("ReceiptAdvice"),
+                       role(QStringLiteral("DeliveryCustomerParty"), {QStringLiteral("VKN=") + vknB},
+                            bbb) +
+                           role(QStringLiteral("DespatchSupplierParty"),
+                                {QStringLiteral("VKN=") + vknA}, aaa))
+        << bbb << vknB << vknB << true;
+    QTest::newRow("receipt advice, signed by the despatch supplier")
+        << ublDocument(QStringLiteral("ReceiptAdvice"),
+                       role(QStringLiteral("DeliveryCustomerParty"), {QStringLiteral("VKN=") + vknB},
+                            bbb) +
+                           role(QStringLiteral("DespatchSupplierParty"),
+                                {QStringLiteral("VKN=") + vknA}, aaa))
+        << bbb << vknB << vknA << false;
+    // The sender party is a party itself.
+    QTest::newRow("application response: the sender party")
+        << ublDocument(QStringLiteral("ApplicationResponse"),
+                       QStringLiteral("<cac:SenderParty>%1</cac:SenderParty>"
+                                      "<cac:ReceiverParty>%2</cac:ReceiverParty>")
+                           .arg(partyContent({QStringLiteral("vkn=") + vknB}, bbb),
+                                partyContent({QStringLiteral("VKN=") + vknA}, aaa)))
+        << bbb << vknB << vknB << true;
+}
+
+void TestDocumentValidation::listedSenderIsTheIssuerTheSignerIsMatchedWith()
+{
+    QFETCH(QByteArray, xml);
+    QFETCH(QString, sender);
+    QFETCH(QString, taxNumber);
+    QFETCH(QString, signerId);
+    QFETCH(bool, matches);
+
+    ReceivedDocument::Outcome outcome = ReceivedDocument::Outcome::Broken;
+    QString reason;
+    const auto document = ReceivedDocument::read(xml, QString(), &outcome, &reason);
+    QVERIFY2(document, qPrintable(reason));
+    QCOMPARE(document->summary().senderName, sender);
+    QCOMPARE(document->summary().senderTaxNumber, taxNumber);
+
+    const xmlNode* root = xmlDocGetRootElement(document->tree());
+    SignatureReport signature;
+    signature.signerId = signerId;
+    QCOMPARE(signerIsIssuer(signature, root), matches);
+    // A signer whose VKN/TCKN is the one the list shows is the issuer the list names.
+    if (!taxNumber.isEmpty()) {
+        signature.signerId = taxNumber;
+        QVERIFY(signerIsIssuer(signature, root));
+    }
+    signature.signerId.clear();
+    QVERIFY(!signerIsIssuer(signature, root));
+}
+
+void TestDocumentValidation::signedDocumentsMatchTheirListedSender_data()
+{
+    QTest::addColumn<QByteArray>("xml");
+    QTest::addColumn<int>("position"); // of the document in the input; 0 for the input itself
+    QTest::addColumn<bool>("matches");
+    QTest::newRow("signed by the supplier")
+        << signedFixture(QStringLiteral("invoice-signed.xml")) << 0 << true;
+    QTest::newRow("signed by another")
+        << signedFixture(QStringLiteral("invoice-signed-by-other.xml")) << 0 << false;
+    QTest::newRow("supplier's scheme in lower case")
+        << signedFixture(QStringLiteral("invoice-signed-lower-case-scheme.xml")) << 0 << true;
+    QTest::newRow("supplier named as the seller")
+        << signedFixture(QStringLiteral("invoice-signed-as-seller.xml")) << 0 << true;
+    QByteArray invoice = signedFixture(QStringLiteral("invoice-signed-lower-case-scheme.xml"));
+    invoice.remove(0, invoice.indexOf("<Invoice"));
+    QTest::newRow("supplier's scheme in lower case, in an envelope")
+        << QByteArray("<sh:StandardBusinessDocument "
+                      "xmlns:sh=\"http://www.unece.org/cefact/namespaces/"
+                      "StandardBusinessDocumentHeader\" "
+                      "xmlns:ef=\"http://www.efatura.gov.tr/package-namespace\">"
+                      "<ef:Package><Elements><ElementList>" +
+                      invoice + "</ElementList></Elements></ef:Package></sh:StandardBusinessDocument>")
+        << 1 << true;
+}
+
+void TestDocumentValidation::signedDocumentsMatchTheirListedSender()
+{
+    QFETCH(QByteArray, xml);
+    QFETCH(int, position);
+    QFETCH(bool, matches);
+
+    const QList<DocumentValidation> results = validateDocument(xml, QStringLiteral("x.xml"), {});
+    QCOMPARE(results.size(), 1);
+    QCOMPARE(results.first().position, position);
+    const SignatureReport& signature = results.first().signature;
+    QVERIFY2(signature.status == SignatureReport::Status::Valid,
+             qPrintable(results.first().detailLines().join(u'\n')));
+    QVERIFY(!signature.signerId.isEmpty());
+    QCOMPARE(signature.matchesSupplier, matches);
+
+    // The list reads the same document (taken out of its envelope, when in one).
+    QByteArray listed = xml;
+    if (position > 0) {
+        QString error;
+        const XmlDoc tree = parseXmlSafely(xml, QString(), receivedDocumentOptions(), &error);
+        QVERIFY2(tree, qPrintable(error));
+        listed = openEnvelope(tree.get()).documents.value(position - 1).xml;
+    }
+    ReceivedDocument::Outcome outcome = ReceivedDocument::Outcome::Broken;
+    QString reason;
+    const auto document = ReceivedDocument::read(listed, QString(), &outcome, &reason);
+    QVERIFY2(document, qPrintable(reason));
+    QCOMPARE(document->summary().senderName, QStringLiteral("AAA Anonim Şirketi"));
+    QCOMPARE(document->summary().senderTaxNumber == signature.signerId, matches);
+    // The detail line says the same.
+    QVERIFY(results.first().detailLines().join(u'\n').contains(
+        matches ? QStringLiteral("belgeyi düzenleyenle aynı")
+                : QStringLiteral("belgeyi düzenleyen değil")));
 }
 
 void TestDocumentValidation::sameAnswersFromSeveralThreads()
