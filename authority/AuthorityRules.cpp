@@ -4,6 +4,7 @@
 #include "authority/RulePaths.h"
 #include "authority/XPath2Functions.h"
 #include "xml/SafeXml.h"
+#include "xml/UblTree.h"
 
 #include <QFileInfo>
 #include <QHash>
@@ -40,24 +41,9 @@ const xmlChar* xml(const char* s)
     return reinterpret_cast<const xmlChar*>(s);
 }
 
-QString text(const xmlChar* s)
-{
-    return s ? QString::fromUtf8(reinterpret_cast<const char*>(s)) : QString();
-}
-
-bool isElement(const xmlNode* n, const char* ns, const char* name = nullptr)
-{
-    return n && n->type == XML_ELEMENT_NODE && n->ns && xmlStrEqual(n->ns->href, xml(ns)) &&
-           (!name || xmlStrEqual(n->name, xml(name)));
-}
-
-QString attribute(const xmlNode* n, const char* name)
-{
-    xmlChar* v = xmlGetProp(n, xml(name));
-    QString s = text(v);
-    xmlFree(v);
-    return s;
-}
+using ubl::attribute;
+using ubl::isElement;
+using ubl::text;
 
 struct StylesheetFree {
     void operator()(xsltStylesheetPtr s) const { xsltFreeStylesheet(s); }

@@ -1,24 +1,11 @@
 #include "documents/DocumentNumber.h"
 
 #include "xml/SafeXml.h"
+#include "xml/UblTree.h"
 
 #include <libxml/tree.h>
 
 namespace brisolt {
-
-namespace {
-
-const char* const kBasicComponents =
-    "urn:oasis:names:specification:ubl:schema:xsd:CommonBasicComponents-2";
-
-bool isBasicId(const xmlNode* node)
-{
-    return node->type == XML_ELEMENT_NODE && node->ns && node->ns->href &&
-           xmlStrEqual(node->name, reinterpret_cast<const xmlChar*>("ID")) &&
-           xmlStrEqual(node->ns->href, reinterpret_cast<const xmlChar*>(kBasicComponents));
-}
-
-} // namespace
 
 QString documentNumber(const QByteArray& documentBytes)
 {
@@ -30,16 +17,8 @@ QString documentNumber(const QByteArray& documentBytes)
     const xmlNode* root = xmlDocGetRootElement(doc.get());
     if (!root)
         return QString();
-    // Only the root's own children: parties, lines and references carry IDs of their own.
-    for (const xmlNode* child = root->children; child; child = child->next) {
-        if (!isBasicId(child))
-            continue;
-        xmlChar* content = xmlNodeGetContent(child);
-        QString number = QString::fromUtf8(reinterpret_cast<const char*>(content)).trimmed();
-        xmlFree(content);
-        return number;
-    }
-    return QString();
+    // Only the root's own cbc:ID: parties, lines and references carry IDs of their own.
+    return ubl::content(ubl::child(root, ubl::kCbc, "ID"));
 }
 
 QString fileNameForNumber(const QString& number, const QString& fallback, const QString& extension)

@@ -13,15 +13,6 @@ namespace {
 
 using namespace ubl;
 
-bool hasElementChild(const xmlNode* n)
-{
-    for (const xmlNode* c = n->children; c; c = c->next) {
-        if (c->type == XML_ELEMENT_NODE)
-            return true;
-    }
-    return false;
-}
-
 QString attributesText(const xmlNode* n)
 {
     QStringList parts;
@@ -64,7 +55,7 @@ void addElement(QByteArray& page, const xmlNode* n, int depth)
         return;
     }
     const QString attributes = attributesText(n);
-    if (hasElementChild(n)) {
+    if (firstElementChild(n)) {
         addRow(page, depth, name, attributes, true);
         for (const xmlNode* c = n->children; c; c = c->next) {
             if (c->type == XML_ELEMENT_NODE)

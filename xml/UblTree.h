@@ -59,6 +59,16 @@ inline xmlNode* child(const xmlNode* parent, const char* ns, const char* name)
     return nullptr;
 }
 
+// The first child element of any name, or null.
+inline xmlNode* firstElementChild(const xmlNode* parent)
+{
+    for (xmlNode* n = parent ? parent->children : nullptr; n; n = n->next) {
+        if (n->type == XML_ELEMENT_NODE)
+            return n;
+    }
+    return nullptr;
+}
+
 // The first child element of that local name, whatever its namespace, or null: for elements that
 // writers qualify differently.
 inline xmlNode* childNamed(const xmlNode* parent, const char* name)
