@@ -4,7 +4,6 @@
 #include "render/FormatNumber.h"
 #include "xml/SafeXml.h"
 #include "xml/StylesheetLink.h"
-#include "xml/UblTree.h"
 #include "xml/XmlMemoryBudget.h"
 
 #include <QDir>
@@ -35,6 +34,11 @@ namespace {
 const xmlChar* xml(const char* text)
 {
     return reinterpret_cast<const xmlChar*>(text);
+}
+
+QString fromXml(const xmlChar* text)
+{
+    return text ? QString::fromUtf8(reinterpret_cast<const char*>(text)) : QString();
 }
 
 QByteArray pageStart(const QString& title)
@@ -196,7 +200,7 @@ void formatNumberFunction(xmlXPathParserContextPtr ctxt, int nargs)
     DecimalSymbols symbols;
     if (format) {
         auto symbol = [](const xmlChar* text, char32_t fallback) {
-            const std::u32string s = ubl::text(text).toStdU32String();
+            const std::u32string s = fromXml(text).toStdU32String();
             return s.empty() ? fallback : s.front();
         };
         symbols.decimalSeparator = symbol(format->decimalPoint, symbols.decimalSeparator);
@@ -208,13 +212,13 @@ void formatNumberFunction(xmlXPathParserContextPtr ctxt, int nargs)
         symbols.patternSeparator = symbol(format->patternSeparator, symbols.patternSeparator);
         symbols.minusSign = symbol(format->minusSign, symbols.minusSign);
         if (format->infinity)
-            symbols.infinity = ubl::text(format->infinity);
+            symbols.infinity = fromXml(format->infinity);
         if (format->noNumber)
-            symbols.notANumber = ubl::text(format->noNumber);
+            symbols.notANumber = fromXml(format->noNumber);
     }
     QString text;
     QString error;
-    if (!formatNumber(number->floatval, ubl::text(pattern->stringval), symbols, &text, &error)) {
+    if (!formatNumber(number->floatval, fromXml(pattern->stringval), symbols, &text, &error)) {
         xsltTransformError(tctxt, nullptr, tctxt->inst, "%s ('%s')\n", error.toUtf8().constData(),
                            pattern->stringval);
         xmlXPathErr(ctxt, XPATH_EXPR_ERROR);
@@ -436,7 +440,7 @@ std::optional<QString> stylesheetHref(xmlDocPtr doc)
         if (n->type != XML_PI_NODE || !xmlStrEqual(n->name, xml("xml-stylesheet")))
             continue;
         QHash<QString, QString> attributes;
-        if (!parsePseudoAttributes(ubl::text(n->content), &attributes))
+        if (!parsePseudoAttributes(fromXml(n->content), &attributes))
             continue;
         if (!isXslStylesheetType(attributes.value(QStringLiteral("type"))))
             continue;
