@@ -1,16 +1,22 @@
 // Untrusted XML through the signature check: the safe parse, the search for the document's
 // signature, the registration of its Ids, the certificates of its KeyInfo and libxmlsec1's
-// verification. Whatever the input, the report must be consistent with its status.
+// verification, then the comparison of the signer with the document's issuing party. Whatever the
+// input, the report must be consistent with its status.
 
 #include "signature/SignatureVerification.h"
+#include "validation/DocumentValidation.h"
+#include "xml/SafeXml.h"
 
 #include <QByteArray>
+
+#include <libxml/tree.h>
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 
+using brisolt::validation::signerIsIssuer;
 using brisolt::validation::SignatureReport;
 using brisolt::validation::verifySignature;
 
@@ -29,7 +35,12 @@ void check(bool condition, const char* what)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const QByteArray xml(reinterpret_cast<const char*>(data), qsizetype(size));
-    const SignatureReport r = verifySignature(xml);
+    SignatureReport r = verifySignature(xml);
+    QString error;
+    const brisolt::XmlDoc tree =
+        brisolt::parseXmlSafely(xml, QString(), brisolt::receivedDocumentOptions(), &error);
+    if (tree)
+        r.matchesSupplier = signerIsIssuer(r, xmlDocGetRootElement(tree.get()));
     using Status = SignatureReport::Status;
     if (r.status == Status::Absent)
         check(r.reason.isEmpty() && r.signer.isEmpty() && !r.matchesSupplier,
