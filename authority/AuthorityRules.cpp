@@ -3,6 +3,7 @@
 #include "authority/AuthorityFiles.h"
 #include "authority/RulePaths.h"
 #include "authority/XPath2Functions.h"
+#include "base/Result.h"
 #include "xml/SafeXml.h"
 #include "xml/UblTree.h"
 
@@ -68,16 +69,14 @@ int refuse(xsltSecurityPrefsPtr, xsltTransformContextPtr ctxt, const char* value
 
 // Applies a stylesheet under the hardened settings: no file or network access, libxslt's limits,
 // the XPath 2.0 functions of the rules registered. `params` are name/XPath pairs.
-XmlDoc transform(xsltStylesheetPtr style, xmlDocPtr source, const QList<QByteArray>& params,
-                 QString* error, void* runData = nullptr,
-                 const std::function<void(xmlXPathContextPtr)>& registerMore = {})
+Result<XmlDoc> transform(xsltStylesheetPtr style, xmlDocPtr source,
+                         const QList<QByteArray>& params, void* runData = nullptr,
+                         const std::function<void(xmlXPathContextPtr)>& registerMore = {})
 {
     std::unique_ptr<xsltTransformContext, ContextFree> ctxt(xsltNewTransformContext(style, source));
     std::unique_ptr<xsltSecurityPrefs, PrefsFree> prefs(xsltNewSecurityPrefs());
-    if (!ctxt || !prefs) {
-        *error = QStringLiteral("Bellek yetersiz.");
-        return XmlDoc();
-    }
+    if (!ctxt || !prefs)
+        return Failure(QStringLiteral("Bellek yetersiz."));
     for (xsltSecurityOption option :
          {XSLT_SECPREF_READ_FILE, XSLT_SECPREF_WRITE_FILE, XSLT_SECPREF_CREATE_DIRECTORY,
           XSLT_SECPREF_READ_NETWORK, XSLT_SECPREF_WRITE_NETWORK})
@@ -97,38 +96,32 @@ XmlDoc transform(xsltStylesheetPtr style, xmlDocPtr source, const QList<QByteArr
         raw.push_back(p.constData());
     raw.push_back(nullptr);
     XmlDoc result(xsltApplyStylesheetUser(style, source, raw.data(), nullptr, nullptr, ctxt.get()));
-    if (!result || ctxt->state != XSLT_STATE_OK) {
-        *error = QStringLiteral("Dönüşüm tamamlanamadı");
-        return XmlDoc();
-    }
+    if (!result || ctxt->state != XSLT_STATE_OK)
+        return Failure(QStringLiteral("Dönüşüm tamamlanamadı"));
     return result;
 }
 
-XmlDoc parseEmbedded(const QString& path, QString* error)
+Result<XmlDoc> parseEmbedded(const QString& path)
 {
     const QByteArray bytes = authorityFile(path);
-    if (bytes.isNull()) {
-        *error = QStringLiteral("gömülü dosya yok: %1").arg(path);
-        return XmlDoc();
-    }
+    if (bytes.isNull())
+        return Failure(QStringLiteral("gömülü dosya yok: %1").arg(path));
     QString parseError;
     XmlDoc doc = parseXmlSafely(bytes, authorityUrl(path), {}, &parseError);
     if (!doc)
-        *error = parseError;
+        return Failure(parseError);
     return doc;
 }
 
-Stylesheet compileEmbedded(const QString& path, QString* error)
+Result<Stylesheet> compileEmbedded(const QString& path)
 {
-    XmlDoc doc = parseEmbedded(path, error);
+    Result<XmlDoc> doc = parseEmbedded(path);
     if (!doc)
-        return Stylesheet();
-    Stylesheet style(xsltParseStylesheetDoc(doc.get()));
-    if (!style) {
-        *error = QStringLiteral("%1 derlenemedi").arg(path);
-        return Stylesheet();
-    }
-    static_cast<void>(doc.release()); // owned by the stylesheet
+        return Failure(doc.error());
+    Stylesheet style(xsltParseStylesheetDoc(doc.value().get()));
+    if (!style)
+        return Failure(QStringLiteral("%1 derlenemedi").arg(path));
+    static_cast<void>(doc.value().release()); // owned by the stylesheet
     return style;
 }
 
@@ -146,47 +139,41 @@ xmlNode* findById(xmlNode* n, const QString& id)
 }
 
 // Replaces every sch:include below `parent` by a copy of the element it names.
-bool resolveIncludes(xmlDocPtr doc, xmlNodePtr parent, const QString& basePath, int depth,
-                     QString* error)
+Result<void> resolveIncludes(xmlDocPtr doc, xmlNodePtr parent, const QString& basePath,
+                             int depth)
 {
     for (xmlNodePtr n = parent->children; n;) {
         xmlNodePtr next = n->next;
         if (isElement(n, kSchematronNs, "include")) {
-            if (depth >= kMaxIncludeDepth) {
-                *error = QStringLiteral("sch:include çok derin");
-                return false;
-            }
+            if (depth >= kMaxIncludeDepth)
+                return Failure(QStringLiteral("sch:include çok derin"));
             const QString href = attribute(n, "href");
             const QString file = href.section(u'#', 0, 0);
             const QString id = href.section(u'#', 1);
             const QString folder = QFileInfo(basePath).path();
             const QString path =
                 file.isEmpty() ? basePath : (folder == u"." ? file : folder + u'/' + file);
-            XmlDoc included = parseEmbedded(path, error);
+            const Result<XmlDoc> included = parseEmbedded(path);
             if (!included)
-                return false;
-            xmlNode* target = id.isEmpty() ? xmlDocGetRootElement(included.get())
-                                           : findById(included->children, id);
-            if (!target) {
-                *error = QStringLiteral("sch:include hedefi yok: %1").arg(href);
-                return false;
-            }
+                return Failure(included.error());
+            xmlNode* target = id.isEmpty() ? xmlDocGetRootElement(included.value().get())
+                                           : findById(included.value()->children, id);
+            if (!target)
+                return Failure(QStringLiteral("sch:include hedefi yok: %1").arg(href));
             xmlNodePtr copy = xmlDocCopyNode(target, doc, 1);
-            if (!copy) {
-                *error = QStringLiteral("Bellek yetersiz.");
-                return false;
-            }
+            if (!copy)
+                return Failure(QStringLiteral("Bellek yetersiz."));
             xmlReplaceNode(n, copy);
             xmlFreeNode(n);
-            if (!resolveIncludes(doc, copy, path, depth + 1, error))
-                return false;
+            if (Result<void> below = resolveIncludes(doc, copy, path, depth + 1); !below)
+                return below;
         } else if (n->type == XML_ELEMENT_NODE) {
-            if (!resolveIncludes(doc, n, basePath, depth, error))
-                return false;
+            if (Result<void> below = resolveIncludes(doc, n, basePath, depth); !below)
+                return below;
         }
         n = next;
     }
-    return true;
+    return {};
 }
 
 void collectAbstractRules(xmlNode* n, QHash<QString, xmlNode*>* rules)
@@ -202,9 +189,9 @@ void collectAbstractRules(xmlNode* n, QHash<QString, xmlNode*>* rules)
 }
 
 // Replaces every sch:extends below `parent` by copies of the children of the abstract rule it
-// names (copied extends are left for the next pass). Returns the number replaced, or -1.
-int expandExtendsOnce(xmlDocPtr doc, xmlNode* parent, const QHash<QString, xmlNode*>& abstractRules,
-                      QString* error)
+// names (copied extends are left for the next pass). Returns the number replaced.
+Result<int> expandExtendsOnce(xmlDocPtr doc, xmlNode* parent,
+                              const QHash<QString, xmlNode*>& abstractRules)
 {
     int replaced = 0;
     for (xmlNode* n = parent->children; n;) {
@@ -212,16 +199,12 @@ int expandExtendsOnce(xmlDocPtr doc, xmlNode* parent, const QHash<QString, xmlNo
         if (isElement(n, kSchematronNs, "extends")) {
             const QString id = attribute(n, "rule");
             const xmlNode* target = abstractRules.value(id);
-            if (!target) {
-                *error = QStringLiteral("sch:extends hedefi yok: %1").arg(id);
-                return -1;
-            }
+            if (!target)
+                return Failure(QStringLiteral("sch:extends hedefi yok: %1").arg(id));
             for (const xmlNode* c = target->children; c; c = c->next) {
                 xmlNode* copy = xmlDocCopyNode(const_cast<xmlNode*>(c), doc, 1);
-                if (!copy) {
-                    *error = QStringLiteral("Bellek yetersiz.");
-                    return -1;
-                }
+                if (!copy)
+                    return Failure(QStringLiteral("Bellek yetersiz."));
                 xmlAddPrevSibling(n, copy);
             }
             xmlUnlinkNode(n);
@@ -229,10 +212,10 @@ int expandExtendsOnce(xmlDocPtr doc, xmlNode* parent, const QHash<QString, xmlNo
             ++replaced;
         } else if (n->type == XML_ELEMENT_NODE &&
                    !(isElement(n, kSchematronNs, "rule") && attribute(n, "abstract") == u"true")) {
-            const int below = expandExtendsOnce(doc, n, abstractRules, error);
-            if (below < 0)
-                return -1;
-            replaced += below;
+            const Result<int> below = expandExtendsOnce(doc, n, abstractRules);
+            if (!below)
+                return below;
+            replaced += below.value();
         }
         n = next;
     }
@@ -242,27 +225,25 @@ int expandExtendsOnce(xmlDocPtr doc, xmlNode* parent, const QHash<QString, xmlNo
 // Expands the abstract rules into the rules that extend them and removes them, as the skeleton
 // would (it searches the whole schema for the abstract rule of every sch:extends, which costs
 // most of the compilation).
-bool expandAbstractRules(xmlDocPtr doc, QString* error)
+Result<void> expandAbstractRules(xmlDocPtr doc)
 {
     QHash<QString, xmlNode*> abstractRules;
     xmlNode* schema = xmlDocGetRootElement(doc);
     collectAbstractRules(schema, &abstractRules);
     for (int pass = 0;; ++pass) {
-        const int replaced = expandExtendsOnce(doc, schema, abstractRules, error);
-        if (replaced < 0)
-            return false;
-        if (replaced == 0)
+        const Result<int> replaced = expandExtendsOnce(doc, schema, abstractRules);
+        if (!replaced)
+            return Failure(replaced.error());
+        if (replaced.value() == 0)
             break;
-        if (pass >= kMaxIncludeDepth) {
-            *error = QStringLiteral("sch:extends çok derin");
-            return false;
-        }
+        if (pass >= kMaxIncludeDepth)
+            return Failure(QStringLiteral("sch:extends çok derin"));
     }
     for (xmlNode* abstractRule : std::as_const(abstractRules)) {
         xmlUnlinkNode(abstractRule);
         xmlFreeNode(abstractRule);
     }
-    return true;
+    return {};
 }
 
 int countElements(const xmlNode* n, const char* ns, const char* name)
@@ -644,50 +625,51 @@ AuthorityRules::AuthorityRules(Evaluation evaluation) : m_compiled(std::make_uni
             m_error += u'\n' + detail.mid(0, 8).join(u'\n');
         m_compiled->style.reset();
     };
-    QString error;
-
     // 1. Includes.
-    XmlDoc rules = parseEmbedded(QString::fromLatin1(kMainRules), &error);
-    if (!rules) {
-        fail(error);
+    Result<XmlDoc> parsedRules = parseEmbedded(QString::fromLatin1(kMainRules));
+    if (!parsedRules) {
+        fail(parsedRules.error());
         return;
     }
-    if (!resolveIncludes(rules.get(), xmlDocGetRootElement(rules.get()),
-                         QString::fromLatin1(kMainRules), 0, &error)) {
-        fail(error);
+    XmlDoc rules = std::move(parsedRules).value();
+    if (const Result<void> included = resolveIncludes(
+            rules.get(), xmlDocGetRootElement(rules.get()), QString::fromLatin1(kMainRules), 0);
+        !included) {
+        fail(included.error());
         return;
     }
     m_assertions = countElements(rules->children, kSchematronNs, "assert");
 
     // 2. Abstract rules: each sch:extends becomes the abstract rule's content (what the skeleton
     // would do, by a search of the whole schema per extends), then abstract patterns.
-    if (!expandAbstractRules(rules.get(), &error)) {
-        fail(error);
+    if (const Result<void> expandedRules = expandAbstractRules(rules.get()); !expandedRules) {
+        fail(expandedRules.error());
         return;
     }
-    Stylesheet expand = compileEmbedded(QString::fromLatin1(kAbstractExpand), &error);
+    const Result<Stylesheet> expand = compileEmbedded(QString::fromLatin1(kAbstractExpand));
     if (!expand) {
-        fail(error);
+        fail(expand.error());
         return;
     }
-    XmlDoc expanded = transform(expand.get(), rules.get(), {}, &error);
+    const Result<XmlDoc> expanded = transform(expand.value().get(), rules.get(), {});
     if (!expanded) {
-        fail(QStringLiteral("%1: %2").arg(QLatin1String(kAbstractExpand), error));
+        fail(QStringLiteral("%1: %2").arg(QLatin1String(kAbstractExpand), expanded.error()));
         return;
     }
 
     // 3. The checking stylesheet.
-    Stylesheet skeleton = compileEmbedded(QString::fromLatin1(kSvrlSkeleton), &error);
+    const Result<Stylesheet> skeleton = compileEmbedded(QString::fromLatin1(kSvrlSkeleton));
     if (!skeleton) {
-        fail(error);
+        fail(skeleton.error());
         return;
     }
-    XmlDoc generated =
-        transform(skeleton.get(), expanded.get(), {"generate-fired-rule", "'false'"}, &error);
-    if (!generated) {
-        fail(QStringLiteral("%1: %2").arg(QLatin1String(kSvrlSkeleton), error));
+    Result<XmlDoc> transformed = transform(skeleton.value().get(), expanded.value().get(),
+                                           {"generate-fired-rule", "'false'"});
+    if (!transformed) {
+        fail(QStringLiteral("%1: %2").arg(QLatin1String(kSvrlSkeleton), transformed.error()));
         return;
     }
+    XmlDoc generated = std::move(transformed).value();
     if (!loads.refused().isEmpty()) {
         fail(QStringLiteral("gömülü olmayan dosya istendi: %1")
                  .arg(loads.refused().join(QStringLiteral(", "))));
@@ -774,32 +756,28 @@ QString qualifiedName(const xmlNode* n)
 
 } // namespace
 
-bool AuthorityRules::check(_xmlDoc* document, RuleType type, QList<RuleFailure>* failures,
-                           QString* error) const
+Result<QList<RuleFailure>> AuthorityRules::check(_xmlDoc* document, RuleType type) const
 {
-    if (!isUsable()) {
-        *error = m_error;
-        return false;
-    }
+    if (!isUsable())
+        return Failure(m_error);
     XmlMessageScope messages;
     XmlSandbox sandbox;
-    QString reason;
     const QByteArray typeValue = '\'' + ruleTypeName(type).toLatin1() + '\'';
     RunState run;
-    XmlDoc report = transform(
-        m_compiled->style.get(), document, {"type", typeValue}, &reason, &run,
+    const Result<XmlDoc> report = transform(
+        m_compiled->style.get(), document, {"type", typeValue}, &run,
         [](xmlXPathContextPtr xpath) {
             xmlXPathRegisterFuncNS(xpath, xml("location"), xml(kRulesNamespace), &locationFunction);
             xmlXPathRegisterFuncNS(xpath, xml("children"), xml(kRulesNamespace), &childrenFunction);
         });
     if (!report) {
         QStringList detail = messages.messages();
-        *error = QStringLiteral("Kurallar çalıştırılamadı: %1").arg(reason);
+        QString error = QStringLiteral("Kurallar çalıştırılamadı: %1").arg(report.error());
         if (!detail.isEmpty())
-            *error += u'\n' + detail.mid(0, 8).join(u'\n');
-        return false;
+            error += u'\n' + detail.mid(0, 8).join(u'\n');
+        return Failure(error);
     }
-    const qsizetype first = failures->size();
+    QList<RuleFailure> failures;
     std::function<void(const xmlNode*)> walk = [&](const xmlNode* n) {
         for (; n; n = n->next) {
             if (n->type != XML_ELEMENT_NODE)
@@ -814,18 +792,18 @@ bool AuthorityRules::check(_xmlDoc* document, RuleType type, QList<RuleFailure>*
                 }
                 // The node the location was written for, when the program wrote it; else the
                 // node the location leads to.
-                const qsizetype i = failures->size() - first;
+                const qsizetype i = failures.size();
                 f.node = i < qsizetype(run.located.size()) && run.located[i].second == f.location
                              ? run.located[i].first
                              : locate(document, f.location);
-                failures->append(f);
+                failures.append(f);
                 continue;
             }
             walk(n->children);
         }
     };
-    walk(report->children);
-    return true;
+    walk(report.value()->children);
+    return failures;
 }
 
 QString readablePath(const _xmlNode* node, const _xmlNode* top)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/Result.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -82,10 +84,9 @@ public:
     // The expressions step 5 changed, each as "before ⇒ after".
     QStringList linearRewrites() const { return m_linearRewrites; }
 
-    // Runs the rules over a parsed document (an envelope, an invoice, ...). Returns false with
-    // `error` set when the run itself failed (then `failures` is incomplete).
-    bool check(_xmlDoc* document, RuleType type, QList<RuleFailure>* failures,
-               QString* error) const;
+    // Runs the rules over a parsed document (an envelope, an invoice, ...): what failed, in the
+    // order of the rules' report; a Failure when the run itself failed.
+    Result<QList<RuleFailure>> check(_xmlDoc* document, RuleType type) const;
 
 private:
     struct Compiled;

@@ -246,12 +246,12 @@ QList<DocumentValidation> validateDocument(const QByteArray& bytes, const QStrin
         }
     }
 
-    QList<RuleFailure> failures;
-    QString rulesError;
-    if (!AuthorityRules::shared().check(doc.get(), type, &failures, &rulesError)) {
+    const Result<QList<RuleFailure>> rules = AuthorityRules::shared().check(doc.get(), type);
+    if (!rules) {
         for (DocumentValidation& r : results)
-            r.rulesError = rulesError;
+            r.rulesError = rules.error();
     }
+    const QList<RuleFailure> failures = rules ? rules.value() : QList<RuleFailure>();
     for (const RuleFailure& f : failures) {
         const qsizetype index = f.node ? owner(f.node) : -1;
         const QString context = f.node ? contextOf(f.node, index) : f.location;

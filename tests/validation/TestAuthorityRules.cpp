@@ -49,10 +49,10 @@ QList<RuleFailure> check(const QByteArray& bytes, RuleType type = RuleType::EFat
     XmlDoc doc = parse(bytes);
     if (!doc)
         return {};
-    QList<RuleFailure> failures;
-    QString error;
-    if (!AuthorityRules::shared().check(doc.get(), type, &failures, &error))
-        qWarning("rules not run: %s", qPrintable(error));
+    const Result<QList<RuleFailure>> run = AuthorityRules::shared().check(doc.get(), type);
+    if (!run)
+        qWarning("rules not run: %s", qPrintable(run.error()));
+    QList<RuleFailure> failures = run ? run.value() : QList<RuleFailure>();
     // Paths are taken while the tree lives.
     for (RuleFailure& f : failures) {
         f.location = f.node ? readablePath(f.node) : QStringLiteral("(?) ") + f.location;
@@ -75,12 +75,11 @@ QStringList findings(const AuthorityRules& rules, const QByteArray& bytes, RuleT
     XmlDoc doc = parse(bytes);
     if (!doc)
         return {QStringLiteral("(not parsed)")};
-    QList<RuleFailure> failures;
-    QString error;
-    if (!rules.check(doc.get(), type, &failures, &error))
-        return {QStringLiteral("(not run) ") + error};
+    const Result<QList<RuleFailure>> run = rules.check(doc.get(), type);
+    if (!run)
+        return {QStringLiteral("(not run) ") + run.error()};
     QStringList lines;
-    for (const RuleFailure& f : failures)
+    for (const RuleFailure& f : run.value())
         lines << f.location + QStringLiteral(" → ") +
                      (f.node ? readablePath(f.node) : QStringLiteral("(?)")) +
                      QStringLiteral(": ") + f.message;
@@ -592,10 +591,9 @@ void TestAuthorityRules::largeInvoiceRunsToTheEnd()
     QVERIFY2(!large.startsWith(kFixtureError), qPrintable(large));
     XmlDoc doc = parse(large.toUtf8());
     QVERIFY(doc);
-    QList<RuleFailure> failures;
-    QString error;
-    QVERIFY2(AuthorityRules::shared().check(doc.get(), RuleType::EFatura, &failures, &error),
-             qPrintable(error));
+    const Result<QList<RuleFailure>> run = AuthorityRules::shared().check(doc.get(), RuleType::EFatura);
+    QVERIFY2(run.ok(), qPrintable(run.error()));
+    const QList<RuleFailure>& failures = run.value();
     QVERIFY2(failures.isEmpty(), qPrintable(describe(failures)));
 }
 
@@ -611,10 +609,9 @@ void TestAuthorityRules::findingOnEveryLineOfALargeInvoice()
     QVERIFY2(!large.startsWith(kFixtureError), qPrintable(large));
     XmlDoc doc = parse(large.toUtf8());
     QVERIFY(doc);
-    QList<RuleFailure> failures;
-    QString error;
-    QVERIFY2(AuthorityRules::shared().check(doc.get(), RuleType::EFatura, &failures, &error),
-             qPrintable(error));
+    const Result<QList<RuleFailure>> run = AuthorityRules::shared().check(doc.get(), RuleType::EFatura);
+    QVERIFY2(run.ok(), qPrintable(run.error()));
+    const QList<RuleFailure>& failures = run.value();
     QCOMPARE(failures.size(), lines);
     const QString line = QStringLiteral(
         "/*[local-name()='Invoice' and "
