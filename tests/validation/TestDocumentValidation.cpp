@@ -13,6 +13,8 @@
 #include <QFile>
 #include <QTest>
 
+#include <libxml/tree.h>
+
 #include <thread>
 #include <vector>
 
