@@ -69,8 +69,8 @@ int refuse(xsltSecurityPrefsPtr, xsltTransformContextPtr ctxt, const char* value
 
 // Applies a stylesheet under the hardened settings: no file or network access, libxslt's limits,
 // the XPath 2.0 functions of the rules registered. `params` are name/XPath pairs.
-Result<XmlDoc> transform(xsltStylesheetPtr style, xmlDocPtr source,
-                         const QList<QByteArray>& params, void* runData = nullptr,
+Result<XmlDoc> transform(xsltStylesheetPtr style, xmlDocPtr source, const QList<QByteArray>& params,
+                         void* runData = nullptr,
                          const std::function<void(xmlXPathContextPtr)>& registerMore = {})
 {
     std::unique_ptr<xsltTransformContext, ContextFree> ctxt(xsltNewTransformContext(style, source));
@@ -139,8 +139,7 @@ xmlNode* findById(xmlNode* n, const QString& id)
 }
 
 // Replaces every sch:include below `parent` by a copy of the element it names.
-Result<void> resolveIncludes(xmlDocPtr doc, xmlNodePtr parent, const QString& basePath,
-                             int depth)
+Result<void> resolveIncludes(xmlDocPtr doc, xmlNodePtr parent, const QString& basePath, int depth)
 {
     for (xmlNodePtr n = parent->children; n;) {
         xmlNodePtr next = n->next;
@@ -765,8 +764,7 @@ Result<QList<RuleFailure>> AuthorityRules::check(_xmlDoc* document, RuleType typ
     const QByteArray typeValue = '\'' + ruleTypeName(type).toLatin1() + '\'';
     RunState run;
     const Result<XmlDoc> report = transform(
-        m_compiled->style.get(), document, {"type", typeValue}, &run,
-        [](xmlXPathContextPtr xpath) {
+        m_compiled->style.get(), document, {"type", typeValue}, &run, [](xmlXPathContextPtr xpath) {
             xmlXPathRegisterFuncNS(xpath, xml("location"), xml(kRulesNamespace), &locationFunction);
             xmlXPathRegisterFuncNS(xpath, xml("children"), xml(kRulesNamespace), &childrenFunction);
         });

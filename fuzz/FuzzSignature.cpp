@@ -16,8 +16,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-using brisolt::validation::signerIsIssuer;
 using brisolt::validation::SignatureReport;
+using brisolt::validation::signerIsIssuer;
 using brisolt::validation::verifySignature;
 
 namespace {

@@ -267,8 +267,8 @@ xmlNode* documentSignature(const xmlNode* root)
         for (xmlNode* e = extensions->children; e; e = e->next) {
             if (!ubl::isElement(e, ubl::kExt, "UBLExtension"))
                 continue;
-            if (xmlNode* s = ubl::child(ubl::child(e, ubl::kExt, "ExtensionContent"),
-                                               kDsig, "Signature"))
+            if (xmlNode* s =
+                    ubl::child(ubl::child(e, ubl::kExt, "ExtensionContent"), kDsig, "Signature"))
                 return s;
         }
         return nullptr;
@@ -433,8 +433,7 @@ std::vector<std::pair<const EVP_MD*, QByteArray>>
 signingCertificateDigests(const xmlNode* signedProperties, bool* unknownMethod)
 {
     std::vector<std::pair<const EVP_MD*, QByteArray>> digests;
-    const xmlNode* properties =
-        ubl::child(signedProperties, kXades, "SignedSignatureProperties");
+    const xmlNode* properties = ubl::child(signedProperties, kXades, "SignedSignatureProperties");
     const xmlNode* list = ubl::child(properties, kXades, "SigningCertificate");
     if (!list)
         list = ubl::child(properties, kXades, "SigningCertificateV2");

@@ -23,7 +23,7 @@ using Status = SignatureReport::Status;
 QString idOf(const xmlNode* document)
 {
     return ubl::isUblDocument(document) ? ubl::content(ubl::child(document, ubl::kCbc, "ID"))
-                                   : QString();
+                                        : QString();
 }
 
 RuleType ruleTypeFor(const QList<xmlNode*>& documents, const ValidationOptions& options)
@@ -264,7 +264,8 @@ QList<DocumentValidation> validateDocument(const QByteArray& bytes, const QStrin
     for (qsizetype i = 0; i < results.size(); ++i) {
         const QByteArray own = documents.at(i) == root ? bytes : standaloneXml(documents.at(i));
         results[i].signature = verifySignature(own, options.trustedRootsDir);
-        results[i].signature.matchesSupplier = signerIsIssuer(results[i].signature, documents.at(i));
+        results[i].signature.matchesSupplier =
+            signerIsIssuer(results[i].signature, documents.at(i));
     }
     return results;
 }

@@ -278,8 +278,8 @@ void TestEnvelopes::notEnvelopes()
 void TestEnvelopes::packagesAreWalkedAlikeByListAndChecks_data()
 {
     QTest::addColumn<QByteArray>("bytes");
-    QTest::addColumn<QStringList>("listed"); // the list's documents: their numbers
-    QTest::addColumn<QString>("reason");     // why none is listed: the start of the text
+    QTest::addColumn<QStringList>("listed");  // the list's documents: their numbers
+    QTest::addColumn<QString>("reason");      // why none is listed: the start of the text
     QTest::addColumn<QStringList>("checked"); // the checks' results: position, kind and id
 
     const QString first = invoiceDocument(QStringLiteral("PKT1"));
@@ -338,9 +338,8 @@ void TestEnvelopes::packagesAreWalkedAlikeByListAndChecks_data()
     // A system response envelope carries the authority's answers: none is listed, each is
     // checked.
     QTest::newRow("system response envelope")
-        << bytes(envelopeDocument({first}, QStringLiteral("SYSTEMENVELOPE")))
-        << QStringList() << QStringLiteral("Sistem yanıtı zarfı")
-        << QStringList{QStringLiteral("1 Invoice PKT1")};
+        << bytes(envelopeDocument({first}, QStringLiteral("SYSTEMENVELOPE"))) << QStringList()
+        << QStringLiteral("Sistem yanıtı zarfı") << QStringList{QStringLiteral("1 Invoice PKT1")};
 }
 
 void TestEnvelopes::packagesAreWalkedAlikeByListAndChecks()
@@ -350,9 +349,8 @@ void TestEnvelopes::packagesAreWalkedAlikeByListAndChecks()
     QFETCH(QString, reason);
     QFETCH(QStringList, checked);
 
-    const QString file =
-        path(QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-') +
-             QStringLiteral(".xml"));
+    const QString file = path(QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-') +
+                              QStringLiteral(".xml"));
     QVERIFY(writeBytes(file, bytes));
     const LoadedInput loaded = loadInput(fileInput(file));
     QVERIFY(loaded.isEnvelope);
@@ -362,8 +360,8 @@ void TestEnvelopes::packagesAreWalkedAlikeByListAndChecks()
         QCOMPARE(numberOf(d.bytes), d.id);
     }
     QCOMPARE(got, listed);
-    QCOMPARE(int(loaded.status), int(listed.isEmpty() ? LoadedInput::Status::Skipped
-                                                      : LoadedInput::Status::Loaded));
+    QCOMPARE(int(loaded.status),
+             int(listed.isEmpty() ? LoadedInput::Status::Skipped : LoadedInput::Status::Loaded));
     QVERIFY2(loaded.reason.startsWith(reason), qPrintable(loaded.reason));
 
     validation::ValidationOptions options;

@@ -15,8 +15,8 @@
 #include <thread>
 #include <vector>
 
-using brisolt::validation::signerIsIssuer;
 using brisolt::validation::SignatureReport;
+using brisolt::validation::signerIsIssuer;
 using brisolt::validation::statusName;
 using brisolt::validation::trustedRootCount;
 using brisolt::validation::verifySignature;

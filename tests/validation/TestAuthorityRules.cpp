@@ -591,7 +591,8 @@ void TestAuthorityRules::largeInvoiceRunsToTheEnd()
     QVERIFY2(!large.startsWith(kFixtureError), qPrintable(large));
     XmlDoc doc = parse(large.toUtf8());
     QVERIFY(doc);
-    const Result<QList<RuleFailure>> run = AuthorityRules::shared().check(doc.get(), RuleType::EFatura);
+    const Result<QList<RuleFailure>> run =
+        AuthorityRules::shared().check(doc.get(), RuleType::EFatura);
     QVERIFY2(run.ok(), qPrintable(run.error()));
     const QList<RuleFailure>& failures = run.value();
     QVERIFY2(failures.isEmpty(), qPrintable(describe(failures)));
@@ -609,7 +610,8 @@ void TestAuthorityRules::findingOnEveryLineOfALargeInvoice()
     QVERIFY2(!large.startsWith(kFixtureError), qPrintable(large));
     XmlDoc doc = parse(large.toUtf8());
     QVERIFY(doc);
-    const Result<QList<RuleFailure>> run = AuthorityRules::shared().check(doc.get(), RuleType::EFatura);
+    const Result<QList<RuleFailure>> run =
+        AuthorityRules::shared().check(doc.get(), RuleType::EFatura);
     QVERIFY2(run.ok(), qPrintable(run.error()));
     const QList<RuleFailure>& failures = run.value();
     QCOMPARE(failures.size(), lines);

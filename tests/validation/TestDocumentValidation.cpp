@@ -457,18 +457,18 @@ void TestDocumentValidation::listedSenderIsTheIssuerTheSignerIsMatchedWith_data(
     QTest::newRow("unnamed supplier beside a named seller, signed by the seller")
         << unnamedSupplier << QString() << vknA << vknC << false;
     QTest::newRow("receipt advice: the delivery customer")
-        << ublDocument(QStringLiteral("ReceiptAdvice"),
-                       role(QStringLiteral("DeliveryCustomerParty"), {QStringLiteral("VKN=") + vknB},
-                            bbb) +
-                           role(QStringLiteral("DespatchSupplierParty"),
-                                {QStringLiteral("VKN=") + vknA}, aaa))
+        << ublDocument(
+               QStringLiteral("ReceiptAdvice"),
+               role(QStringLiteral("DeliveryCustomerParty"), {QStringLiteral("VKN=") + vknB}, bbb) +
+                   role(QStringLiteral("DespatchSupplierParty"), {QStringLiteral("VKN=") + vknA},
+                        aaa))
         << bbb << vknB << vknB << true;
     QTest::newRow("receipt advice, signed by the despatch supplier")
-        << ublDocument(QStringLiteral("ReceiptAdvice"),
-                       role(QStringLiteral("DeliveryCustomerParty"), {QStringLiteral("VKN=") + vknB},
-                            bbb) +
-                           role(QStringLiteral("DespatchSupplierParty"),
-                                {QStringLiteral("VKN=") + vknA}, aaa))
+        << ublDocument(
+               QStringLiteral("ReceiptAdvice"),
+               role(QStringLiteral("DeliveryCustomerParty"), {QStringLiteral("VKN=") + vknB}, bbb) +
+                   role(QStringLiteral("DespatchSupplierParty"), {QStringLiteral("VKN=") + vknA},
+                        aaa))
         << bbb << vknB << vknA << false;
     // The sender party is a party itself.
     QTest::newRow("application response: the sender party")
@@ -529,7 +529,8 @@ void TestDocumentValidation::signedDocumentsMatchTheirListedSender_data()
                       "StandardBusinessDocumentHeader\" "
                       "xmlns:ef=\"http://www.efatura.gov.tr/package-namespace\">"
                       "<ef:Package><Elements><ElementList>" +
-                      invoice + "</ElementList></Elements></ef:Package></sh:StandardBusinessDocument>")
+                      invoice +
+                      "</ElementList></Elements></ef:Package></sh:StandardBusinessDocument>")
         << 1 << true;
 }
 
