@@ -69,17 +69,6 @@ inline xmlNode* firstElementChild(const xmlNode* parent)
     return nullptr;
 }
 
-// The first child element of that local name, whatever its namespace, or null: for elements that
-// writers qualify differently.
-inline xmlNode* childNamed(const xmlNode* parent, const char* name)
-{
-    for (xmlNode* n = parent ? parent->children : nullptr; n; n = n->next) {
-        if (hasLocalName(n, name))
-            return n;
-    }
-    return nullptr;
-}
-
 // Whether the element is the root of a UBL document: its namespace is the document prefix, its
 // own local name and "-2" ("...:xsd:Invoice-2" for Invoice). Elements of the component
 // vocabularies (cbc:, cac:) are not documents.
