@@ -284,7 +284,8 @@ void TestEnvelopes::packagesAreWalkedAlikeByListAndChecks_data()
 
     const QString first = invoiceDocument(QStringLiteral("PKT1"));
     QString second = invoiceDocument(QStringLiteral("PKT2"));
-    second = second.mid(second.indexOf(QStringLiteral("?>")) + 2).trimmed();
+    if (second.startsWith(QLatin1String("<?xml")))
+        second = second.mid(second.indexOf(QStringLiteral("?>")) + 2).trimmed();
     const QString one = envelopeDocument({first});
     const auto bytes = [](const QString& text) { return utf8Bytes(text, false); };
     const QStringList both = {QStringLiteral("PKT1"), QStringLiteral("PKT2")};
