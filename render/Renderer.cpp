@@ -9,7 +9,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QHash>
 
 #include <libxml/parser.h>
 #include <libxml/tree.h>
@@ -431,26 +430,6 @@ RenderResult transformParsed(XmlDoc source, const QByteArray& stylesheetBytes,
     return r;
 }
 
-// The href of the document's first xml-stylesheet instruction of an XSL type in its prolog.
-std::optional<QString> stylesheetHref(xmlDocPtr doc)
-{
-    for (xmlNodePtr n = doc->children; n; n = n->next) {
-        if (n->type == XML_ELEMENT_NODE)
-            break;
-        if (n->type != XML_PI_NODE || !xmlStrEqual(n->name, xml("xml-stylesheet")))
-            continue;
-        QHash<QString, QString> attributes;
-        if (!parsePseudoAttributes(fromXml(n->content), &attributes))
-            continue;
-        if (!isXslStylesheetType(attributes.value(QStringLiteral("type"))))
-            continue;
-        const auto href = attributes.constFind(QStringLiteral("href"));
-        if (href != attributes.cend())
-            return *href;
-    }
-    return std::nullopt;
-}
-
 bool loadDocument(const QString& xmlPath, XmlDoc* doc, QString* error)
 {
     QByteArray bytes;
@@ -472,18 +451,19 @@ RenderResult renderDocumentFile(const QString& xmlPath)
     if (!loadDocument(xmlPath, &doc, &error))
         return failure(error, scope.messages());
 
-    const std::optional<QString> href = stylesheetHref(doc.get());
+    const std::optional<QString> href = stylesheetInstructionHref(doc.get());
     if (!href)
         return xmlTreePage(doc.get(), scope.messages());
 
-    const QString stylesheetPath = resolveStylesheetHref(*href, xmlPath, &error);
-    if (stylesheetPath.isEmpty())
-        return failure(error, scope.messages());
+    const Result<QString> stylesheetPath = resolveStylesheetHref(*href, xmlPath);
+    if (!stylesheetPath)
+        return failure(stylesheetPath.error(), scope.messages());
     QByteArray stylesheet;
-    if (!readInputFile(stylesheetPath, kMaxStylesheetFileBytes, &stylesheet, &error))
+    if (!readInputFile(stylesheetPath.value(), kMaxStylesheetFileBytes, &stylesheet, &error))
         return failure(QStringLiteral("Belgenin bildirdiği stil dosyası okunamadı:\n%1").arg(error),
                        scope.messages(), RenderFailure::Stylesheet);
-    return transformParsed(std::move(doc), stylesheet, stylesheetPath, RenderLimits(), scope);
+    return transformParsed(std::move(doc), stylesheet, stylesheetPath.value(), RenderLimits(),
+                           scope);
 }
 
 RenderResult renderWithStylesheet(const QString& xmlPath, const QString& stylesheetPath)
