@@ -215,15 +215,14 @@ void formatNumberFunction(xmlXPathParserContextPtr ctxt, int nargs)
         if (format->noNumber)
             symbols.notANumber = fromXml(format->noNumber);
     }
-    QString text;
-    QString error;
-    if (!formatNumber(number->floatval, fromXml(pattern->stringval), symbols, &text, &error)) {
-        xsltTransformError(tctxt, nullptr, tctxt->inst, "%s ('%s')\n", error.toUtf8().constData(),
-                           pattern->stringval);
+    const Result<QString> text = formatNumber(number->floatval, fromXml(pattern->stringval), symbols);
+    if (!text) {
+        xsltTransformError(tctxt, nullptr, tctxt->inst, "%s ('%s')\n",
+                           text.error().toUtf8().constData(), pattern->stringval);
         xmlXPathErr(ctxt, XPATH_EXPR_ERROR);
         return;
     }
-    valuePush(ctxt, xmlXPathNewString(xml(text.toUtf8().constData())));
+    valuePush(ctxt, xmlXPathNewString(xml(text.value().toUtf8().constData())));
 }
 
 // What the security callbacks of one transformation need and report.
