@@ -33,9 +33,9 @@ QDateTime turkeyNow()
 
 QDateTime readXsDateTime(const QString& text)
 {
-    static const QRegularExpression form(QStringLiteral("^(%1T%2)(\\.[0-9]+)?(%3)?$")
-                                             .arg(QLatin1String(kDate), QLatin1String(kTime),
-                                                  QLatin1String(kZonePattern)));
+    static const QRegularExpression form(
+        QStringLiteral("^(%1T%2)(\\.[0-9]+)?(%3)?$")
+            .arg(QLatin1String(kDate), QLatin1String(kTime), QLatin1String(kZonePattern)));
     const QRegularExpressionMatch m = form.match(text.trimmed());
     if (!m.hasMatch())
         return QDateTime();

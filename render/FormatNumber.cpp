@@ -66,7 +66,7 @@ Result<SubPattern> parseSubPattern(const std::u32string& text, const DecimalSymb
         if (phase != Number) {
             if (phase == Suffix && isNumberChar(c))
                 return Failure(QStringLiteral("format-number: digit or separator after the "
-                                                  "suffix began in the pattern"));
+                                              "suffix began in the pattern"));
             if (c == s.percent || c == s.perMille) {
                 if (sawPercent)
                     return Failure(QStringLiteral("format-number: more than one percent or "
@@ -84,7 +84,7 @@ Result<SubPattern> parseSubPattern(const std::u32string& text, const DecimalSymb
             } else {
                 if (integerZeros > 0)
                     return Failure(QStringLiteral("format-number: '#' after '0' in the "
-                                                      "integer part of the pattern"));
+                                                  "integer part of the pattern"));
                 ++integerHashes;
                 ++digitsAfterGrouping;
             }
@@ -92,7 +92,7 @@ Result<SubPattern> parseSubPattern(const std::u32string& text, const DecimalSymb
             if (inFraction) {
                 if (fractionHashes > 0)
                     return Failure(QStringLiteral("format-number: '0' after '#' in the "
-                                                      "fraction part of the pattern"));
+                                                  "fraction part of the pattern"));
                 ++fractionZeros;
             } else {
                 ++integerZeros;
@@ -101,13 +101,13 @@ Result<SubPattern> parseSubPattern(const std::u32string& text, const DecimalSymb
         } else if (c == s.groupingSeparator) {
             if (inFraction)
                 return Failure(QStringLiteral("format-number: grouping separator in the "
-                                                  "fraction part of the pattern"));
+                                              "fraction part of the pattern"));
             sawGrouping = true;
             digitsAfterGrouping = 0;
         } else { // decimal separator
             if (inFraction)
                 return Failure(
-                            QStringLiteral("format-number: two decimal separators in the pattern"));
+                    QStringLiteral("format-number: two decimal separators in the pattern"));
             inFraction = true;
             out.decimalSeparatorShown = true;
         }
@@ -116,7 +116,7 @@ Result<SubPattern> parseSubPattern(const std::u32string& text, const DecimalSymb
         return Failure(QStringLiteral("format-number: unterminated quote in the pattern"));
     if (sawGrouping && digitsAfterGrouping == 0)
         return Failure(QStringLiteral("format-number: grouping separator without digits "
-                                          "after it in the pattern"));
+                                      "after it in the pattern"));
 
     out.digitCount = integerHashes + integerZeros + fractionHashes + fractionZeros;
     out.minIntegerDigits = integerZeros;

@@ -215,7 +215,8 @@ void formatNumberFunction(xmlXPathParserContextPtr ctxt, int nargs)
         if (format->noNumber)
             symbols.notANumber = fromXml(format->noNumber);
     }
-    const Result<QString> text = formatNumber(number->floatval, fromXml(pattern->stringval), symbols);
+    const Result<QString> text =
+        formatNumber(number->floatval, fromXml(pattern->stringval), symbols);
     if (!text) {
         xsltTransformError(tctxt, nullptr, tctxt->inst, "%s ('%s')\n",
                            text.error().toUtf8().constData(), pattern->stringval);

@@ -51,22 +51,30 @@ void TestDateTimeText::dateTimes_data()
 
     const QString none = QStringLiteral("(none)");
     // Read.
-    QTest::newRow("signature's SigningTime")
-        << "2013-06-19T14:47:55.311+03:00" << "2013-06-19T11:47:55.311Z";
-    QTest::newRow("no zone is Turkey's time") << "2024-01-01T10:00:00" << "2024-01-01T07:00:00.000Z";
-    QTest::newRow("no zone, day before in UTC")
-        << "2024-01-01T01:30:00" << "2023-12-31T22:30:00.000Z";
-    QTest::newRow("Z") << "2024-01-01T10:00:00Z" << "2024-01-01T10:00:00.000Z";
-    QTest::newRow("negative zone") << "2024-01-01T10:00:00-05:30" << "2024-01-01T15:30:00.000Z";
-    QTest::newRow("+14:00") << "2024-01-01T10:00:00+14:00" << "2023-12-31T20:00:00.000Z";
-    QTest::newRow("-14:00") << "2024-01-01T10:00:00-14:00" << "2024-01-02T00:00:00.000Z";
-    QTest::newRow("one fraction digit") << "2024-01-01T10:00:00.5" << "2024-01-01T07:00:00.500Z";
-    QTest::newRow("microseconds dropped")
-        << "2024-01-01T10:00:00.123456Z" << "2024-01-01T10:00:00.123Z";
-    QTest::newRow("fraction stays in its second")
-        << "2024-12-31T23:59:59.9999Z" << "2024-12-31T23:59:59.999Z";
-    QTest::newRow("leap day") << "2024-02-29T12:00:00Z" << "2024-02-29T12:00:00.000Z";
-    QTest::newRow("white space around") << " \n2024-01-01T10:00:00Z\t" << "2024-01-01T10:00:00.000Z";
+    QTest::newRow("signature's SigningTime") << "2013-06-19T14:47:55.311+03:00"
+                                             << "2013-06-19T11:47:55.311Z";
+    QTest::newRow("no zone is Turkey's time") << "2024-01-01T10:00:00"
+                                              << "2024-01-01T07:00:00.000Z";
+    QTest::newRow("no zone, day before in UTC") << "2024-01-01T01:30:00"
+                                                << "2023-12-31T22:30:00.000Z";
+    QTest::newRow("Z") << "2024-01-01T10:00:00Z"
+                       << "2024-01-01T10:00:00.000Z";
+    QTest::newRow("negative zone") << "2024-01-01T10:00:00-05:30"
+                                   << "2024-01-01T15:30:00.000Z";
+    QTest::newRow("+14:00") << "2024-01-01T10:00:00+14:00"
+                            << "2023-12-31T20:00:00.000Z";
+    QTest::newRow("-14:00") << "2024-01-01T10:00:00-14:00"
+                            << "2024-01-02T00:00:00.000Z";
+    QTest::newRow("one fraction digit") << "2024-01-01T10:00:00.5"
+                                        << "2024-01-01T07:00:00.500Z";
+    QTest::newRow("microseconds dropped") << "2024-01-01T10:00:00.123456Z"
+                                          << "2024-01-01T10:00:00.123Z";
+    QTest::newRow("fraction stays in its second") << "2024-12-31T23:59:59.9999Z"
+                                                  << "2024-12-31T23:59:59.999Z";
+    QTest::newRow("leap day") << "2024-02-29T12:00:00Z"
+                              << "2024-02-29T12:00:00.000Z";
+    QTest::newRow("white space around") << " \n2024-01-01T10:00:00Z\t"
+                                        << "2024-01-01T10:00:00.000Z";
     // Refused.
     QTest::newRow("no such day") << "2024-02-30T10:00:00" << none;
     QTest::newRow("no leap day") << "2023-02-29T10:00:00" << none;
@@ -86,7 +94,8 @@ void TestDateTimeText::dateTimes_data()
     QTest::newRow("text after") << "2024-01-01T10:00:00Zx" << none;
     QTest::newRow("two-digit year") << "24-01-01T10:00:00" << none;
     QTest::newRow("year zero") << "0000-01-01T10:00:00" << none;
-    QTest::newRow("Arabic-Indic digits") << QStringLiteral("\u0662\u0660\u0662\u0664-01-01T10:00:00") << none;
+    QTest::newRow("Arabic-Indic digits")
+        << QStringLiteral("\u0662\u0660\u0662\u0664-01-01T10:00:00") << none;
     QTest::newRow("garbage") << "dün öğleden sonra" << none;
     QTest::newRow("empty") << "" << none;
 }
@@ -105,13 +114,20 @@ void TestDateTimeText::dates_data()
 
     const QString none = QStringLiteral("(none)");
     // Read.
-    QTest::newRow("no zone is Turkey's time") << "2024-01-01" << "2023-12-31T21:00:00.000Z";
-    QTest::newRow("Z") << "2024-01-01Z" << "2024-01-01T00:00:00.000Z";
-    QTest::newRow("authority's lower bound") << "2005-01-01+04:00" << "2004-12-31T20:00:00.000Z";
-    QTest::newRow("negative zone") << "2024-01-01-11:00" << "2024-01-01T11:00:00.000Z";
-    QTest::newRow("+03:00 as without zone") << "2024-01-01+03:00" << "2023-12-31T21:00:00.000Z";
-    QTest::newRow("leap day") << "2024-02-29" << "2024-02-28T21:00:00.000Z";
-    QTest::newRow("white space around") << "  2024-01-01\n" << "2023-12-31T21:00:00.000Z";
+    QTest::newRow("no zone is Turkey's time") << "2024-01-01"
+                                              << "2023-12-31T21:00:00.000Z";
+    QTest::newRow("Z") << "2024-01-01Z"
+                       << "2024-01-01T00:00:00.000Z";
+    QTest::newRow("authority's lower bound") << "2005-01-01+04:00"
+                                             << "2004-12-31T20:00:00.000Z";
+    QTest::newRow("negative zone") << "2024-01-01-11:00"
+                                   << "2024-01-01T11:00:00.000Z";
+    QTest::newRow("+03:00 as without zone") << "2024-01-01+03:00"
+                                            << "2023-12-31T21:00:00.000Z";
+    QTest::newRow("leap day") << "2024-02-29"
+                              << "2024-02-28T21:00:00.000Z";
+    QTest::newRow("white space around") << "  2024-01-01\n"
+                                        << "2023-12-31T21:00:00.000Z";
     // Refused.
     QTest::newRow("no such day") << "2024-02-30" << none;
     QTest::newRow("no leap day") << "2023-02-29" << none;

@@ -333,9 +333,9 @@ void TestAuthorityRules::xpath2Functions_data()
         QDateTime::currentDateTimeUtc().addSecs(3 * 3600).date().toString(Qt::ISODate);
     QTest::newRow("current date") << QStringLiteral("string(current-date())")
                                   << turkeyToday + QStringLiteral("+03:00");
-    QTest::newRow("today") << QStringLiteral("xs:date(current-date()) = xs:date('%1')")
-                                  .arg(turkeyToday)
-                           << QStringLiteral("true");
+    QTest::newRow("today")
+        << QStringLiteral("xs:date(current-date()) = xs:date('%1')").arg(turkeyToday)
+        << QStringLiteral("true");
     QTest::newRow("step strings any pair")
         << QStringLiteral("'y' = a:p/normalize-space(a:n)") << QStringLiteral("true");
     QTest::newRow("step strings normalised")
