@@ -5,7 +5,6 @@
 
 #include <QTest>
 
-#include <cstdlib>
 #include <ctime>
 
 using namespace brisolt;
@@ -37,8 +36,13 @@ void TestDateTimeText::initTestCase()
 {
     // This process runs in a zone that is neither UTC nor Turkey's time, so a reading that falls
     // back on the computer's zone gives a different instant than the one expected here.
-    qputenv("TZ", "America/Sao_Paulo");
+    // (A POSIX zone: three hours behind UTC, no database needed.)
+    qputenv("TZ", "BRT3");
+#ifdef Q_OS_WIN
+    _tzset();
+#else
     tzset();
+#endif
     const QDateTime local(QDate(2024, 1, 1), QTime(12, 0));
     QVERIFY2(local.offsetFromUtc() != kTurkeyUtcOffsetSeconds && local.offsetFromUtc() != 0,
              qPrintable(QString::number(local.offsetFromUtc())));
