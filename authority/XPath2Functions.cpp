@@ -1,6 +1,7 @@
 #include "authority/XPath2Functions.h"
 
 #include "base/DateTimeText.h"
+#include "base/Result.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -165,8 +166,8 @@ bool readClass(const QString& pattern, qsizetype& i, CharClass* out)
 // decimal digit, \s, \w, \i, \c are the XML Schema sets; "." is any character but a line
 // feed and a carriage return (any at all with the s flag); "$" is the very end of the string
 // without the m flag; the x flag removes white space outside classes before the pattern is
-// read. Empty with `error` set when a class does not end.
-QString toPcre(const QString& pattern, const QString& flags, QString* error)
+// read. Fails when a class does not end.
+Result<QString> toPcre(const QString& pattern, const QString& flags)
 {
     const bool multiline = flags.contains(u'm');
     const bool dotAll = flags.contains(u's');
@@ -182,10 +183,8 @@ QString toPcre(const QString& pattern, const QString& flags, QString* error)
         if (c == u'[') {
             ++i;
             CharClass charClass;
-            if (!readClass(pattern, i, &charClass)) {
-                *error = QStringLiteral("a character class does not end");
-                return QString();
-            }
+            if (!readClass(pattern, i, &charClass))
+                return Failure(QStringLiteral("a character class does not end"));
             out += charClass.expression();
             continue;
         }
@@ -264,10 +263,12 @@ const CompiledRegex& cachedRegex(const QString& pattern, const QString& flags)
         QRegularExpression::PatternOptions options = QRegularExpression::UseUnicodePropertiesOption;
         if (flags.contains(u'i'))
             options |= QRegularExpression::CaseInsensitiveOption;
-        const QString translated =
-            compiled.error.isEmpty() ? toPcre(pattern, flags, &compiled.error) : QString();
+        const Result<QString> translated =
+            compiled.error.isEmpty() ? toPcre(pattern, flags) : Result<QString>(QString());
+        if (!translated)
+            compiled.error = translated.error();
         if (compiled.error.isEmpty()) {
-            compiled.regex = QRegularExpression(translated, options);
+            compiled.regex = QRegularExpression(translated.value(), options);
             if (!compiled.regex.isValid())
                 compiled.error = compiled.regex.errorString();
         }
