@@ -138,7 +138,7 @@ void TestDateTimeText::dates_data()
     QTest::newRow("month 13") << "2024-13-01" << none;
     QTest::newRow("Turkish order") << "29.02.2024" << none;
     QTest::newRow("slashes") << "2024/01/01" << none;
-    QTest::newRow("one-digit parts") << "2024-1-1" << none;
+    QTest::newRow("one-digit month and day") << "2024-1-1" << none;
     QTest::newRow("date and time") << "2024-01-01T00:00:00" << none;
     QTest::newRow("text after") << "2024-01-01x" << none;
     QTest::newRow("zone without colon") << "2024-01-01+0300" << none;
