@@ -1,9 +1,11 @@
 #include "authority/XPath2Functions.h"
 
+#include "base/DateTimeText.h"
+#include "base/Result.h"
+
 #include <QDateTime>
 #include <QHash>
 #include <QRegularExpression>
-#include <QTimeZone>
 
 #include <libxml/tree.h>
 #include <libxml/xpath.h>
@@ -164,8 +166,8 @@ bool readClass(const QString& pattern, qsizetype& i, CharClass* out)
 // decimal digit, \s, \w, \i, \c are the XML Schema sets; "." is any character but a line
 // feed and a carriage return (any at all with the s flag); "$" is the very end of the string
 // without the m flag; the x flag removes white space outside classes before the pattern is
-// read. Empty with `error` set when a class does not end.
-QString toPcre(const QString& pattern, const QString& flags, QString* error)
+// read. Fails when a class does not end.
+Result<QString> toPcre(const QString& pattern, const QString& flags)
 {
     const bool multiline = flags.contains(u'm');
     const bool dotAll = flags.contains(u's');
@@ -181,10 +183,8 @@ QString toPcre(const QString& pattern, const QString& flags, QString* error)
         if (c == u'[') {
             ++i;
             CharClass charClass;
-            if (!readClass(pattern, i, &charClass)) {
-                *error = QStringLiteral("a character class does not end");
-                return QString();
-            }
+            if (!readClass(pattern, i, &charClass))
+                return Failure(QStringLiteral("a character class does not end"));
             out += charClass.expression();
             continue;
         }
@@ -263,10 +263,12 @@ const CompiledRegex& cachedRegex(const QString& pattern, const QString& flags)
         QRegularExpression::PatternOptions options = QRegularExpression::UseUnicodePropertiesOption;
         if (flags.contains(u'i'))
             options |= QRegularExpression::CaseInsensitiveOption;
-        const QString translated =
-            compiled.error.isEmpty() ? toPcre(pattern, flags, &compiled.error) : QString();
+        const Result<QString> translated =
+            compiled.error.isEmpty() ? toPcre(pattern, flags) : Result<QString>(QString());
+        if (!translated)
+            compiled.error = translated.error();
         if (compiled.error.isEmpty()) {
-            compiled.regex = QRegularExpression(translated, options);
+            compiled.regex = QRegularExpression(translated.value(), options);
             if (!compiled.regex.isValid())
                 compiled.error = compiled.regex.errorString();
         }
@@ -313,23 +315,16 @@ void existsFunction(xmlXPathParserContextPtr ctxt, int nargs)
     xmlXPathReturnBoolean(ctxt, exists);
 }
 
-QString zoneText(int offsetSeconds)
-{
-    const int minutes = std::abs(offsetSeconds) / 60;
-    return QStringLiteral("%1%2:%3")
-        .arg(QChar(offsetSeconds < 0 ? u'-' : u'+'))
-        .arg(minutes / 60, 2, 10, QLatin1Char('0'))
-        .arg(minutes % 60, 2, 10, QLatin1Char('0'));
-}
-
 void currentDateFunction(xmlXPathParserContextPtr ctxt, int nargs)
 {
     if (nargs != 0) {
         xmlXPathSetArityError(ctxt);
         return;
     }
-    const QDateTime now = QDateTime::currentDateTime();
-    const QString text = now.date().toString(Qt::ISODate) + zoneText(now.offsetFromUtc());
+    // The date in Turkey's time, the zone xs:date() reads a date without one in, so that today
+    // written without a zone is today.
+    const QString text =
+        turkeyNow().date().toString(Qt::ISODate) + QString::fromLatin1(kTurkeyZone);
     xmlXPathReturnString(ctxt, xmlStrdup(xml(text.toUtf8().constData())));
 }
 
@@ -339,29 +334,15 @@ void dateFunction(xmlXPathParserContextPtr ctxt, int nargs)
         xmlXPathSetArityError(ctxt);
         return;
     }
-    const QString text = popString(ctxt).trimmed();
+    const QString text = popString(ctxt);
     if (ctxt->error)
         return;
-    static const QRegularExpression form(
-        QStringLiteral("^(\\d{4})-(\\d{2})-(\\d{2})(Z|([+-])(\\d{2}):(\\d{2}))?$"));
-    const QRegularExpressionMatch m = form.match(text);
-    const QDate date =
-        m.hasMatch() ? QDate(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt())
-                     : QDate();
-    if (!date.isValid()) {
+    const QDateTime start = readXsDateStart(text);
+    if (!start.isValid()) {
         xmlXPathReturnNumber(ctxt, xmlXPathNAN);
         return;
     }
-    int offsetMinutes = 0;
-    if (m.captured(4).isEmpty()) {
-        offsetMinutes = QDateTime(date, QTime(12, 0)).offsetFromUtc() / 60;
-    } else if (m.captured(4) != u"Z") {
-        offsetMinutes = m.captured(6).toInt() * 60 + m.captured(7).toInt();
-        if (m.captured(5) == u"-")
-            offsetMinutes = -offsetMinutes;
-    }
-    const double days = double(QDate(1970, 1, 1).daysTo(date));
-    xmlXPathReturnNumber(ctxt, days * 1440.0 - offsetMinutes);
+    xmlXPathReturnNumber(ctxt, double(start.toSecsSinceEpoch() / 60));
 }
 
 // Compiled expressions of step-strings(), per thread, freed when the thread ends.

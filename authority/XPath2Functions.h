@@ -18,11 +18,12 @@ inline constexpr char kXPath2AdapterPrefix[] = "brisolt-xpath2";
 //   sets, class subtraction, the flags s, m, i, x) matches anywhere in the string value of
 //   $input; an unknown flag or a pattern that does not read raises an XPath error;
 // - exists($arg): whether $arg is a non-empty node-set (any other value exists);
-// - current-date(): today's date with the local time-zone offset ("2026-12-13+03:00");
+// - current-date(): today's date in Turkey's time, with its zone ("2026-12-13+03:00");
 // - xs:date($arg): the date written as xs:date ("2026-12-13", with or without a zone), given as
 //   the number of minutes from 1970-01-01T00:00Z to its start, so that dates compare with XPath
-//   1.0's < <= > >= as XPath 2.0's lt le gt ge compare them (a date without a zone is taken in the
-//   local zone); a text that is no date gives NaN, which compares false with everything;
+//   1.0's < <= > >= as XPath 2.0's lt le gt ge compare them (a date without a zone is taken in
+//   Turkey's time, UTC+03:00, as current-date() is); a text that is no date gives NaN, which
+//   compares false with everything;
 // - brisolt-xpath2:step-strings($nodes, $expression): for each node in order the string value of
 //   $expression evaluated with that node as the context, as a node-set of one element each
 //   (what XPath 2.0's "$nodes/f(...)" gives for the general comparison "=").

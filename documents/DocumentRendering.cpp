@@ -168,11 +168,13 @@ PagePreparation prepareLoadedPage(const LoadedDocument& loaded, const Stylesheet
         return preparation;
     }
     prepared.summary = document->summary();
-    ChosenStylesheet chosen;
-    if (!chooseStylesheet(*document, request, &chosen, &prepared.reason)) {
+    const Result<ChosenStylesheet> choice = chooseStylesheet(*document, request);
+    if (!choice) {
+        prepared.reason = choice.error();
         prepared.lead = choiceLead(request);
         return preparation;
     }
+    const ChosenStylesheet& chosen = choice.value();
     prepared.stylesheetLabel = chosen.label;
     prepared.stylesheetNote = chosen.note;
     if (chosen.source == ChosenStylesheet::Source::ReadablePage) {

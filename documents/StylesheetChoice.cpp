@@ -10,7 +10,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QHash>
 
 #include <libxml/tree.h>
 
@@ -73,26 +72,6 @@ bool hasStylesheetName(const QString& fileName)
            fileName.endsWith(QLatin1String(".xsl"), Qt::CaseInsensitive);
 }
 
-// The href of the document's first xml-stylesheet instruction of an XSL type in its prolog.
-QString instructionHref(xmlDoc* doc)
-{
-    for (xmlNode* n = doc->children; n; n = n->next) {
-        if (n->type == XML_ELEMENT_NODE)
-            break;
-        if (n->type != XML_PI_NODE ||
-            !xmlStrEqual(n->name, reinterpret_cast<const xmlChar*>("xml-stylesheet")))
-            continue;
-        QHash<QString, QString> attributes;
-        if (!parsePseudoAttributes(text(n->content), &attributes) ||
-            !isXslStylesheetType(attributes.value(QStringLiteral("type"))))
-            continue;
-        const auto href = attributes.constFind(QStringLiteral("href"));
-        if (href != attributes.cend())
-            return *href;
-    }
-    return QString();
-}
-
 std::optional<DocumentKind> builtinKind(ReceivedKind kind)
 {
     switch (kind) {
@@ -118,27 +97,27 @@ QString virtualStylesheetPath(const QString& name)
            (safe.isEmpty() ? QStringLiteral("x") : safe);
 }
 
-bool chooseBuiltin(const ReceivedDocument& document, ChosenStylesheet* chosen, QString* error)
+Result<ChosenStylesheet> chooseBuiltin(const ReceivedDocument& document)
 {
+    ChosenStylesheet chosen;
     const std::optional<DocumentKind> kind = builtinKind(document.summary().kind);
     if (!kind) {
-        chosen->source = ChosenStylesheet::Source::ReadablePage;
-        chosen->stylesheet.clear();
-        chosen->stylesheetPath.clear();
-        chosen->label = QStringLiteral("Sade görünüm (%1 için standart tasarım yok)")
-                            .arg(document.summary().kindTitle);
-        return true;
+        chosen.source = ChosenStylesheet::Source::ReadablePage;
+        chosen.label = QStringLiteral("Sade görünüm (%1 için standart tasarım yok)")
+                           .arg(document.summary().kindTitle);
+        return chosen;
     }
-    const QByteArray designed = defaultDesignedStylesheet(*kind, error);
+    QString error;
+    const QByteArray designed = defaultDesignedStylesheet(*kind, &error);
     if (designed.isEmpty())
-        return false;
-    chosen->source = ChosenStylesheet::Source::Builtin;
-    chosen->stylesheet = designed;
-    chosen->stylesheetPath =
+        return Failure(error);
+    chosen.source = ChosenStylesheet::Source::Builtin;
+    chosen.stylesheet = designed;
+    chosen.stylesheetPath =
         virtualStylesheetPath(*kind == DocumentKind::Invoice ? QStringLiteral("efatura.xslt")
                                                              : QStringLiteral("eirsaliye.xslt"));
-    chosen->label = QStringLiteral("Standart tasarım");
-    return true;
+    chosen.label = QStringLiteral("Standart tasarım");
+    return chosen;
 }
 
 } // namespace
@@ -173,26 +152,26 @@ bool findEmbeddedStylesheet(_xmlDoc* document, EmbeddedStylesheet* found, qint64
     return false;
 }
 
-bool chooseStylesheet(const ReceivedDocument& document, const StylesheetRequest& request,
-                      ChosenStylesheet* chosen, QString* error)
+Result<ChosenStylesheet> chooseStylesheet(const ReceivedDocument& document,
+                                          const StylesheetRequest& request)
 {
-    *chosen = ChosenStylesheet();
     switch (request.mode) {
     case StylesheetMode::File: {
         Result<QByteArray> bytes = readFile(request.file, kMaxStylesheetFileBytes);
-        if (!bytes.report(error))
-            return false;
-        chosen->stylesheet = std::move(bytes).value();
-        chosen->source = ChosenStylesheet::Source::File;
-        chosen->stylesheetPath = request.file;
-        chosen->label =
+        if (!bytes)
+            return Failure(bytes.error());
+        ChosenStylesheet chosen;
+        chosen.stylesheet = std::move(bytes).value();
+        chosen.source = ChosenStylesheet::Source::File;
+        chosen.stylesheetPath = request.file;
+        chosen.label =
             request.fileLabel.isEmpty()
                 ? QStringLiteral("Seçilen tasarım (%1)").arg(QFileInfo(request.file).fileName())
                 : request.fileLabel;
-        return true;
+        return chosen;
     }
     case StylesheetMode::Builtin:
-        return chooseBuiltin(document, chosen, error);
+        return chooseBuiltin(document);
     case StylesheetMode::Embedded:
     case StylesheetMode::Auto:
         break;
@@ -200,54 +179,55 @@ bool chooseStylesheet(const ReceivedDocument& document, const StylesheetRequest&
 
     EmbeddedStylesheet embedded;
     if (findEmbeddedStylesheet(document.tree(), &embedded)) {
-        chosen->source = ChosenStylesheet::Source::Embedded;
-        chosen->stylesheet = embedded.bytes;
-        chosen->stylesheetPath = virtualStylesheetPath(embedded.fileName);
-        chosen->label = embedded.fileName.isEmpty()
-                            ? QStringLiteral("Gönderenin tasarımı")
-                            : QStringLiteral("Gönderenin tasarımı (%1)").arg(embedded.fileName);
-        return true;
+        ChosenStylesheet chosen;
+        chosen.source = ChosenStylesheet::Source::Embedded;
+        chosen.stylesheet = embedded.bytes;
+        chosen.stylesheetPath = virtualStylesheetPath(embedded.fileName);
+        chosen.label = embedded.fileName.isEmpty()
+                           ? QStringLiteral("Gönderenin tasarımı")
+                           : QStringLiteral("Gönderenin tasarımı (%1)").arg(embedded.fileName);
+        return chosen;
     }
-    if (request.mode == StylesheetMode::Embedded) {
-        *error = QStringLiteral("the document carries no stylesheet of its own");
-        return false;
-    }
+    if (request.mode == StylesheetMode::Embedded)
+        return Failure(QStringLiteral("the document carries no stylesheet of its own"));
 
     QString note;
-    const QString href = instructionHref(document.tree());
+    const QString href = stylesheetInstructionHref(document.tree()).value_or(QString());
     if (!href.isEmpty() && !document.filePath().isEmpty()) {
         // The link is the sender's: it is read under the preview's rules, so a device, a FIFO,
         // a folder, a file over 16 MiB or a network share is refused at once.
+        const Result<QString> stylesheetPath = resolveStylesheetHref(href, document.filePath());
         QString reason;
-        const QString stylesheetPath = resolveStylesheetHref(href, document.filePath(), &reason);
-        Result<QByteArray> bytes = stylesheetPath.isEmpty()
-                                       ? Result<QByteArray>(QByteArray())
-                                       : readFile(stylesheetPath, kMaxStylesheetFileBytes);
-        if (!stylesheetPath.isEmpty() && bytes.report(&reason)) {
-            chosen->source = ChosenStylesheet::Source::Instruction;
-            chosen->stylesheet = std::move(bytes).value();
-            chosen->stylesheetPath = stylesheetPath;
-            chosen->label = QStringLiteral("Belgenin bağlı olduğu tasarım (%1)")
-                                .arg(QFileInfo(stylesheetPath).fileName());
-            return true;
-        }
-        if (stylesheetPath.isEmpty())
+        if (!stylesheetPath) {
             reason = QStringLiteral("yerel bir dosya değil; başka bir bilgisayardaki ya da "
                                     "ağdaki tasarım okunmaz");
-        // The reason names the file; only what is said of it is kept.
-        else if (reason.startsWith(nativePath(stylesheetPath) + u':'))
-            reason = reason.mid(nativePath(stylesheetPath).size() + 1).trimmed();
+        } else {
+            Result<QByteArray> bytes = readFile(stylesheetPath.value(), kMaxStylesheetFileBytes);
+            if (bytes) {
+                ChosenStylesheet chosen;
+                chosen.source = ChosenStylesheet::Source::Instruction;
+                chosen.stylesheet = std::move(bytes).value();
+                chosen.stylesheetPath = stylesheetPath.value();
+                chosen.label = QStringLiteral("Belgenin bağlı olduğu tasarım (%1)")
+                                   .arg(QFileInfo(stylesheetPath.value()).fileName());
+                return chosen;
+            }
+            // The reason names the file; only what is said of it is kept.
+            reason = bytes.error();
+            const QString named = nativePath(stylesheetPath.value()) + u':';
+            if (reason.startsWith(named))
+                reason = reason.mid(named.size()).trimmed();
+        }
         note = QStringLiteral("belgenin bağlı olduğu %1 okunamadı (%2); standart tasarım "
                               "kullanıldı")
                    .arg(href, reason);
     }
-    if (!chooseBuiltin(document, chosen, error))
-        return false;
-    if (!note.isEmpty()) {
-        chosen->label += QStringLiteral("; ") + note;
-        chosen->note = note;
+    Result<ChosenStylesheet> builtin = chooseBuiltin(document);
+    if (builtin && !note.isEmpty()) {
+        builtin.value().label += QStringLiteral("; ") + note;
+        builtin.value().note = note;
     }
-    return true;
+    return builtin;
 }
 
 } // namespace brisolt

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/Result.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -72,8 +74,8 @@ bool findEmbeddedStylesheet(_xmlDoc* document, EmbeddedStylesheet* found,
 //   file, and read as the renderer reads files: a regular local file of at most 16 MiB, opened
 //   without blocking), else what Builtin gives, with a `note` when a link was refused.
 // Every stylesheet chosen here is untrusted and goes to the hardened renderer.
-// Returns false with `error` set when the requested stylesheet cannot be had.
-bool chooseStylesheet(const ReceivedDocument& document, const StylesheetRequest& request,
-                      ChosenStylesheet* chosen, QString* error);
+// Fails, saying why, when the requested stylesheet cannot be had.
+Result<ChosenStylesheet> chooseStylesheet(const ReceivedDocument& document,
+                                          const StylesheetRequest& request);
 
 } // namespace brisolt

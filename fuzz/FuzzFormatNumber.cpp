@@ -93,9 +93,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string patternBytes = in.ConsumeRemainingBytesAsString();
     const QString pattern = QString::fromUtf8(patternBytes.data(), qsizetype(patternBytes.size()));
 
-    QString result;
-    QString error;
-    if (formatNumber(value, pattern, symbols, &result, &error)) {
+    const Result<QString> formatted = formatNumber(value, pattern, symbols);
+    if (formatted) {
+        const QString& result = formatted.value();
         // Affixes and minimum digits come from the pattern; a double has at most 309 integer
         // digits (times 1000 for per mille), each with at most one grouping separator.
         const std::size_t patternLength = pattern.toStdU32String().size();
@@ -106,7 +106,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (std::isnan(value))
             check(result == symbols.notANumber, "NaN not printed as the format's NaN text");
     } else {
-        check(!error.isEmpty(), "a refused pattern without a reason");
+        check(!formatted.error().isEmpty(), "a refused pattern without a reason");
     }
     return 0;
 }

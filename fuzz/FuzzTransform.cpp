@@ -55,10 +55,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     parsePseudoAttributes(QString::fromUtf8(xml), &attributes);
     for (auto it = attributes.cbegin(); it != attributes.cend(); ++it) {
         isXslStylesheetType(it.value());
-        QString error;
-        const QString path =
-            resolveStylesheetHref(it.value(), QStringLiteral("/fuzz/input.xml"), &error);
-        check(!path.isEmpty() || !error.isEmpty(), "an href neither resolved nor refused");
+        const Result<QString> path =
+            resolveStylesheetHref(it.value(), QStringLiteral("/fuzz/input.xml"));
+        check(path ? !path.value().isEmpty() : !path.error().isEmpty(),
+              "an href neither resolved nor refused");
     }
 
     for (const QByteArray& stylesheet : stylesheets) {

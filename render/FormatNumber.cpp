@@ -22,9 +22,9 @@ struct SubPattern {
     int digitCount = 0;
 };
 
-bool parseSubPattern(const std::u32string& text, const DecimalSymbols& s, SubPattern* out,
-                     QString* error)
+Result<SubPattern> parseSubPattern(const std::u32string& text, const DecimalSymbols& s)
 {
+    SubPattern out;
     enum Phase { Prefix, Number, Suffix } phase = Prefix;
     bool inQuote = false;
     bool inFraction = false;
@@ -37,17 +37,7 @@ bool parseSubPattern(const std::u32string& text, const DecimalSymbols& s, SubPat
         return c == s.digit || c == s.zeroDigit || c == s.groupingSeparator ||
                c == s.decimalSeparator;
     };
-    auto affix = [&]() -> std::u32string& { return phase == Prefix ? out->prefix : out->suffix; };
-    auto noteMultiplier = [&](char32_t c) {
-        if (c != s.percent && c != s.perMille)
-            return true;
-        if (sawPercent)
-            return fail(error, QStringLiteral("format-number: more than one percent or per-mille "
-                                              "sign in the pattern"));
-        sawPercent = true;
-        out->multiplier = c == s.percent ? 100 : 1000;
-        return true;
-    };
+    auto affix = [&]() -> std::u32string& { return phase == Prefix ? out.prefix : out.suffix; };
 
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char32_t c = text[i];
@@ -75,10 +65,15 @@ bool parseSubPattern(const std::u32string& text, const DecimalSymbols& s, SubPat
 
         if (phase != Number) {
             if (phase == Suffix && isNumberChar(c))
-                return fail(error, QStringLiteral("format-number: digit or separator after the "
-                                                  "suffix began in the pattern"));
-            if (!noteMultiplier(c))
-                return false;
+                return Failure(QStringLiteral("format-number: digit or separator after the "
+                                              "suffix began in the pattern"));
+            if (c == s.percent || c == s.perMille) {
+                if (sawPercent)
+                    return Failure(QStringLiteral("format-number: more than one percent or "
+                                                  "per-mille sign in the pattern"));
+                sawPercent = true;
+                out.multiplier = c == s.percent ? 100 : 1000;
+            }
             affix() += c;
             continue;
         }
@@ -88,16 +83,16 @@ bool parseSubPattern(const std::u32string& text, const DecimalSymbols& s, SubPat
                 ++fractionHashes;
             } else {
                 if (integerZeros > 0)
-                    return fail(error, QStringLiteral("format-number: '#' after '0' in the "
-                                                      "integer part of the pattern"));
+                    return Failure(QStringLiteral("format-number: '#' after '0' in the "
+                                                  "integer part of the pattern"));
                 ++integerHashes;
                 ++digitsAfterGrouping;
             }
         } else if (c == s.zeroDigit) {
             if (inFraction) {
                 if (fractionHashes > 0)
-                    return fail(error, QStringLiteral("format-number: '0' after '#' in the "
-                                                      "fraction part of the pattern"));
+                    return Failure(QStringLiteral("format-number: '0' after '#' in the "
+                                                  "fraction part of the pattern"));
                 ++fractionZeros;
             } else {
                 ++integerZeros;
@@ -105,32 +100,32 @@ bool parseSubPattern(const std::u32string& text, const DecimalSymbols& s, SubPat
             }
         } else if (c == s.groupingSeparator) {
             if (inFraction)
-                return fail(error, QStringLiteral("format-number: grouping separator in the "
-                                                  "fraction part of the pattern"));
+                return Failure(QStringLiteral("format-number: grouping separator in the "
+                                              "fraction part of the pattern"));
             sawGrouping = true;
             digitsAfterGrouping = 0;
         } else { // decimal separator
             if (inFraction)
-                return fail(error,
-                            QStringLiteral("format-number: two decimal separators in the pattern"));
+                return Failure(
+                    QStringLiteral("format-number: two decimal separators in the pattern"));
             inFraction = true;
-            out->decimalSeparatorShown = true;
+            out.decimalSeparatorShown = true;
         }
     }
     if (inQuote)
-        return fail(error, QStringLiteral("format-number: unterminated quote in the pattern"));
+        return Failure(QStringLiteral("format-number: unterminated quote in the pattern"));
     if (sawGrouping && digitsAfterGrouping == 0)
-        return fail(error, QStringLiteral("format-number: grouping separator without digits "
-                                          "after it in the pattern"));
+        return Failure(QStringLiteral("format-number: grouping separator without digits "
+                                      "after it in the pattern"));
 
-    out->digitCount = integerHashes + integerZeros + fractionHashes + fractionZeros;
-    out->minIntegerDigits = integerZeros;
-    out->minFractionDigits = fractionZeros;
-    out->maxFractionDigits = fractionZeros + fractionHashes;
-    out->groupingSize = sawGrouping ? digitsAfterGrouping : 0;
+    out.digitCount = integerHashes + integerZeros + fractionHashes + fractionZeros;
+    out.minIntegerDigits = integerZeros;
+    out.minFractionDigits = fractionZeros;
+    out.maxFractionDigits = fractionZeros + fractionHashes;
+    out.groupingSize = sawGrouping ? digitsAfterGrouping : 0;
     // "#." shows the separator even without fraction digits; otherwise it goes with them.
-    out->decimalSeparatorShown = out->decimalSeparatorShown && out->maxFractionDigits == 0;
-    return true;
+    out.decimalSeparatorShown = out.decimalSeparatorShown && out.maxFractionDigits == 0;
+    return out;
 }
 
 // The shortest decimal digits of a finite non-negative value and the position of the decimal
@@ -189,8 +184,7 @@ void roundDigits(std::string* digits, int* pointPosition, int fractionDigits)
 
 } // namespace
 
-bool formatNumber(double value, const QString& pattern, const DecimalSymbols& s, QString* result,
-                  QString* error)
+Result<QString> formatNumber(double value, const QString& pattern, const DecimalSymbols& s)
 {
     const std::u32string text = pattern.toStdU32String();
     std::u32string positiveText, negativeText;
@@ -208,31 +202,31 @@ bool formatNumber(double value, const QString& pattern, const DecimalSymbols& s,
             (separators == 0 ? positiveText : negativeText) += c;
         }
         if (separators > 1)
-            return fail(error, QStringLiteral("format-number: more than one pattern separator in "
-                                              "the pattern"));
+            return Failure(QStringLiteral("format-number: more than one pattern separator in the "
+                                          "pattern"));
         hasNegative = separators == 1;
     }
 
-    SubPattern positive;
-    if (!parseSubPattern(positiveText, s, &positive, error))
-        return false;
+    const Result<SubPattern> positiveRead = parseSubPattern(positiveText, s);
+    if (!positiveRead)
+        return Failure(positiveRead.error());
+    const SubPattern& positive = positiveRead.value();
     if (positive.digitCount == 0)
-        return fail(error, QStringLiteral("format-number: the pattern has no digits"));
-    SubPattern negative;
-    if (hasNegative && !parseSubPattern(negativeText, s, &negative, error))
-        return false;
+        return Failure(QStringLiteral("format-number: the pattern has no digits"));
+    const Result<SubPattern> negative =
+        hasNegative ? parseSubPattern(negativeText, s) : Result<SubPattern>(SubPattern());
+    if (!negative)
+        return Failure(negative.error());
 
-    if (std::isnan(value)) {
-        *result = s.notANumber;
-        return true;
-    }
+    if (std::isnan(value))
+        return s.notANumber;
 
     std::u32string prefix = positive.prefix;
     std::u32string suffix = positive.suffix;
     if (value < 0) {
         if (hasNegative) {
-            prefix = negative.prefix;
-            suffix = negative.suffix;
+            prefix = negative.value().prefix;
+            suffix = negative.value().suffix;
         } else {
             prefix.insert(prefix.begin(), s.minusSign);
         }
@@ -243,8 +237,7 @@ bool formatNumber(double value, const QString& pattern, const DecimalSymbols& s,
     if (std::isinf(magnitude)) {
         out += s.infinity.toStdU32String();
         out += suffix;
-        *result = QString::fromStdU32String(out);
-        return true;
+        return QString::fromStdU32String(out);
     }
 
     std::string digits;
@@ -290,8 +283,7 @@ bool formatNumber(double value, const QString& pattern, const DecimalSymbols& s,
     for (char d : fractionDigits)
         out += digitChar(d);
     out += suffix;
-    *result = QString::fromStdU32String(out);
-    return true;
+    return QString::fromStdU32String(out);
 }
 
 } // namespace brisolt

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/Result.h"
+
 #include <QString>
 
 namespace brisolt {
@@ -33,8 +35,7 @@ struct DecimalSymbols {
 //   number (0.125 with "0.00" gives "0.12", 0.135 gives "0.14");
 // - NaN prints the format's NaN text alone; infinities print the infinity text between the prefix
 //   and suffix; when neither integer nor fraction digits would be shown, one zero is.
-// Returns false with `error` set when the pattern is malformed.
-bool formatNumber(double value, const QString& pattern, const DecimalSymbols& symbols,
-                  QString* result, QString* error);
+// Fails, saying what is wrong, when the pattern is malformed.
+Result<QString> formatNumber(double value, const QString& pattern, const DecimalSymbols& symbols);
 
 } // namespace brisolt

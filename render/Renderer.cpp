@@ -9,7 +9,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QHash>
 
 #include <libxml/parser.h>
 #include <libxml/tree.h>
@@ -216,15 +215,15 @@ void formatNumberFunction(xmlXPathParserContextPtr ctxt, int nargs)
         if (format->noNumber)
             symbols.notANumber = fromXml(format->noNumber);
     }
-    QString text;
-    QString error;
-    if (!formatNumber(number->floatval, fromXml(pattern->stringval), symbols, &text, &error)) {
-        xsltTransformError(tctxt, nullptr, tctxt->inst, "%s ('%s')\n", error.toUtf8().constData(),
-                           pattern->stringval);
+    const Result<QString> text =
+        formatNumber(number->floatval, fromXml(pattern->stringval), symbols);
+    if (!text) {
+        xsltTransformError(tctxt, nullptr, tctxt->inst, "%s ('%s')\n",
+                           text.error().toUtf8().constData(), pattern->stringval);
         xmlXPathErr(ctxt, XPATH_EXPR_ERROR);
         return;
     }
-    valuePush(ctxt, xmlXPathNewString(xml(text.toUtf8().constData())));
+    valuePush(ctxt, xmlXPathNewString(xml(text.value().toUtf8().constData())));
 }
 
 // What the security callbacks of one transformation need and report.
@@ -299,17 +298,6 @@ QString explanation(const XmlMessageScope& scope)
     if (messages.size() > kShown)
         shown << QStringLiteral("(%1 ileti daha)").arg(messages.size() - kShown);
     return QLatin1Char('\n') + shown.join(QLatin1Char('\n'));
-}
-
-// Reads a file the renderer was pointed at: a regular file of at most `maxBytes`, through the
-// one bounded reader (a device, a FIFO, a socket or a folder is refused before anything is read).
-bool readInputFile(const QString& path, qint64 maxBytes, QByteArray* bytes, QString* error)
-{
-    Result<QByteArray> read = readFile(path, maxBytes);
-    if (!read.report(error))
-        return false;
-    *bytes = std::move(read).value();
-    return true;
 }
 
 // Documents and stylesheets alike: as received documents are read everywhere.
@@ -431,33 +419,20 @@ RenderResult transformParsed(XmlDoc source, const QByteArray& stylesheetBytes,
     return r;
 }
 
-// The href of the document's first xml-stylesheet instruction of an XSL type in its prolog.
-std::optional<QString> stylesheetHref(xmlDocPtr doc)
+// Files the renderer is pointed at are read through the one bounded reader: a regular file of
+// at most the given size (a device, a FIFO, a socket or a folder is refused before anything is
+// read).
+Result<XmlDoc> loadDocument(const QString& xmlPath)
 {
-    for (xmlNodePtr n = doc->children; n; n = n->next) {
-        if (n->type == XML_ELEMENT_NODE)
-            break;
-        if (n->type != XML_PI_NODE || !xmlStrEqual(n->name, xml("xml-stylesheet")))
-            continue;
-        QHash<QString, QString> attributes;
-        if (!parsePseudoAttributes(fromXml(n->content), &attributes))
-            continue;
-        if (!isXslStylesheetType(attributes.value(QStringLiteral("type"))))
-            continue;
-        const auto href = attributes.constFind(QStringLiteral("href"));
-        if (href != attributes.cend())
-            return *href;
-    }
-    return std::nullopt;
-}
-
-bool loadDocument(const QString& xmlPath, XmlDoc* doc, QString* error)
-{
-    QByteArray bytes;
-    if (!readInputFile(xmlPath, kMaxDocumentFileBytes, &bytes, error))
-        return false;
-    *doc = parseXmlSafely(bytes, fileUrlForLibxml(xmlPath), transformInputOptions(), error);
-    return bool(*doc);
+    const Result<QByteArray> bytes = readFile(xmlPath, kMaxDocumentFileBytes);
+    if (!bytes)
+        return Failure(bytes.error());
+    QString error;
+    XmlDoc doc =
+        parseXmlSafely(bytes.value(), fileUrlForLibxml(xmlPath), transformInputOptions(), &error);
+    if (!doc)
+        return Failure(error);
+    return Result<XmlDoc>(std::move(doc));
 }
 
 } // namespace
@@ -467,23 +442,24 @@ RenderResult renderDocumentFile(const QString& xmlPath)
     takeXmlMemoryBudgetExceeded();
     XmlMessageScope scope;
     XmlSandbox sandbox;
-    XmlDoc doc;
-    QString error;
-    if (!loadDocument(xmlPath, &doc, &error))
-        return failure(error, scope.messages());
+    Result<XmlDoc> doc = loadDocument(xmlPath);
+    if (!doc)
+        return failure(doc.error(), scope.messages());
 
-    const std::optional<QString> href = stylesheetHref(doc.get());
+    const std::optional<QString> href = stylesheetInstructionHref(doc.value().get());
     if (!href)
-        return xmlTreePage(doc.get(), scope.messages());
+        return xmlTreePage(doc.value().get(), scope.messages());
 
-    const QString stylesheetPath = resolveStylesheetHref(*href, xmlPath, &error);
-    if (stylesheetPath.isEmpty())
-        return failure(error, scope.messages());
-    QByteArray stylesheet;
-    if (!readInputFile(stylesheetPath, kMaxStylesheetFileBytes, &stylesheet, &error))
-        return failure(QStringLiteral("Belgenin bildirdiği stil dosyası okunamadı:\n%1").arg(error),
+    const Result<QString> stylesheetPath = resolveStylesheetHref(*href, xmlPath);
+    if (!stylesheetPath)
+        return failure(stylesheetPath.error(), scope.messages());
+    const Result<QByteArray> stylesheet = readFile(stylesheetPath.value(), kMaxStylesheetFileBytes);
+    if (!stylesheet)
+        return failure(QStringLiteral("Belgenin bildirdiği stil dosyası okunamadı:\n%1")
+                           .arg(stylesheet.error()),
                        scope.messages(), RenderFailure::Stylesheet);
-    return transformParsed(std::move(doc), stylesheet, stylesheetPath, RenderLimits(), scope);
+    return transformParsed(std::move(doc).value(), stylesheet.value(), stylesheetPath.value(),
+                           RenderLimits(), scope);
 }
 
 RenderResult renderWithStylesheet(const QString& xmlPath, const QString& stylesheetPath)
@@ -491,14 +467,14 @@ RenderResult renderWithStylesheet(const QString& xmlPath, const QString& stylesh
     takeXmlMemoryBudgetExceeded();
     XmlMessageScope scope;
     XmlSandbox sandbox;
-    XmlDoc doc;
-    QString error;
-    if (!loadDocument(xmlPath, &doc, &error))
-        return failure(error, scope.messages());
-    QByteArray stylesheet;
-    if (!readInputFile(stylesheetPath, kMaxStylesheetFileBytes, &stylesheet, &error))
-        return failure(error, scope.messages(), RenderFailure::Stylesheet);
-    return transformParsed(std::move(doc), stylesheet, stylesheetPath, RenderLimits(), scope);
+    Result<XmlDoc> doc = loadDocument(xmlPath);
+    if (!doc)
+        return failure(doc.error(), scope.messages());
+    const Result<QByteArray> stylesheet = readFile(stylesheetPath, kMaxStylesheetFileBytes);
+    if (!stylesheet)
+        return failure(stylesheet.error(), scope.messages(), RenderFailure::Stylesheet);
+    return transformParsed(std::move(doc).value(), stylesheet.value(), stylesheetPath,
+                           RenderLimits(), scope);
 }
 
 RenderResult errorPageResult(const QString& reason, const QStringList& messages)

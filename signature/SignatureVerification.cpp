@@ -1,5 +1,6 @@
 #include "signature/SignatureVerification.h"
 
+#include "base/DateTimeText.h"
 #include "base/FileIo.h"
 #include "xml/SafeXml.h"
 #include "xml/UblTree.h"
@@ -9,7 +10,6 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QStringList>
-#include <QTimeZone>
 
 #include <libxml/parser.h>
 #include <libxml/tree.h>
@@ -225,33 +225,6 @@ QDateTime asn1TimeToUtc(const ASN1_TIME* time)
         return QDateTime();
     return QDateTime(QDate(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday),
                      QTime(tm.tm_hour, tm.tm_min, tm.tm_sec), Qt::UTC);
-}
-
-// An xs:dateTime as XAdES writes SigningTime. A time without zone is read as Turkish time
-// (UTC+03:00), the zone these documents are issued in.
-QDateTime parseSigningTime(const QString& text)
-{
-    static const QRegularExpression form(
-        QStringLiteral(R"(^(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d)(\.\d+)?(Z|[+-]\d\d:\d\d)?$)"));
-    const QRegularExpressionMatch m = form.match(text.trimmed());
-    if (!m.hasMatch())
-        return QDateTime();
-    QDateTime local = QDateTime::fromString(m.captured(1), QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
-    if (!local.isValid())
-        return QDateTime();
-    const QString fraction = m.captured(2);
-    const int ms =
-        fraction.isEmpty() ? 0 : fraction.mid(1, 3).leftJustified(3, QLatin1Char('0')).toInt();
-    const QString zone = m.captured(3);
-    int offsetSeconds = 3 * 3600;
-    if (zone == QLatin1String("Z")) {
-        offsetSeconds = 0;
-    } else if (!zone.isEmpty()) {
-        const int sign = zone.startsWith(QLatin1Char('-')) ? -1 : 1;
-        offsetSeconds = sign * (zone.mid(1, 2).toInt() * 3600 + zone.mid(4, 2).toInt() * 60);
-    }
-    const QDateTime stamp(local.date(), local.time().addMSecs(ms), QTimeZone(offsetSeconds));
-    return stamp.toUTC();
 }
 
 // ---- the document's signature and its parts -------------------------------------------------
@@ -685,7 +658,8 @@ SignatureReport verifySignature(const QByteArray& documentXml, const QString& tr
     const xmlNode* signingTime = ubl::child(
         ubl::child(signedProperties, kXades, "SignedSignatureProperties"), kXades, "SigningTime");
     report.signingTime = ubl::content(signingTime);
-    const QDateTime signedAt = parseSigningTime(report.signingTime);
+    // A SigningTime without a zone is Turkey's time, the zone these documents are issued in.
+    const QDateTime signedAt = readXsDateTime(report.signingTime);
     if (signer && signedAt.isValid()) {
         const QDateTime notBefore = asn1TimeToUtc(X509_get0_notBefore(signer));
         const QDateTime notAfter = asn1TimeToUtc(X509_get0_notAfter(signer));

@@ -195,12 +195,14 @@ QString localPathOf(const QString& address, QString* error)
         if (QFileInfo(raw).isFile())
             return raw;
     }
-    QString path = resolveStylesheetHref(address, QString(), error);
-    if (!path.isEmpty() && !QFileInfo(path).isAbsolute()) {
+    const Result<QString> path = resolveStylesheetHref(address, QString());
+    if (!path.report(error))
+        return QString();
+    if (!QFileInfo(path.value()).isAbsolute()) {
         *error = QStringLiteral("The preview address \"%1\" is not a local file.").arg(address);
         return QString();
     }
-    return path;
+    return path.value();
 }
 
 } // namespace

@@ -5,6 +5,8 @@
 #include <QRegularExpression>
 #include <QUrl>
 
+#include <libxml/tree.h>
+
 namespace brisolt {
 
 namespace {
@@ -134,13 +136,9 @@ bool isXslStylesheetType(const QString& type)
            mime == QLatin1String("application/xslt+xml");
 }
 
-QString resolveStylesheetHref(const QString& hrefIn, const QString& documentPath, QString* error)
+Result<QString> resolveStylesheetHref(const QString& hrefIn, const QString& documentPath)
 {
-    auto fail = [&](const QString& text) {
-        if (error)
-            *error = text;
-        return QString();
-    };
+    const auto fail = [](const QString& text) { return Result<QString>(Failure(text)); };
     const QString href = hrefIn.trimmed();
     if (href.isEmpty())
         return fail(QStringLiteral("The xml-stylesheet instruction has an empty href."));
@@ -190,6 +188,27 @@ QString resolveStylesheetHref(const QString& hrefIn, const QString& documentPath
     if (isNetworkPath(resolved))
         return fail(networkShare(href));
     return QDir::toNativeSeparators(resolved);
+}
+
+std::optional<QString> stylesheetInstructionHref(_xmlDoc* doc)
+{
+    for (const xmlNode* n = doc->children; n; n = n->next) {
+        if (n->type == XML_ELEMENT_NODE)
+            break;
+        if (n->type != XML_PI_NODE ||
+            !xmlStrEqual(n->name, reinterpret_cast<const xmlChar*>("xml-stylesheet")))
+            continue;
+        QHash<QString, QString> attributes;
+        const QString data =
+            QString::fromUtf8(n->content ? reinterpret_cast<const char*>(n->content) : "");
+        if (!parsePseudoAttributes(data, &attributes) ||
+            !isXslStylesheetType(attributes.value(QStringLiteral("type"))))
+            continue;
+        const auto href = attributes.constFind(QStringLiteral("href"));
+        if (href != attributes.cend())
+            return *href;
+    }
+    return std::nullopt;
 }
 
 } // namespace brisolt

@@ -1,7 +1,13 @@
 #pragma once
 
+#include "base/Result.h"
+
 #include <QHash>
 #include <QString>
+
+#include <optional>
+
+struct _xmlDoc;
 
 namespace brisolt {
 
@@ -24,8 +30,14 @@ bool isXslStylesheetType(const QString& type);
 // Backslashes are path separators. Where paths have no drive letters, a Windows path's drive is
 // dropped, so "C:\srv\a.xslt" means "/srv/a.xslt" there. Other URL schemes (http:, data:, ...),
 // same-document references ("#id") and anything on another computer ("//host/share/a.xslt",
-// "\\host\share\a.xslt", "file://host/share/a.xslt", "file:////host/share/a.xslt") give an empty
-// result and `error`, on every platform.
-QString resolveStylesheetHref(const QString& href, const QString& documentPath, QString* error);
+// "\\host\share\a.xslt", "file://host/share/a.xslt", "file:////host/share/a.xslt") are refused,
+// on every platform, and so is an empty href; the failure says why.
+Result<QString> resolveStylesheetHref(const QString& href, const QString& documentPath);
+
+// The href of the document's first xml-stylesheet instruction of an XSL type (see
+// isXslStylesheetType) in its prolog, before the root element; instructions whose data does not
+// read as pseudo-attributes, of another type or without an href are passed over. None when no
+// instruction is left.
+std::optional<QString> stylesheetInstructionHref(_xmlDoc* doc);
 
 } // namespace brisolt

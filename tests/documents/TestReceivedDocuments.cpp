@@ -39,14 +39,15 @@ std::unique_ptr<ReceivedDocument> readText(const QString& text, const QString& f
 ChosenStylesheet choose(const ReceivedDocument& document, StylesheetMode mode,
                         const QString& file = {})
 {
-    ChosenStylesheet chosen;
-    QString error;
     StylesheetRequest request;
     request.mode = mode;
     request.file = file;
-    if (!chooseStylesheet(document, request, &chosen, &error))
-        qWarning("no stylesheet: %s", qPrintable(error));
-    return chosen;
+    const Result<ChosenStylesheet> chosen = chooseStylesheet(document, request);
+    if (!chosen) {
+        qWarning("no stylesheet: %s", qPrintable(chosen.error()));
+        return ChosenStylesheet();
+    }
+    return chosen.value();
 }
 
 using Source = ChosenStylesheet::Source;
@@ -400,12 +401,11 @@ void TestReceivedDocuments::embeddedOnlyFailsWithoutOne()
 {
     const auto document = readText(invoiceDocument(QStringLiteral("N1")));
     QVERIFY(document);
-    ChosenStylesheet chosen;
-    QString error;
     StylesheetRequest request;
     request.mode = StylesheetMode::Embedded;
-    QVERIFY(!chooseStylesheet(*document, request, &chosen, &error));
-    QVERIFY(error.contains(QStringLiteral("no stylesheet of its own")));
+    const Result<ChosenStylesheet> chosen = chooseStylesheet(*document, request);
+    QVERIFY(!chosen);
+    QVERIFY(chosen.error().contains(QStringLiteral("no stylesheet of its own")));
 }
 
 void TestReceivedDocuments::fileChosenByTheUser()
@@ -422,11 +422,10 @@ void TestReceivedDocuments::fileChosenByTheUser()
     QCOMPARE(chosen.label, QStringLiteral("Seçilen tasarım (benim.xslt)"));
     QVERIFY(chosen.stylesheet.contains("BENIM"));
 
-    ChosenStylesheet none;
-    QString error;
     StylesheetRequest request{StylesheetMode::File, m_dir.filePath(QStringLiteral("yok.xslt")), {}};
-    QVERIFY(!chooseStylesheet(*document, request, &none, &error));
-    QVERIFY(!error.isEmpty());
+    const Result<ChosenStylesheet> none = chooseStylesheet(*document, request);
+    QVERIFY(!none);
+    QVERIFY(!none.error().isEmpty());
 }
 
 void TestReceivedDocuments::kindsWithoutBuiltin_data()

@@ -67,9 +67,9 @@ void TestFormatNumber::defaultSymbols()
     QFETCH(double, value);
     QFETCH(QString, pattern);
     QFETCH(QString, expected);
-    QString result, error;
-    QVERIFY2(formatNumber(value, pattern, DecimalSymbols(), &result, &error), qPrintable(error));
-    QCOMPARE(result, expected);
+    const Result<QString> result = formatNumber(value, pattern, DecimalSymbols());
+    QVERIFY2(result.ok(), qPrintable(result.error()));
+    QCOMPARE(result.value(), expected);
 }
 
 void TestFormatNumber::europeanSymbols_data()
@@ -97,19 +97,18 @@ void TestFormatNumber::europeanSymbols()
     european.decimalSeparator = U',';
     european.groupingSeparator = U'.';
     european.notANumber = QString();
-    QString result, error;
-    QVERIFY2(formatNumber(value, pattern, european, &result, &error), qPrintable(error));
-    QCOMPARE(result, expected);
+    const Result<QString> result = formatNumber(value, pattern, european);
+    QVERIFY2(result.ok(), qPrintable(result.error()));
+    QCOMPARE(result.value(), expected);
 }
 
 void TestFormatNumber::otherZeroDigit()
 {
     DecimalSymbols arabicIndic;
     arabicIndic.zeroDigit = U'\u0660';
-    QString result, error;
-    QVERIFY2(formatNumber(1205.5, u"#,##\u0660.\u0660\u0660"_s, arabicIndic, &result, &error),
-             qPrintable(error));
-    QCOMPARE(result, u"\u0661,\u0662\u0660\u0665.\u0665\u0660"_s);
+    const Result<QString> result = formatNumber(1205.5, u"#,##\u0660.\u0660\u0660"_s, arabicIndic);
+    QVERIFY2(result.ok(), qPrintable(result.error()));
+    QCOMPARE(result.value(), u"\u0661,\u0662\u0660\u0665.\u0665\u0660"_s);
 }
 
 void TestFormatNumber::malformedPatterns_data()
@@ -131,9 +130,9 @@ void TestFormatNumber::malformedPatterns_data()
 void TestFormatNumber::malformedPatterns()
 {
     QFETCH(QString, pattern);
-    QString result, error;
-    QVERIFY(!formatNumber(1.0, pattern, DecimalSymbols(), &result, &error));
-    QVERIFY(!error.isEmpty());
+    const Result<QString> result = formatNumber(1.0, pattern, DecimalSymbols());
+    QVERIFY(!result.ok());
+    QVERIFY2(result.error().startsWith(u"format-number: "_s), qPrintable(result.error()));
 }
 
 QTEST_GUILESS_MAIN(TestFormatNumber)

@@ -1,3 +1,4 @@
+#include "xml/SafeXml.h"
 #include "xml/StylesheetLink.h"
 
 #include <QTest>
@@ -13,6 +14,8 @@ private slots:
     void references();
     void malformed_data();
     void malformed();
+    void instructionHref_data();
+    void instructionHref();
 };
 
 void TestPseudoAttributes::references_data()
@@ -75,6 +78,68 @@ void TestPseudoAttributes::malformed()
     QFETCH(QString, data);
     QHash<QString, QString> attributes;
     QVERIFY(!parsePseudoAttributes(data, &attributes));
+}
+
+// Which instruction of a document's prolog names its stylesheet: the renderer and the viewer's
+// stylesheet choice both take this one.
+void TestPseudoAttributes::instructionHref_data()
+{
+    QTest::addColumn<QByteArray>("prolog"); // between the XML declaration and the root element
+    QTest::addColumn<QByteArray>("epilog"); // inside and after the root element
+    QTest::addColumn<QString>("href");      // "(none)": no instruction names one
+
+    const QString none = QStringLiteral("(none)");
+    QTest::newRow("none") << QByteArray() << QByteArray() << none;
+    QTest::newRow("one") << QByteArray("<?xml-stylesheet type=\"text/xsl\" href=\"a.xslt\"?>")
+                         << QByteArray() << QStringLiteral("a.xslt");
+    QTest::newRow("first XSL type wins")
+        << QByteArray("<?xml-stylesheet type=\"text/css\" href=\"a.css\"?>"
+                      "<!-- a comment -->"
+                      "<?xml-stylesheet type='application/xslt+xml' href='b.xslt'?>"
+                      "<?xml-stylesheet type=\"text/xsl\" href=\"c.xslt\"?>")
+        << QByteArray() << QStringLiteral("b.xslt");
+    QTest::newRow("type in capitals, with parameters")
+        << QByteArray("<?xml-stylesheet type=\"TEXT/XSL; charset=utf-8\" href=\"a.xslt\"?>")
+        << QByteArray() << QStringLiteral("a.xslt");
+    QTest::newRow("no type") << QByteArray("<?xml-stylesheet href=\"a.xslt\"?>") << QByteArray()
+                             << none;
+    QTest::newRow("without href, the next")
+        << QByteArray("<?xml-stylesheet type=\"text/xsl\"?>"
+                      "<?xml-stylesheet type=\"text/xsl\" href=\"b.xslt\"?>")
+        << QByteArray() << QStringLiteral("b.xslt");
+    QTest::newRow("malformed data, the next")
+        << QByteArray("<?xml-stylesheet type=\"text/xsl\" href=a.xslt?>"
+                      "<?xml-stylesheet type=\"text/xsl\" href=\"b.xslt\"?>")
+        << QByteArray() << QStringLiteral("b.xslt");
+    QTest::newRow("another instruction's name")
+        << QByteArray("<?xml-stylesheetx type=\"text/xsl\" href=\"a.xslt\"?>") << QByteArray()
+        << none;
+    QTest::newRow("empty href counts")
+        << QByteArray("<?xml-stylesheet type=\"text/xsl\" href=\"\"?>"
+                      "<?xml-stylesheet type=\"text/xsl\" href=\"b.xslt\"?>")
+        << QByteArray() << QString();
+    QTest::newRow("references decoded")
+        << QByteArray("<?xml-stylesheet type=\"text/xsl\" href=\"a&amp;b&#x131;.xslt\"?>")
+        << QByteArray() << QStringLiteral("a&bı.xslt");
+    QTest::newRow("inside or after the root element")
+        << QByteArray()
+        << QByteArray("<?xml-stylesheet type=\"text/xsl\" href=\"in.xslt\"?></r>"
+                      "<?xml-stylesheet type=\"text/xsl\" href=\"after.xslt\"?>")
+        << none;
+}
+
+void TestPseudoAttributes::instructionHref()
+{
+    QFETCH(QByteArray, prolog);
+    QFETCH(QByteArray, epilog);
+    QFETCH(QString, href);
+    const QByteArray bytes = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + prolog + "<r>" +
+                             (epilog.isEmpty() ? QByteArray("</r>") : epilog);
+    QString error;
+    const XmlDoc doc = parseXmlSafely(bytes, QString(), SafeParseOptions(), &error);
+    QVERIFY2(doc, qPrintable(error));
+    const std::optional<QString> found = stylesheetInstructionHref(doc.get());
+    QCOMPARE(found.value_or(QStringLiteral("(none)")), href);
 }
 
 QTEST_GUILESS_MAIN(TestPseudoAttributes)

@@ -193,9 +193,9 @@ void TestRenderer::resolveHref()
     QFETCH(QString, href);
     QFETCH(QString, documentPath);
     QFETCH(QString, expected);
-    QString error;
-    QCOMPARE(resolveStylesheetHref(href, documentPath, &error), expected);
-    QVERIFY(error.isEmpty());
+    const Result<QString> resolved = resolveStylesheetHref(href, documentPath);
+    QVERIFY2(resolved.ok(), qPrintable(resolved.error()));
+    QCOMPARE(resolved.value(), expected);
 }
 
 void TestRenderer::unresolvableHref_data()
@@ -214,9 +214,9 @@ void TestRenderer::unresolvableHref()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString documentPath = dir.filePath(QStringLiteral("doc.xml"));
-    QString error;
-    QVERIFY(resolveStylesheetHref(href, documentPath, &error).isEmpty());
-    QVERIFY(!error.isEmpty());
+    const Result<QString> resolved = resolveStylesheetHref(href, documentPath);
+    QVERIFY(!resolved.ok());
+    QVERIFY(!resolved.error().isEmpty());
 
     // Rendered, the document gives an error page that says why.
     QVERIFY(writeBytes(
@@ -225,7 +225,7 @@ void TestRenderer::unresolvableHref()
     const RenderResult r = renderDocumentFile(documentPath);
     QVERIFY(!r.ok);
     QCOMPARE(r.kind, RenderKind::Error);
-    QVERIFY(r.html.contains(error.toHtmlEscaped().toUtf8()));
+    QVERIFY(r.html.contains(resolved.error().toHtmlEscaped().toUtf8()));
 }
 
 void TestRenderer::noInstructionShowsEscapedTree()

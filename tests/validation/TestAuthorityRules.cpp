@@ -10,6 +10,7 @@
 #include "xml/SafeXml.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
@@ -317,12 +318,23 @@ void TestAuthorityRules::xpath2Functions_data()
                                  << QStringLiteral("true");
     QTest::newRow("no date") << QStringLiteral("xs:date('29.02.2024') le xs:date(d)")
                              << QStringLiteral("false");
+    QTest::newRow("no such day") << QStringLiteral("xs:date('2024-02-30') = xs:date('2024-02-30')")
+                                 << QStringLiteral("false");
+    // A date without a zone is Turkey's (UTC+03:00), whatever the computer's zone.
+    QTest::newRow("no zone is Turkey's")
+        << QStringLiteral("xs:date('2024-01-01') = xs:date('2024-01-01+03:00')")
+        << QStringLiteral("true");
+    QTest::newRow("no zone is not UTC")
+        << QStringLiteral("xs:date('2024-01-01') lt xs:date('2024-01-01Z')")
+        << QStringLiteral("true");
+    // Today is the date in Turkey, given with its zone.
+    const QString turkeyToday =
+        QDateTime::currentDateTimeUtc().addSecs(3 * 3600).date().toString(Qt::ISODate);
     QTest::newRow("current date") << QStringLiteral("string(current-date())")
-                                  << QDate::currentDate().toString(Qt::ISODate) +
-                                         QStringLiteral("+00:00");
-    QTest::newRow("today") << QStringLiteral("xs:date(current-date()) = xs:date('%1')")
-                                  .arg(QDate::currentDate().toString(Qt::ISODate))
-                           << QStringLiteral("true");
+                                  << turkeyToday + QStringLiteral("+03:00");
+    QTest::newRow("today")
+        << QStringLiteral("xs:date(current-date()) = xs:date('%1')").arg(turkeyToday)
+        << QStringLiteral("true");
     QTest::newRow("step strings any pair")
         << QStringLiteral("'y' = a:p/normalize-space(a:n)") << QStringLiteral("true");
     QTest::newRow("step strings normalised")
