@@ -29,7 +29,7 @@ bool hasSuffix(const QString& name, QLatin1String suffix)
 Result<bool> looksLikeZipFile(const QString& path)
 {
     InputFile file;
-    if (const Status opened = file.open(path); !opened)
+    if (const Result<void> opened = file.open(path); !opened)
         return Failure(opened.error());
     if (hasSuffix(path, QLatin1String(".zip")))
         return true;
@@ -353,7 +353,7 @@ LoadedInput loadInput(const InputDocument& input, const InputLimits& limits)
         document.input = input;
         if (!loadInputDocument(input, &document.bytes, &loaded.reason, limits))
             return loaded;
-        loaded.status = LoadedInput::Status::Loaded;
+        loaded.status = Status::Done;
         loaded.documents.append(std::move(document));
         return loaded;
     }
@@ -364,14 +364,14 @@ LoadedInput loadInput(const InputDocument& input, const InputLimits& limits)
         LoadedDocument document;
         document.input = input;
         document.bytes = loaded.bytes;
-        loaded.status = LoadedInput::Status::Loaded;
+        loaded.status = Status::Done;
         loaded.documents.append(std::move(document));
         return loaded;
     }
     loaded.isEnvelope = true;
     EnvelopeContents contents = openEnvelope(tree.get());
     if (contents.documents.isEmpty()) {
-        loaded.status = LoadedInput::Status::Skipped;
+        loaded.status = Status::Skipped;
         loaded.reason = contents.skipReason;
         return loaded;
     }
@@ -393,7 +393,7 @@ LoadedInput loadInput(const InputDocument& input, const InputLimits& limits)
         document.rootName = enveloped.rootName;
         loaded.documents.append(std::move(document));
     }
-    loaded.status = LoadedInput::Status::Loaded;
+    loaded.status = Status::Done;
     return loaded;
 }
 

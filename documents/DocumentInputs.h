@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/Status.h"
 #include "documents/InputLimits.h"
 
 #include <QByteArray>
@@ -91,11 +92,9 @@ struct LoadedDocument {
 
 // What one input holds, ready to read document by document.
 struct LoadedInput {
-    enum class Status {
-        Loaded,  // `documents` holds one document, or the business documents of an envelope
-        Skipped, // an envelope without a business document; `reason` says in Turkish what it is
-        Failed,  // the input could not be read; `reason`
-    };
+    // Done: `documents` holds one document, or the business documents of an envelope;
+    // Skipped: an envelope without a business document, `reason` says in Turkish what it is;
+    // Failed: the input could not be read, `reason` says why.
     Status status = Status::Failed;
     QString reason;
     QList<LoadedDocument> documents;

@@ -50,7 +50,7 @@ bool ZipArchive::openFile(const QString& path, QString* error)
     // The archive is opened through the bounded reader, so only a regular file gets to the
     // library, and nothing blocks on a FIFO; libzip then reads that very file, not the name again.
     InputFile file;
-    if (const Status opened = file.open(path); !opened) {
+    if (const Result<void> opened = file.open(path); !opened) {
         *error = opened.error();
         return false;
     }

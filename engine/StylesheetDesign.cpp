@@ -61,7 +61,7 @@ QString pictureTag(const QString& pictureText, const QString& styleAttribute)
                                                     : QString();
 }
 
-Status writeLogo(TemplateBuffer& buffer, const DesignSettings& s, PictureSource& pictures)
+Result<void> writeLogo(TemplateBuffer& buffer, const DesignSettings& s, PictureSource& pictures)
 {
     const Result<QString> picture = pictures.pictureText(s.edtLogoImage);
     if (!picture)
@@ -82,7 +82,7 @@ Status writeLogo(TemplateBuffer& buffer, const DesignSettings& s, PictureSource&
     return {};
 }
 
-Status writeSignature(TemplateBuffer& buffer, const DesignSettings& s, PictureSource& pictures)
+Result<void> writeSignature(TemplateBuffer& buffer, const DesignSettings& s, PictureSource& pictures)
 {
     const Result<QString> picture = pictures.pictureText(s.edtImzaImage);
     if (!picture)
@@ -246,7 +246,7 @@ Result<QString> designStylesheet(const QString& templateText, const QString& cus
 {
     TemplateBuffer buffer;
     buffer.setText(templateText);
-    Status written = writeLogo(buffer, settings, pictures);
+    Result<void> written = writeLogo(buffer, settings, pictures);
     if (written)
         written = writeSignature(buffer, settings, pictures);
     if (!written) {

@@ -357,7 +357,7 @@ void TestReceivedDocuments::hostileLinks()
     input.displayName = docPath;
     input.filePath = docPath;
     const PreparedDocument prepared = brisolt::prepareDocument(input, StylesheetRequest());
-    QCOMPARE(prepared.status, PreparedDocument::Status::Ready);
+    QCOMPARE(prepared.status, Status::Done);
     QCOMPARE(prepared.stylesheetNote, chosen.note);
     QVERIFY(prepared.page.html.contains("<div id=\"qrcode\""));
 }
@@ -386,7 +386,7 @@ void TestReceivedDocuments::receiptsGetTheirOwnPage()
         StylesheetRequest request;
         request.mode = mode;
         const PreparedDocument prepared = prepareLoadedDocument(loaded, request);
-        QCOMPARE(prepared.status, PreparedDocument::Status::Ready);
+        QCOMPARE(prepared.status, Status::Done);
         QCOMPARE(prepared.stylesheetLabel,
                  QStringLiteral("Sade görünüm (%1 için standart tasarım yok)").arg(title));
         const MarkupDocument page(prepared.page.html);
@@ -524,14 +524,13 @@ void TestReceivedDocuments::prepareDocument_data()
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<int>("status");
     QTest::addColumn<QString>("label");
-    using Status = PreparedDocument::Status;
     QTest::newRow("embedded") << withEmbeddedAttachment(invoiceDocument(QStringLiteral("P1")),
                                                         markerStylesheet(QStringLiteral("M")),
                                                         QStringLiteral("p.xslt"))
                                      .toUtf8()
-                              << int(Status::Ready) << "Gönderenin tasarımı (p.xslt)";
+                              << int(Status::Done) << "Gönderenin tasarımı (p.xslt)";
     QTest::newRow("receipt advice")
-        << receiptAdviceDocument(QStringLiteral("P2")).toUtf8() << int(Status::Ready)
+        << receiptAdviceDocument(QStringLiteral("P2")).toUtf8() << int(Status::Done)
         << "Sade görünüm (İrsaliye Yanıtı için standart tasarım yok)";
     QTest::newRow("hostile") << withEmbeddedAttachment(invoiceDocument(QStringLiteral("P3")),
                                                        passwdStylesheet(), QStringLiteral("k.xslt"))
@@ -553,8 +552,8 @@ void TestReceivedDocuments::prepareDocument()
     const PreparedDocument prepared = prepareLoadedDocument(loaded, StylesheetRequest());
     QCOMPARE(int(prepared.status), status);
     QCOMPARE(prepared.stylesheetLabel, label);
-    QCOMPARE(prepared.reason.isEmpty(), status == int(PreparedDocument::Status::Ready));
-    QCOMPARE(prepared.page.ok, status == int(PreparedDocument::Status::Ready));
+    QCOMPARE(prepared.reason.isEmpty(), status == int(Status::Done));
+    QCOMPARE(prepared.page.ok, status == int(Status::Done));
 }
 
 QTEST_GUILESS_MAIN(TestReceivedDocuments)
