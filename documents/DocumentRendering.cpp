@@ -76,14 +76,15 @@ ListedDocument listDocument(const InputDocument& input, const InputLimits& limit
 {
     LoadedDocument loaded;
     loaded.input = input;
-    QString error;
-    if (!loadInputDocument(input, &loaded.bytes, &error, limits)) {
+    Result<QByteArray> bytes = loadInputDocument(input, limits);
+    if (!bytes) {
         ListedDocument entry;
         entry.input = input;
-        entry.reason = error;
+        entry.reason = bytes.error();
         entry.lead = QStringLiteral("Dosya okunamadı");
         return entry;
     }
+    loaded.bytes = std::move(bytes).value();
     return listLoaded(loaded);
 }
 
@@ -191,11 +192,14 @@ PagePreparation preparePage(const InputDocument& input, const StylesheetRequest&
 {
     LoadedDocument loaded;
     loaded.input = input;
-    PagePreparation preparation;
-    if (!loadInputDocument(input, &loaded.bytes, &preparation.prepared.reason, limits)) {
+    Result<QByteArray> bytes = loadInputDocument(input, limits);
+    if (!bytes) {
+        PagePreparation preparation;
+        preparation.prepared.reason = bytes.error();
         preparation.prepared.lead = QStringLiteral("Dosya okunamadı");
         return preparation;
     }
+    loaded.bytes = std::move(bytes).value();
     return prepareLoadedPage(loaded, request);
 }
 

@@ -129,11 +129,11 @@ bool chooseBuiltin(const ReceivedDocument& document, ChosenStylesheet* chosen, Q
                             .arg(document.summary().kindTitle);
         return true;
     }
-    const QByteArray designed = defaultDesignedStylesheet(*kind, error);
-    if (designed.isEmpty())
-        return false;
+    const Result<QByteArray> designed = defaultDesignedStylesheet(*kind);
+    if (!designed)
+        return designed.report(error);
     chosen->source = ChosenStylesheet::Source::Builtin;
-    chosen->stylesheet = designed;
+    chosen->stylesheet = designed.value();
     chosen->stylesheetPath =
         virtualStylesheetPath(*kind == DocumentKind::Invoice ? QStringLiteral("efatura.xslt")
                                                              : QStringLiteral("eirsaliye.xslt"));

@@ -82,7 +82,8 @@ Result<void> writeLogo(TemplateBuffer& buffer, const DesignSettings& s, PictureS
     return {};
 }
 
-Result<void> writeSignature(TemplateBuffer& buffer, const DesignSettings& s, PictureSource& pictures)
+Result<void> writeSignature(TemplateBuffer& buffer, const DesignSettings& s,
+                            PictureSource& pictures)
 {
     const Result<QString> picture = pictures.pictureText(s.edtImzaImage);
     if (!picture)
@@ -233,11 +234,7 @@ Result<QString> PictureFiles::pictureText(const QString& path)
     // Only a regular file counts as a chosen picture; anything else leaves the place empty.
     if (path.isEmpty() || !QFileInfo(path).isFile())
         return QString();
-    QString text;
-    QString error;
-    if (!pictureToJpegBase64(path, m_messages, &text, &error))
-        return Failure(error);
-    return text;
+    return pictureToJpegBase64(path, m_messages);
 }
 
 Result<QString> designStylesheet(const QString& templateText, const QString& customerFragment,

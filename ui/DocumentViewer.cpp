@@ -671,8 +671,7 @@ void DocumentViewer::saveState()
     // which can take long on a busy one. Nothing to tell the user: what is remembered is a
     // convenience.
     m_stateWriter->start([file = m_stateFile, state = m_state] {
-        QString error;
-        saveViewerState(file, state, &error);
+        (void)saveViewerState(file, state);
     });
 }
 
