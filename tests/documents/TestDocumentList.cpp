@@ -5,6 +5,7 @@
 #include "engine/BuiltinResources.h"
 #include "tests/common/HostileXml.h"
 #include "tests/common/ReceivedFixtures.h"
+#include "tests/common/ResultChecks.h"
 #include "tests/common/TestFiles.h"
 #include "viewer/DocumentListModel.h"
 #include "viewer/DocumentListing.h"
@@ -295,8 +296,7 @@ void TestDocumentList::recentPathsAndSplitterKept()
         state.addRecentPath(QStringLiteral("/gelen/%1").arg(i));
     state.addRecentPath(QStringLiteral("/gelen/5"));
     state.splitterSizes = {600, 766};
-    QString error;
-    QVERIFY2(saveViewerState(file, state, &error), qPrintable(error));
+    QVERIFY_OK(saveViewerState(file, state));
     const ViewerState read = loadViewerState(file);
     QCOMPARE(read.recentPaths.size(), ViewerState::kMaxRecentPaths);
     QCOMPARE(read.recentPaths.first(), QStringLiteral("/gelen/5"));

@@ -6,6 +6,7 @@
 #include "documents/Envelope.h"
 #include "documents/ReceivedDocument.h"
 #include "tests/common/ReceivedFixtures.h"
+#include "tests/common/ResultChecks.h"
 #include "tests/common/TestFiles.h"
 #include "xml/SafeXml.h"
 
@@ -89,11 +90,10 @@ void TestEnvelopes::authorityEnvelopes_data()
         << QStringList{QStringLiteral("ApplicationResponse")}
         << QStringList{QStringLiteral("c3173268-2a56-48e7-a7c5-e8344cf283df")} << QString();
     QTest::newRow("system response")
-        << "1_SISTEM_YANITI_MERKEZ.xml" << int(Status::Skipped) << QStringList()
-        << QStringList() << QStringLiteral("Sistem yanıtı zarfı");
-    QTest::newRow("user account") << "4_KULLANICI_ACMA_ZARF.xml"
-                                  << int(Status::Skipped) << QStringList()
-                                  << QStringList()
+        << "1_SISTEM_YANITI_MERKEZ.xml" << int(Status::Skipped) << QStringList() << QStringList()
+        << QStringLiteral("Sistem yanıtı zarfı");
+    QTest::newRow("user account") << "4_KULLANICI_ACMA_ZARF.xml" << int(Status::Skipped)
+                                  << QStringList() << QStringList()
                                   << QStringLiteral("Kullanıcı hesabı zarfı (ProcessUserAccount)");
 }
 
@@ -122,9 +122,9 @@ void TestEnvelopes::authorityEnvelopes()
         QCOMPARE(d.input.displayName, input.displayName + QStringLiteral(" › zarftaki ") + d.id);
         QCOMPARE(numberOf(d.bytes), d.id);
         // The listed document is read again, alone, from its entry.
-        QByteArray again;
-        QString error;
-        QVERIFY2(loadInputDocument(d.input, &again, &error), qPrintable(error));
+        const Result<QByteArray> readAgain = loadInputDocument(d.input);
+        QVERIFY_OK(readAgain);
+        const QByteArray& again = readAgain.value();
         QCOMPARE(again, d.bytes);
     }
     QCOMPARE(gotRoots, roots);
@@ -184,9 +184,9 @@ void TestEnvelopes::twoInvoicesInOneEnvelope()
         QCOMPARE(d.input.displayName, native + QStringLiteral(" › zarftaki ") + number);
         QCOMPARE(d.input.stem, number);
         QCOMPARE(d.input.envelopeIndex, i);
-        QByteArray bytes;
-        QString error;
-        QVERIFY2(loadInputDocument(d.input, &bytes, &error), qPrintable(error));
+        const Result<QByteArray> loaded = loadInputDocument(d.input);
+        QVERIFY_OK(loaded);
+        const QByteArray& bytes = loaded.value();
         // Alone, the document declares the prefixes it took from the envelope.
         QVERIFY(bytes.contains("xmlns:cbc=\"urn:oasis:names:specification:ubl:schema:xsd:"
                                "CommonBasicComponents-2\""));
@@ -211,9 +211,9 @@ void TestEnvelopes::envelopesInAnArchive()
     QCOMPARE(listed.at(0).input.displayName,
              base + QStringLiteral("1_TEMEL_FATURA_ZARF.xml › zarftaki TST2013000000766"));
     QCOMPARE(listed.at(0).summary.number, QStringLiteral("TST2013000000766"));
-    QByteArray bytes;
-    QString error;
-    QVERIFY2(loadInputDocument(listed.at(0).input, &bytes, &error), qPrintable(error));
+    const Result<QByteArray> loaded = loadInputDocument(listed.at(0).input);
+    QVERIFY_OK(loaded);
+    const QByteArray& bytes = loaded.value();
     QCOMPARE(numberOf(bytes), QStringLiteral("TST2013000000766"));
     QCOMPARE(listed.at(1).status, Status::Skipped);
     QCOMPARE(listed.at(1).input.displayName, base + QStringLiteral("1_SISTEM_YANITI_MERKEZ.xml"));

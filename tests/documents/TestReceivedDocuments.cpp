@@ -10,6 +10,7 @@
 #include "render/Renderer.h"
 #include "tests/common/MarkupDocument.h"
 #include "tests/common/ReceivedFixtures.h"
+#include "tests/common/ResultChecks.h"
 #include "tests/common/TestFiles.h"
 
 #include <QDir>
@@ -239,8 +240,9 @@ void TestReceivedDocuments::builtinWhenAsked()
     QVERIFY(document);
     const ChosenStylesheet chosen = choose(*document, StylesheetMode::Builtin);
     QCOMPARE(chosen.source, Source::Builtin);
-    QString error;
-    QCOMPARE(chosen.stylesheet, defaultDesignedStylesheet(DocumentKind::Invoice, &error));
+    const Result<QByteArray> defaultDesign = defaultDesignedStylesheet(DocumentKind::Invoice);
+    QVERIFY_OK(defaultDesign);
+    QCOMPARE(chosen.stylesheet, defaultDesign.value());
     QCOMPARE(chosen.label, QStringLiteral("Standart tasarım"));
 }
 
@@ -266,9 +268,10 @@ void TestReceivedDocuments::builtinWhenNothingElse()
     QVERIFY(document);
     const ChosenStylesheet chosen = choose(*document, StylesheetMode::Auto);
     QCOMPARE(chosen.source, Source::Builtin);
-    QString error;
-    const QByteArray designed = defaultDesignedStylesheet(DocumentKind(kind), &error);
-    QVERIFY2(!designed.isEmpty(), qPrintable(error));
+    const Result<QByteArray> defaultDesign = defaultDesignedStylesheet(DocumentKind(kind));
+    QVERIFY_OK(defaultDesign);
+    const QByteArray& designed = defaultDesign.value();
+    QVERIFY(!designed.isEmpty());
     QCOMPARE(chosen.stylesheet, designed);
     // Designed, not the bare built-in one: the QR code and customer blocks are filled in.
     QVERIFY(designed.contains("<div id=\"qrcode\""));
