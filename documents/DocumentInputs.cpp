@@ -310,8 +310,8 @@ Result<QByteArray> loadStoredInput(const InputDocument& document, const InputLim
         return loadMember(document, limits);
     Result<QByteArray> read = readFile(document.filePath, limits.maxDocumentSize);
     if (!read)
-        return Failure(QStringLiteral("%1: %2").arg(
-            document.displayName, withoutPath(read.error(), document.filePath)));
+        return Failure(QStringLiteral("%1: %2").arg(document.displayName,
+                                                    withoutPath(read.error(), document.filePath)));
     return read;
 }
 
@@ -415,8 +415,7 @@ Result<QByteArray> loadInputDocument(const InputDocument& document, const InputL
         if (document.envelopeIndex < contents.documents.size())
             return contents.documents.at(document.envelopeIndex).xml;
     }
-    return Failure(
-        QStringLiteral("%1: zarf bu belgeyi artık içermiyor").arg(envelope.displayName));
+    return Failure(QStringLiteral("%1: zarf bu belgeyi artık içermiyor").arg(envelope.displayName));
 }
 
 } // namespace brisolt

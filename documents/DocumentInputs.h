@@ -74,8 +74,7 @@ InputCollection collectInputs(const QStringList& paths, const InputLimits& limit
 // encoding from the byte-order mark or the XML declaration (UTF-8, UTF-16, ISO-8859-9, ...). For a
 // document of an envelope (isFromEnvelope()), the envelope is read and opened again and the bytes
 // are that document alone (EnvelopedDocument::xml). A failure names the document and the reason.
-Result<QByteArray> loadInputDocument(const InputDocument& document,
-                                     const InputLimits& limits = {});
+Result<QByteArray> loadInputDocument(const InputDocument& document, const InputLimits& limits = {});
 
 // A business document read from an input: the whole input, or one document of an envelope.
 struct LoadedDocument {

@@ -163,9 +163,8 @@ PagePreparation prepareLoadedPage(const LoadedDocument& loaded, const Stylesheet
     const std::unique_ptr<ReceivedDocument> document = ReceivedDocument::read(
         loaded.bytes, loaded.input.filePath, &outcome, &prepared.reason, &prepared.lead);
     if (!document) {
-        prepared.status = outcome == ReceivedDocument::Outcome::NotUblTr
-                              ? Status::Skipped
-                              : Status::Failed;
+        prepared.status =
+            outcome == ReceivedDocument::Outcome::NotUblTr ? Status::Skipped : Status::Failed;
         return preparation;
     }
     prepared.summary = document->summary();

@@ -670,9 +670,8 @@ void DocumentViewer::saveState()
     // Written by a thread of its own, one write after another: an atomic write syncs the disk,
     // which can take long on a busy one. Nothing to tell the user: what is remembered is a
     // convenience.
-    m_stateWriter->start([file = m_stateFile, state = m_state] {
-        (void)saveViewerState(file, state);
-    });
+    m_stateWriter->start(
+        [file = m_stateFile, state = m_state] { (void)saveViewerState(file, state); });
 }
 
 // ---------------------------------------------------------------------------------------------
