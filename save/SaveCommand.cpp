@@ -58,9 +58,8 @@ Result<void> saveDesign(DesignSession& session, DocumentKind kind, FileDialogs& 
     // The buffer does not change during a save: every target gets the same bytes.
     const QByteArray bytes = session.buffer(kind).fileBytes();
     if (session.saveTargets(kind).any()) {
-        QString problem;
-        if (!checkDesignUsable(bytes, kind, &problem))
-            return Failure(refusedDesignMessage(problem));
+        if (const Result<void> usable = checkDesignUsable(bytes, kind); !usable)
+            return Failure(refusedDesignMessage(usable.error()));
     }
     return writeCheckedDesign(session, kind, bytes, dialogs, messages);
 }

@@ -705,16 +705,15 @@ void TfrmBrisolt::save(DocumentKind kind)
         return;
     }
     setSaveChecking(true);
-    checkDesignUsableAsync(bytes, kind, this,
-                           [this, kind, bytes](bool usable, const QString& problem) {
-                               setSaveChecking(false);
-                               if (!m_session)
-                                   return;
-                               if (usable)
-                                   writeSavedDesign(kind, bytes);
-                               else
-                                   showCommandError(refusedDesignMessage(problem));
-                           });
+    checkDesignUsableAsync(bytes, kind, this, [this, kind, bytes](const Result<void>& usable) {
+        setSaveChecking(false);
+        if (!m_session)
+            return;
+        if (usable)
+            writeSavedDesign(kind, bytes);
+        else
+            showCommandError(refusedDesignMessage(usable.error()));
+    });
 }
 
 void TfrmBrisolt::writeSavedDesign(DocumentKind kind, const QByteArray& bytes)
