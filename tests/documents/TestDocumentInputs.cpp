@@ -93,6 +93,7 @@ private slots:
     void tooLargeMember();
     void zipBombIsRefusedFromItsDirectory();
     void lyingDirectoryIsCaughtWhileReading();
+    void archiveEntryIsReadWithinItsLimit();
     void membersAreReadWhenLoaded();
     void damagedArchive();
     void oversizedFile();
@@ -362,6 +363,35 @@ void TestDocumentInputs::lyingDirectoryIsCaughtWhileReading()
     QVERIFY(!bytes.ok());
     QVERIFY2(bytes.error().contains(QStringLiteral("arşivin bildirdiği 1000 bayttan büyük")),
              qPrintable(bytes.error()));
+}
+
+void TestDocumentInputs::archiveEntryIsReadWithinItsLimit()
+{
+    const QByteArray member = utf8Bytes(invoiceDocument(QStringLiteral("ZIP1")), false);
+    ZipArchive zip;
+    // Nothing to read before an archive is open.
+    const Result<QByteArray> unopened = zip.read(ZipEntry(), 100);
+    QVERIFY(!unopened.ok());
+    QCOMPARE(unopened.error(), QStringLiteral("arşiv açık değil"));
+
+    QVERIFY_OK(zip.openBytes(zipArchive({{QStringLiteral("a.xml"), member}})));
+    QCOMPARE(zip.entries().size(), 1);
+    const ZipEntry& entry = zip.entries().first();
+    QCOMPARE(entry.size, member.size());
+    const Result<QByteArray> whole = zip.read(entry, member.size());
+    QVERIFY_OK(whole);
+    QCOMPARE(whole.value(), member);
+    const Result<QByteArray> cut = zip.read(entry, member.size() - 1);
+    QVERIFY(!cut.ok());
+    QCOMPARE(cut.error(),
+             QStringLiteral("kayıt %1 bayttan büyük; açılmadı").arg(member.size() - 1));
+
+    // Bytes that are no archive are refused with the library's reason.
+    ZipArchive damaged;
+    const Result<void> opened = damaged.openBytes(QByteArrayLiteral("PK\x03\x04 no archive"));
+    QVERIFY(!opened.ok());
+    QVERIFY(!opened.error().isEmpty());
+    QVERIFY(damaged.entries().isEmpty());
 }
 
 void TestDocumentInputs::membersAreReadWhenLoaded()
