@@ -2,8 +2,8 @@
 #include "engine/BuiltinResources.h"
 #include "engine/DesignSession.h"
 #include "engine/TemplateSource.h"
-#include "tests/common/ResultChecks.h"
 
+#include "tests/common/ResultChecks.h"
 #include "tests/common/TestFiles.h"
 
 #include <QDir>
