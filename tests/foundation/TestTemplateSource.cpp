@@ -147,7 +147,7 @@ void TestTemplateSource::templateWithAndWithoutMarkGiveSameLines()
     QVERIFY_OK(fileBase64);
     QCOMPARE(s.session->builtinCopy(kind), fileBase64.value());
     QCOMPARE(copyWithMark.split(u"\r\n"_s).first().size(), 72);
-    QCOMPARE(base64ToText(copyWithMark), base64ToText(fileBase64));
+    QCOMPARE(base64ToText(copyWithMark), base64ToText(fileBase64.value()));
 }
 
 void TestTemplateSource::emptyTemplateFile_data()

@@ -428,9 +428,9 @@ void TestPicture::largeJpegDecodedAtReducedSize()
     const QString path = writeFile(m_dir, QStringLiteral("large.jpg"), bytes);
 
     RecordingMessageBoxes messages;
-    const Result<QString> picture = pictureToJpegBase64(path, messages);
-    QVERIFY_OK(picture);
-    const QString& text = picture.value();
+    const Result<QString> embedded = pictureToJpegBase64(path, messages);
+    QVERIFY_OK(embedded);
+    const QString& text = embedded.value();
     const QImage result = QImage::fromData(jpegOf(text), "JPEG");
     QCOMPARE(result.size(), expected);
 
