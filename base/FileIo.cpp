@@ -109,7 +109,7 @@ InputFile::~InputFile()
     delete d;
 }
 
-Status InputFile::open(const QString& path)
+Result<void> InputFile::open(const QString& path)
 {
     d->path = path;
     d->file.close();
@@ -220,7 +220,7 @@ int InputFile::duplicateDescriptor() const
 Result<QByteArray> readFile(const QString& path, qint64 maxBytes)
 {
     InputFile file;
-    const Status opened = file.open(path);
+    const Result<void> opened = file.open(path);
     if (!opened)
         return Failure(opened.error());
     return file.readAll(maxBytes);
@@ -244,8 +244,8 @@ public:
     StagedFile(const StagedFile&) = delete;
     StagedFile& operator=(const StagedFile&) = delete;
 
-    Status write(const QByteArray& bytes);
-    Status commit();
+    Result<void> write(const QByteArray& bytes);
+    Result<void> commit();
     void discard();
 
 private:
@@ -259,7 +259,7 @@ private:
 };
 
 #ifdef Q_OS_UNIX
-Status StagedFile::write(const QByteArray& bytes)
+Result<void> StagedFile::write(const QByteArray& bytes)
 {
     const QFileInfo info(m_path);
     if (info.isDir() && !info.isSymLink())
@@ -302,7 +302,7 @@ Status StagedFile::write(const QByteArray& bytes)
     return {};
 }
 
-Status StagedFile::commit()
+Result<void> StagedFile::commit()
 {
     int result;
     do {
@@ -340,7 +340,7 @@ void StagedFile::discard()
     m_temporary.clear();
 }
 #else
-Status StagedFile::write(const QByteArray& bytes)
+Result<void> StagedFile::write(const QByteArray& bytes)
 {
     m_save = std::make_unique<QSaveFile>(m_path);
     // Unbuffered: when buffered data fails to reach the disk at commit (a full disk, a file size
@@ -362,7 +362,7 @@ Status StagedFile::write(const QByteArray& bytes)
     return {};
 }
 
-Status StagedFile::commit()
+Result<void> StagedFile::commit()
 {
     if (!m_save || !m_save->commit())
         return writeFailure(m_path, m_save ? m_save->errorString() : QString());
@@ -380,12 +380,12 @@ void StagedFile::discard()
 
 } // namespace
 
-Status writeFileAtomically(const QString& path, const QByteArray& bytes)
+Result<void> writeFileAtomically(const QString& path, const QByteArray& bytes)
 {
     StagedFile file(path);
-    if (const Status written = file.write(bytes); !written)
+    if (const Result<void> written = file.write(bytes); !written)
         return written;
-    if (const Status committed = file.commit(); !committed)
+    if (const Result<void> committed = file.commit(); !committed)
         return committed;
     // The new file is in place whatever the sync says; a failed sync (a file system that cannot
     // sync folders) leaves it as durable as it was before, so it is no failure of the write.
@@ -393,13 +393,13 @@ Status writeFileAtomically(const QString& path, const QByteArray& bytes)
     return {};
 }
 
-Status writeFilesAtomically(const QList<FileBytes>& files)
+Result<void> writeFilesAtomically(const QList<FileBytes>& files)
 {
     // Unwritten temporary files are removed when their StagedFile goes without a commit.
     std::vector<std::unique_ptr<StagedFile>> staged;
     for (const FileBytes& output : files) {
         auto file = std::make_unique<StagedFile>(output.path);
-        if (const Status written = file->write(output.bytes); !written)
+        if (const Result<void> written = file->write(output.bytes); !written)
             return written;
         staged.push_back(std::move(file));
     }
@@ -429,7 +429,7 @@ Status writeFilesAtomically(const QList<FileBytes>& files)
     QSet<QString> folders;
     for (qsizetype i = 0; i < files.size(); ++i) {
         const QString& path = files.at(i).path;
-        const Status committed = staged[size_t(i)]->commit();
+        const Result<void> committed = staged[size_t(i)]->commit();
         if (committed) {
             folders.insert(QFileInfo(path).absolutePath());
             continue;

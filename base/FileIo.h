@@ -33,7 +33,7 @@ public:
     InputFile& operator=(const InputFile&) = delete;
 
     // Opens `path` for reading; on failure says why in Turkish, naming the file.
-    Status open(const QString& path);
+    Result<void> open(const QString& path);
     // The size the opened file reports (0 for many files of /proc).
     qint64 reportedSize() const;
     // Reads the rest of the file; refuses it when more than `maxBytes` bytes come.
@@ -66,7 +66,7 @@ bool pathTaken(const QString& path);
 // syncs the folder so the rename itself survives a power loss. On failure the previous file is
 // untouched. A symbolic link at `path` is replaced by the new file, never followed: its target is
 // neither written nor created (on POSIX; Windows writes through QSaveFile).
-Status writeFileAtomically(const QString& path, const QByteArray& bytes);
+Result<void> writeFileAtomically(const QString& path, const QByteArray& bytes);
 
 // One file of several written together.
 struct FileBytes {
@@ -78,7 +78,7 @@ struct FileBytes {
 // targets; only when that worked for each are they renamed into place, then their folders are
 // synced. Should a rename still fail, the files already in place are taken back (removed, or
 // given their previous bytes again). A killed process leaves no cut-off file under a final name.
-Status writeFilesAtomically(const QList<FileBytes>& files);
+Result<void> writeFilesAtomically(const QList<FileBytes>& files);
 
 // Syncs a folder's entries to the disk. A POSIX system writes a renamed file's data at the rename
 // but may keep the folder's new entry in its cache; until the folder is synced, a power loss can

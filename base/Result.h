@@ -80,8 +80,6 @@ private:
     QString m_error;
 };
 
-using Status = Result<void>;
-
 // The failure path of a step that reports through a text pointer: sets `*error` (when given) to
 // `text` and returns false, so `return fail(error, ...);` ends the step.
 inline bool fail(QString* error, const QString& text)

@@ -94,11 +94,11 @@ bool runDesign(const DesignRequest& request, MessageBoxes& messages, QString* er
     // template of the user's own need only compile: it may be meant for other documents than
     // the built-in sample.
     const QByteArray bytes = textFileBytes(designed.value());
-    QString problem;
-    if (!checkDesignUsable(bytes, request.kind, &problem, templateFile.isEmpty()))
+    if (const Result<void> usable = checkDesignUsable(bytes, request.kind, templateFile.isEmpty());
+        !usable)
         return fail(error, QStringLiteral("tasarım kullanılabilir bir stil dosyası değil, bir "
                                           "şey yazılmadı: ") +
-                               problem);
+                               usable.error());
     return writeFileAtomically(request.out, bytes).report(error);
 }
 

@@ -236,11 +236,11 @@ bool ConvertRun::takeNextDocument(LoadedDocument* document)
             return false;
         const InputDocument& input = m_inputs.documents.at(m_next++);
         LoadedInput loaded = loadInput(input);
-        if (loaded.status == LoadedInput::Status::Skipped) {
+        if (loaded.status == Status::Skipped) {
             skip(input.displayName, loaded.reason);
             continue;
         }
-        if (loaded.status == LoadedInput::Status::Failed) {
+        if (loaded.status == Status::Failed) {
             fail(input.displayName, loaded.reason);
             continue;
         }
@@ -261,11 +261,11 @@ std::unique_ptr<Job> ConvertRun::nextJob()
         PreparedDocument prepared = prepareLoadedDocument(loaded, m_request.stylesheet);
         loaded.bytes.clear();
         // The Turkish lead first, the library's own words after it.
-        if (prepared.status == PreparedDocument::Status::Skipped) {
+        if (prepared.status == Status::Skipped) {
             skip(input.displayName, problemText(prepared.lead, prepared.reason));
             continue;
         }
-        if (prepared.status == PreparedDocument::Status::Failed) {
+        if (prepared.status == Status::Failed) {
             fail(input.displayName, problemText(prepared.lead, prepared.reason));
             continue;
         }

@@ -157,12 +157,12 @@ int runValidate(const ValidateRequest& request, FILE* out, FILE* messages)
                 document.isArchiveMember() ? 0 : QFileInfo(document.filePath).size();
             std::optional<validation::MemoryBudget::Reservation> reservation;
             reservation.emplace(budget.reserve(validation::MemoryBudget::estimate(knownSize)));
-            QByteArray bytes;
-            QString error;
-            if (!loadInputDocument(document, &bytes, &error)) {
-                outcome.failure = error;
+            Result<QByteArray> loaded = loadInputDocument(document);
+            if (!loaded) {
+                outcome.failure = loaded.error();
                 continue;
             }
+            const QByteArray bytes = std::move(loaded).value();
             const qint64 needed = validation::MemoryBudget::estimate(bytes.size());
             if (needed > reservation->bytes()) {
                 reservation.reset();

@@ -57,7 +57,7 @@ QByteArray withHksLineDetails(const QByteArray& invoiceStylesheet, bool* applied
     return adapted;
 }
 
-QByteArray defaultDesignedStylesheet(DocumentKind kind, QString* error)
+Result<QByteArray> defaultDesignedStylesheet(DocumentKind kind)
 {
     static QMutex mutex;
     static QByteArray designed[2];
@@ -68,8 +68,8 @@ QByteArray defaultDesignedStylesheet(DocumentKind kind, QString* error)
         if (kind == DocumentKind::Invoice)
             cached = withHksLineDetails(cached);
     }
-    if (cached.isEmpty() && error)
-        *error = QStringLiteral("the built-in stylesheet could not be designed");
+    if (cached.isEmpty())
+        return Failure(QStringLiteral("the built-in stylesheet could not be designed"));
     return cached;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/Result.h"
 #include "settings/DocumentKind.h"
 
 #include <QByteArray>
@@ -10,11 +11,12 @@ namespace brisolt {
 // The built-in stylesheet of a kind designed with the settings of a fresh start (QR code and
 // customer block in their default places, the default bottom notes): what a received document
 // without a stylesheet of its own is shown with. Made once per process and kept; safe to call
-// from several threads. The design of the default settings cannot fail, so `error` is never set.
+// from several threads. The design of the default settings does not fail: a failure here (no
+// text came out) means the built-in stylesheet itself is broken.
 // The invoice's is adapted by withHksLineDetails(): received invoices of the produce registry
 // (HKS) print what their lines carry, while the designed stylesheets that are saved for the host
 // application stay exactly as the design makes them.
-QByteArray defaultDesignedStylesheet(DocumentKind kind, QString* error);
+Result<QByteArray> defaultDesignedStylesheet(DocumentKind kind);
 
 // The invoice stylesheet with each line's HKS details printed under the item's name, in the
 // line's own cell: "Künye No: …" for every cac:Item/cac:AdditionalItemIdentification/cbc:ID of

@@ -29,7 +29,7 @@ bool hasSuffix(const QString& name, QLatin1String suffix)
 Result<bool> looksLikeZipFile(const QString& path)
 {
     InputFile file;
-    if (const Status opened = file.open(path); !opened)
+    if (const Result<void> opened = file.open(path); !opened)
         return Failure(opened.error());
     if (hasSuffix(path, QLatin1String(".zip")))
         return true;
@@ -76,6 +76,17 @@ struct ArchiveBudget {
     qint64 members = 0;
     qint64 bytes = 0;
 };
+
+// Inflates the archive `entry` of `archive` (held to `limits.maxDocumentSize`) and opens it as
+// `inner`, which keeps its own copy of the bytes.
+Result<void> openInner(ZipArchive& archive, const ZipEntry& entry, const InputLimits& limits,
+                       ZipArchive& inner)
+{
+    const Result<QByteArray> bytes = archive.read(entry, limits.maxDocumentSize);
+    if (!bytes)
+        return Failure(bytes.error());
+    return inner.openBytes(bytes.value());
+}
 
 void readArchive(ZipArchive& archive, const InputDocument& location, const QString& archiveName,
                  int depth, const InputLimits& limits, ArchiveBudget& budget, InputCollection& out)
@@ -136,15 +147,11 @@ void readArchive(ZipArchive& archive, const InputDocument& location, const QStri
             continue;
         }
         // An archive inside the archive is inflated now, for its directory, and let go.
-        QByteArray bytes;
-        QString error;
         ZipArchive inner;
-        if (!archive.read(entry, limits.maxDocumentSize, &bytes, &error) ||
-            !inner.openBytes(bytes, &error)) {
-            out.failures.append({name, error});
+        if (const Result<void> opened = openInner(archive, entry, limits, inner); !opened) {
+            out.failures.append({name, opened.error()});
             continue;
         }
-        bytes.clear();
         readArchive(inner, member, name, depth + 1, limits, budget, out);
     }
 }
@@ -153,9 +160,8 @@ void collectArchive(const QString& path, const InputLimits& limits, InputCollect
 {
     const QString name = QDir::toNativeSeparators(path);
     ZipArchive archive;
-    QString error;
-    if (!archive.openFile(path, &error)) {
-        out.failures.append({name, zipUnreadable(error)});
+    if (const Result<void> opened = archive.openFile(path); !opened) {
+        out.failures.append({name, zipUnreadable(opened.error())});
         return;
     }
     ArchiveBudget budget;
@@ -241,12 +247,10 @@ const ZipEntry* entryAt(const ZipArchive& archive, qint64 index, const QString& 
     return entry.name == name ? &entry : nullptr;
 }
 
-bool loadMember(const InputDocument& document, QByteArray* bytes, QString* error,
-                const InputLimits& limits)
+Result<QByteArray> loadMember(const InputDocument& document, const InputLimits& limits)
 {
     auto fail = [&](const QString& reason) {
-        *error = QStringLiteral("%1: %2").arg(document.displayName, reason);
-        return false;
+        return Failure(QStringLiteral("%1: %2").arg(document.displayName, reason));
     };
     if (document.memberIndexes.isEmpty() ||
         document.memberIndexes.size() != document.memberNames.size())
@@ -257,9 +261,8 @@ bool loadMember(const InputDocument& document, QByteArray* bytes, QString* error
         open.modified != info.lastModified() || open.size != info.size()) {
         open = OpenArchives();
         auto archive = std::make_unique<ZipArchive>();
-        QString reason;
-        if (!archive->openFile(document.archivePath, &reason))
-            return fail(zipUnreadable(reason));
+        if (const Result<void> opened = archive->openFile(document.archivePath); !opened)
+            return fail(zipUnreadable(opened.error()));
         open.path = document.archivePath;
         open.modified = info.lastModified();
         open.size = info.size();
@@ -277,14 +280,11 @@ bool loadMember(const InputDocument& document, QByteArray* bytes, QString* error
             const ZipEntry* entry = entryAt(*archive, index, document.memberNames.at(step));
             if (!entry)
                 return fail(archiveChanged());
-            QByteArray innerBytes;
-            QString reason;
             auto inner = std::make_unique<ZipArchive>();
             open.inner.reset();
             open.innerIndex = -1;
-            if (!archive->read(*entry, limits.maxDocumentSize, &innerBytes, &reason) ||
-                !inner->openBytes(innerBytes, &reason))
-                return fail(reason);
+            if (const Result<void> opened = openInner(*archive, *entry, limits, *inner); !opened)
+                return fail(opened.error());
             open.inner = std::move(inner);
             open.innerIndex = index;
         }
@@ -297,26 +297,22 @@ bool loadMember(const InputDocument& document, QByteArray* bytes, QString* error
     const QString refusal = entryRefusal(*entry, limits);
     if (!refusal.isEmpty())
         return fail(refusal);
-    QString reason;
-    if (!archive->read(*entry, limits.maxDocumentSize, bytes, &reason))
-        return fail(reason);
-    return true;
+    Result<QByteArray> bytes = archive->read(*entry, limits.maxDocumentSize);
+    if (!bytes)
+        return fail(bytes.error());
+    return bytes;
 }
 
 // The bytes of the input as it is stored: the member's bytes or the file's.
-bool loadStoredInput(const InputDocument& document, QByteArray* bytes, QString* error,
-                     const InputLimits& limits)
+Result<QByteArray> loadStoredInput(const InputDocument& document, const InputLimits& limits)
 {
     if (document.isArchiveMember())
-        return loadMember(document, bytes, error, limits);
+        return loadMember(document, limits);
     Result<QByteArray> read = readFile(document.filePath, limits.maxDocumentSize);
-    if (!read) {
-        *error = QStringLiteral("%1: %2").arg(document.displayName,
-                                              withoutPath(read.error(), document.filePath));
-        return false;
-    }
-    *bytes = std::move(read).value();
-    return true;
+    if (!read)
+        return Failure(QStringLiteral("%1: %2").arg(document.displayName,
+                                                    withoutPath(read.error(), document.filePath)));
+    return read;
 }
 
 // The input an envelope's document was taken from.
@@ -349,29 +345,37 @@ LoadedInput loadInput(const InputDocument& input, const InputLimits& limits)
     LoadedInput loaded;
     if (input.isFromEnvelope()) {
         // Already one document of an envelope.
+        Result<QByteArray> bytes = loadInputDocument(input, limits);
+        if (!bytes) {
+            loaded.reason = bytes.error();
+            return loaded;
+        }
         LoadedDocument document;
         document.input = input;
-        if (!loadInputDocument(input, &document.bytes, &loaded.reason, limits))
-            return loaded;
-        loaded.status = LoadedInput::Status::Loaded;
+        document.bytes = std::move(bytes).value();
+        loaded.status = Status::Done;
         loaded.documents.append(std::move(document));
         return loaded;
     }
-    if (!loadStoredInput(input, &loaded.bytes, &loaded.reason, limits))
+    Result<QByteArray> stored = loadStoredInput(input, limits);
+    if (!stored) {
+        loaded.reason = stored.error();
         return loaded;
+    }
+    loaded.bytes = std::move(stored).value();
     const XmlDoc tree = parseEnvelope(loaded.bytes, input);
     if (!tree) {
         LoadedDocument document;
         document.input = input;
         document.bytes = loaded.bytes;
-        loaded.status = LoadedInput::Status::Loaded;
+        loaded.status = Status::Done;
         loaded.documents.append(std::move(document));
         return loaded;
     }
     loaded.isEnvelope = true;
     EnvelopeContents contents = openEnvelope(tree.get());
     if (contents.documents.isEmpty()) {
-        loaded.status = LoadedInput::Status::Skipped;
+        loaded.status = Status::Skipped;
         loaded.reason = contents.skipReason;
         return loaded;
     }
@@ -393,29 +397,25 @@ LoadedInput loadInput(const InputDocument& input, const InputLimits& limits)
         document.rootName = enveloped.rootName;
         loaded.documents.append(std::move(document));
     }
-    loaded.status = LoadedInput::Status::Loaded;
+    loaded.status = Status::Done;
     return loaded;
 }
 
-bool loadInputDocument(const InputDocument& document, QByteArray* bytes, QString* error,
-                       const InputLimits& limits)
+Result<QByteArray> loadInputDocument(const InputDocument& document, const InputLimits& limits)
 {
     if (!document.isFromEnvelope())
-        return loadStoredInput(document, bytes, error, limits);
+        return loadStoredInput(document, limits);
     const InputDocument envelope = envelopeInput(document);
-    QByteArray envelopeBytes;
-    if (!loadStoredInput(envelope, &envelopeBytes, error, limits))
-        return false;
-    const XmlDoc tree = parseEnvelope(envelopeBytes, envelope);
+    const Result<QByteArray> envelopeBytes = loadStoredInput(envelope, limits);
+    if (!envelopeBytes)
+        return envelopeBytes;
+    const XmlDoc tree = parseEnvelope(envelopeBytes.value(), envelope);
     if (tree) {
         const EnvelopeContents contents = openEnvelope(tree.get(), document.envelopeIndex);
-        if (document.envelopeIndex < contents.documents.size()) {
-            *bytes = contents.documents.at(document.envelopeIndex).xml;
-            return true;
-        }
+        if (document.envelopeIndex < contents.documents.size())
+            return contents.documents.at(document.envelopeIndex).xml;
     }
-    *error = QStringLiteral("%1: zarf bu belgeyi artık içermiyor").arg(envelope.displayName);
-    return false;
+    return Failure(QStringLiteral("%1: zarf bu belgeyi artık içermiyor").arg(envelope.displayName));
 }
 
 } // namespace brisolt

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/Result.h"
+#include "base/Status.h"
 #include "documents/InputLimits.h"
 
 #include <QByteArray>
@@ -70,10 +72,9 @@ InputCollection collectInputs(const QStringList& paths, const InputLimits& limit
 // the archive inside it last inflated) stays open for the next member, as long as its file is
 // unchanged; nothing else is kept. The bytes go to the XML parser as they are: it reads the
 // encoding from the byte-order mark or the XML declaration (UTF-8, UTF-16, ISO-8859-9, ...). For a
-// document of an envelope (isFromEnvelope()), the envelope is read and opened again and `bytes` is
-// that document alone (EnvelopedDocument::xml).
-bool loadInputDocument(const InputDocument& document, QByteArray* bytes, QString* error,
-                       const InputLimits& limits = {});
+// document of an envelope (isFromEnvelope()), the envelope is read and opened again and the bytes
+// are that document alone (EnvelopedDocument::xml). A failure names the document and the reason.
+Result<QByteArray> loadInputDocument(const InputDocument& document, const InputLimits& limits = {});
 
 // A business document read from an input: the whole input, or one document of an envelope.
 struct LoadedDocument {
@@ -91,11 +92,9 @@ struct LoadedDocument {
 
 // What one input holds, ready to read document by document.
 struct LoadedInput {
-    enum class Status {
-        Loaded,  // `documents` holds one document, or the business documents of an envelope
-        Skipped, // an envelope without a business document; `reason` says in Turkish what it is
-        Failed,  // the input could not be read; `reason`
-    };
+    // Done: `documents` holds one document, or the business documents of an envelope;
+    // Skipped: an envelope without a business document, `reason` says in Turkish what it is;
+    // Failed: the input could not be read, `reason` says why.
     Status status = Status::Failed;
     QString reason;
     QList<LoadedDocument> documents;

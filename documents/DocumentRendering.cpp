@@ -62,10 +62,10 @@ ListedDocument listLoaded(const LoadedDocument& loaded)
     const std::unique_ptr<ReceivedDocument> document = ReceivedDocument::read(
         loaded.bytes, loaded.input.filePath, &outcome, &entry.reason, &entry.lead);
     if (document) {
-        entry.status = PreparedDocument::Status::Ready;
+        entry.status = Status::Done;
         entry.summary = document->summary();
     } else if (outcome == ReceivedDocument::Outcome::NotUblTr) {
-        entry.status = PreparedDocument::Status::Skipped;
+        entry.status = Status::Skipped;
     }
     return entry;
 }
@@ -76,28 +76,29 @@ ListedDocument listDocument(const InputDocument& input, const InputLimits& limit
 {
     LoadedDocument loaded;
     loaded.input = input;
-    QString error;
-    if (!loadInputDocument(input, &loaded.bytes, &error, limits)) {
+    Result<QByteArray> bytes = loadInputDocument(input, limits);
+    if (!bytes) {
         ListedDocument entry;
         entry.input = input;
-        entry.reason = error;
+        entry.reason = bytes.error();
         entry.lead = QStringLiteral("Dosya okunamadı");
         return entry;
     }
+    loaded.bytes = std::move(bytes).value();
     return listLoaded(loaded);
 }
 
 QList<ListedDocument> listInput(const InputDocument& input, const InputLimits& limits)
 {
     const LoadedInput loaded = loadInput(input, limits);
-    if (loaded.status != LoadedInput::Status::Loaded) {
+    if (loaded.status != Status::Done) {
         ListedDocument entry;
         entry.input = input;
         entry.reason = loaded.reason;
-        if (loaded.status == LoadedInput::Status::Skipped) {
-            entry.status = PreparedDocument::Status::Skipped;
+        if (loaded.status == Status::Skipped) {
+            entry.status = Status::Skipped;
         } else {
-            entry.status = PreparedDocument::Status::Failed;
+            entry.status = Status::Failed;
             entry.lead = QStringLiteral("Dosya okunamadı");
         }
         return {entry};
@@ -121,7 +122,7 @@ QList<ListedDocument> listProblems(const InputCollection& inputs)
     for (const InputProblem& problem : inputs.skipped) {
         ListedDocument entry;
         entry.input.displayName = problem.displayName;
-        entry.status = PreparedDocument::Status::Skipped;
+        entry.status = Status::Skipped;
         entry.reason = problem.reason;
         entry.lead = QStringLiteral("XML belgesi değil, atlandı");
         listed.append(entry);
@@ -162,9 +163,8 @@ PagePreparation prepareLoadedPage(const LoadedDocument& loaded, const Stylesheet
     const std::unique_ptr<ReceivedDocument> document = ReceivedDocument::read(
         loaded.bytes, loaded.input.filePath, &outcome, &prepared.reason, &prepared.lead);
     if (!document) {
-        prepared.status = outcome == ReceivedDocument::Outcome::NotUblTr
-                              ? PreparedDocument::Status::Skipped
-                              : PreparedDocument::Status::Failed;
+        prepared.status =
+            outcome == ReceivedDocument::Outcome::NotUblTr ? Status::Skipped : Status::Failed;
         return preparation;
     }
     prepared.summary = document->summary();
@@ -179,7 +179,7 @@ PagePreparation prepareLoadedPage(const LoadedDocument& loaded, const Stylesheet
     prepared.stylesheetNote = chosen.note;
     if (chosen.source == ChosenStylesheet::Source::ReadablePage) {
         prepared.page = renderReceivedDocument(*document, chosen);
-        prepared.status = PreparedDocument::Status::Ready;
+        prepared.status = Status::Done;
         return preparation;
     }
     preparation.job = RenderJob::bytes(document->bytes(), chosen.stylesheet, chosen.stylesheetPath);
@@ -193,11 +193,14 @@ PagePreparation preparePage(const InputDocument& input, const StylesheetRequest&
 {
     LoadedDocument loaded;
     loaded.input = input;
-    PagePreparation preparation;
-    if (!loadInputDocument(input, &loaded.bytes, &preparation.prepared.reason, limits)) {
+    Result<QByteArray> bytes = loadInputDocument(input, limits);
+    if (!bytes) {
+        PagePreparation preparation;
+        preparation.prepared.reason = bytes.error();
         preparation.prepared.lead = QStringLiteral("Dosya okunamadı");
         return preparation;
     }
+    loaded.bytes = std::move(bytes).value();
     return prepareLoadedPage(loaded, request);
 }
 
@@ -210,7 +213,7 @@ PreparedDocument finishPage(PagePreparation preparation, const RenderResult& pag
         prepared.lead = QStringLiteral("Tasarım uygulanamadı");
         return prepared;
     }
-    prepared.status = PreparedDocument::Status::Ready;
+    prepared.status = Status::Done;
     return prepared;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/Status.h"
 #include "documents/DocumentInputs.h"
 #include "documents/InputLimits.h"
 #include "documents/ReceivedDocument.h"
@@ -29,26 +30,24 @@ RenderResult renderReceivedDocument(const ReceivedDocument& document,
 // One received document made ready to show or convert: read, summarised, its stylesheet chosen
 // and its page rendered.
 struct PreparedDocument {
-    enum class Status {
-        Ready,   // `page` holds the rendered page
-        Skipped, // well-formed XML that is no UBL-TR document; `reason` says what it is
-        Failed,  // unreadable, not well-formed, no stylesheet to be had, or the rendering failed
-    };
+    // Done: `page` holds the rendered page; Skipped: well-formed XML that is no UBL-TR document,
+    // `reason` says what it is; Failed: unreadable, not well-formed, no stylesheet to be had, or
+    // the rendering failed.
     Status status = Status::Failed;
     QString reason;          // why it was skipped or failed, in the library's words
     QString lead;            // the same in one Turkish line, for the user to read first
-    DocumentSummary summary; // for Ready and for failures after the document was read
+    DocumentSummary summary; // for Done and for failures after the document was read
     QString stylesheetLabel; // ChosenStylesheet::label, once chosen
     QString stylesheetNote;  // ChosenStylesheet::note: why another stylesheet was used
-    RenderResult page;       // for Ready; a readable error page for a failed rendering
+    RenderResult page;       // for Done; a readable error page for a failed rendering
 };
 
 // A document of the viewer's list: summarised, not rendered yet.
 struct ListedDocument {
     InputDocument input;
-    // Ready: a UBL-TR document (`summary` filled); Skipped: no UBL-TR document; Failed: an input
+    // Done: a UBL-TR document (`summary` filled); Skipped: no UBL-TR document; Failed: an input
     // that could not be read (then `input` names it and holds nothing else).
-    PreparedDocument::Status status = PreparedDocument::Status::Failed;
+    Status status = Status::Failed;
     QString reason; // in the library's words
     QString lead;   // in one Turkish line
     DocumentSummary summary;

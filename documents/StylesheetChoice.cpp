@@ -107,12 +107,11 @@ Result<ChosenStylesheet> chooseBuiltin(const ReceivedDocument& document)
                            .arg(document.summary().kindTitle);
         return chosen;
     }
-    QString error;
-    const QByteArray designed = defaultDesignedStylesheet(*kind, &error);
-    if (designed.isEmpty())
-        return Failure(error);
+    const Result<QByteArray> designed = defaultDesignedStylesheet(*kind);
+    if (!designed)
+        return Failure(designed.error());
     chosen.source = ChosenStylesheet::Source::Builtin;
-    chosen.stylesheet = designed;
+    chosen.stylesheet = designed.value();
     chosen.stylesheetPath =
         virtualStylesheetPath(*kind == DocumentKind::Invoice ? QStringLiteral("efatura.xslt")
                                                              : QStringLiteral("eirsaliye.xslt"));

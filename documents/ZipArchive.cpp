@@ -45,22 +45,18 @@ ZipArchive::~ZipArchive()
     delete m_handle;
 }
 
-bool ZipArchive::openFile(const QString& path, QString* error)
+Result<void> ZipArchive::openFile(const QString& path)
 {
     // The archive is opened through the bounded reader, so only a regular file gets to the
     // library, and nothing blocks on a FIFO; libzip then reads that very file, not the name again.
     InputFile file;
-    if (const Status opened = file.open(path); !opened) {
-        *error = opened.error();
-        return false;
-    }
+    if (Result<void> opened = file.open(path); !opened)
+        return opened;
     int code = 0;
 #ifdef Q_OS_UNIX
     const int fd = file.duplicateDescriptor();
-    if (fd < 0) {
-        *error = QString::fromLocal8Bit(std::strerror(errno));
-        return false;
-    }
+    if (fd < 0)
+        return Failure(QString::fromLocal8Bit(std::strerror(errno)));
     zip_t* archive = zip_fdopen(fd, 0, &code);
     if (!archive)
         ::close(fd);
@@ -70,15 +66,15 @@ bool ZipArchive::openFile(const QString& path, QString* error)
     if (!archive) {
         zip_error_t e;
         zip_error_init_with_code(&e, code);
-        *error = libraryError(&e);
+        const QString reason = libraryError(&e);
         zip_error_fini(&e);
-        return false;
+        return Failure(reason);
     }
     m_handle->archive = archive;
-    return readDirectory(error);
+    return readDirectory();
 }
 
-bool ZipArchive::openBytes(const QByteArray& bytes, QString* error)
+Result<void> ZipArchive::openBytes(const QByteArray& bytes)
 {
     m_memory = bytes;
     zip_error_t e;
@@ -86,38 +82,34 @@ bool ZipArchive::openBytes(const QByteArray& bytes, QString* error)
     zip_source_t* source =
         zip_source_buffer_create(m_memory.constData(), zip_uint64_t(m_memory.size()), 0, &e);
     if (!source) {
-        *error = libraryError(&e);
+        const QString reason = libraryError(&e);
         zip_error_fini(&e);
-        return false;
+        return Failure(reason);
     }
     zip_t* archive = zip_open_from_source(source, ZIP_RDONLY, &e);
     if (!archive) {
         zip_source_free(source);
-        *error = libraryError(&e);
+        const QString reason = libraryError(&e);
         zip_error_fini(&e);
-        return false;
+        return Failure(reason);
     }
     zip_error_fini(&e);
     m_handle->archive = archive;
-    return readDirectory(error);
+    return readDirectory();
 }
 
-bool ZipArchive::readDirectory(QString* error)
+Result<void> ZipArchive::readDirectory()
 {
     zip_t* archive = m_handle->archive;
     const zip_int64_t count = zip_get_num_entries(archive, 0);
-    if (count < 0) {
-        *error = archiveError(archive);
-        return false;
-    }
+    if (count < 0)
+        return Failure(archiveError(archive));
     m_entries.clear();
     for (zip_int64_t i = 0; i < count; ++i) {
         zip_stat_t st;
         zip_stat_init(&st);
-        if (zip_stat_index(archive, zip_uint64_t(i), ZIP_FL_ENC_GUESS, &st) != 0) {
-            *error = archiveError(archive);
-            return false;
-        }
+        if (zip_stat_index(archive, zip_uint64_t(i), ZIP_FL_ENC_GUESS, &st) != 0)
+            return Failure(archiveError(archive));
         ZipEntry entry;
         entry.index = i;
         entry.name = QString::fromUtf8(st.name ? st.name : "");
@@ -133,56 +125,51 @@ bool ZipArchive::readDirectory(QString* error)
         entry.isFolder = entry.name.endsWith(QLatin1Char('/'));
         m_entries.append(entry);
     }
-    return true;
+    return {};
 }
 
-bool ZipArchive::read(const ZipEntry& entry, qint64 maxBytes, QByteArray* bytes, QString* error)
+Result<QByteArray> ZipArchive::read(const ZipEntry& entry, qint64 maxBytes)
 {
     zip_t* archive = m_handle->archive;
-    if (!archive) {
-        *error = QStringLiteral("arşiv açık değil");
-        return false;
-    }
+    if (!archive)
+        return Failure(QStringLiteral("arşiv açık değil"));
     const qint64 limit = std::min(maxBytes, entry.size);
     zip_file_t* file = zip_fopen_index(archive, zip_uint64_t(entry.index), 0);
-    if (!file) {
-        *error = archiveError(archive);
-        return false;
-    }
+    if (!file)
+        return Failure(archiveError(archive));
     QByteArray data;
     data.reserve(qsizetype(limit));
     char chunk[64 * 1024];
+    QString error;
     bool ok = true;
     for (;;) {
         const zip_int64_t n = zip_fread(file, chunk, sizeof chunk);
         if (n < 0) {
-            *error = QString::fromUtf8(zip_file_strerror(file));
+            error = QString::fromUtf8(zip_file_strerror(file));
             ok = false;
             break;
         }
         if (n == 0)
             break;
         if (data.size() + n > limit) {
-            *error = data.size() + n > entry.size
-                         ? QStringLiteral("kayıt açılınca arşivin bildirdiği %1 bayttan büyük "
-                                          "oluyor; açılmadı")
-                               .arg(entry.size)
-                         : QStringLiteral("kayıt %1 bayttan büyük; açılmadı").arg(limit);
+            error = data.size() + n > entry.size
+                        ? QStringLiteral("kayıt açılınca arşivin bildirdiği %1 bayttan büyük "
+                                         "oluyor; açılmadı")
+                              .arg(entry.size)
+                        : QStringLiteral("kayıt %1 bayttan büyük; açılmadı").arg(limit);
             ok = false;
             break;
         }
         data.append(chunk, qsizetype(n));
     }
     zip_fclose(file);
-    if (ok && data.size() != entry.size) {
-        *error = QStringLiteral("kayıt %1 bayt tutuyor, arşiv %2 bayt bildiriyor")
-                     .arg(data.size())
-                     .arg(entry.size);
-        ok = false;
-    }
-    if (ok)
-        *bytes = std::move(data);
-    return ok;
+    if (!ok)
+        return Failure(error);
+    if (data.size() != entry.size)
+        return Failure(QStringLiteral("kayıt %1 bayt tutuyor, arşiv %2 bayt bildiriyor")
+                           .arg(data.size())
+                           .arg(entry.size));
+    return data;
 }
 
 bool isClimbingEntryName(const QString& name)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/Result.h"
 #include "documents/InputLimits.h"
 
 #include <QByteArray>
@@ -28,21 +29,21 @@ public:
     ZipArchive(const ZipArchive&) = delete;
     ZipArchive& operator=(const ZipArchive&) = delete;
 
-    // Opens the archive; on failure returns false with `error` set to the library's reason.
-    bool openFile(const QString& path, QString* error);
+    // Opens the archive; a failure gives the library's reason.
+    Result<void> openFile(const QString& path);
     // Opens an archive held in memory; the bytes are copied (an archive read from an archive).
-    bool openBytes(const QByteArray& bytes, QString* error);
+    Result<void> openBytes(const QByteArray& bytes);
 
     // The central directory, in the archive's order. Reading it inflates nothing.
     const QList<ZipEntry>& entries() const { return m_entries; }
 
     // Inflates one entry, giving up as soon as more than `maxBytes` bytes came out or more than
     // the entry's declared size (a directory that lies about sizes is a zip bomb's trick). The
-    // library checks the CRC at the end. Returns false with `error` set on any failure.
-    bool read(const ZipEntry& entry, qint64 maxBytes, QByteArray* bytes, QString* error);
+    // library checks the CRC at the end. Gives the entry's bytes, or the reason it failed.
+    Result<QByteArray> read(const ZipEntry& entry, qint64 maxBytes);
 
 private:
-    bool readDirectory(QString* error);
+    Result<void> readDirectory();
     struct Handle;
     Handle* m_handle = nullptr;
     QByteArray m_memory;

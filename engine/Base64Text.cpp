@@ -46,13 +46,12 @@ QString encodeBase64Lines(const QByteArray& bytes)
     return out;
 }
 
-bool fileToBase64(const QString& path, QString* base64, QString* error)
+Result<QString> fileToBase64(const QString& path)
 {
     const Result<QByteArray> bytes = readFile(path, kMaxInputFileBytes);
-    if (!bytes.report(error))
-        return false;
-    *base64 = fileBytesToBase64(bytes.value());
-    return true;
+    if (!bytes)
+        return Failure(bytes.error());
+    return fileBytesToBase64(bytes.value());
 }
 
 QString fileBytesToBase64(const QByteArray& bytes)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/Result.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -11,9 +13,8 @@ namespace brisolt {
 QString encodeBase64Lines(const QByteArray& bytes);
 
 // Base64 of a file's bytes in the layout above, with every "77u/" (the encoded UTF-8 byte-order
-// mark) removed regardless of letter case. Returns false and sets `error` when the file cannot be
-// read.
-bool fileToBase64(const QString& path, QString* base64, QString* error);
+// mark) removed regardless of letter case. Fails when the file cannot be read.
+Result<QString> fileToBase64(const QString& path);
 // The text `fileToBase64` gives for a file holding `bytes`.
 QString fileBytesToBase64(const QByteArray& bytes);
 

@@ -7,10 +7,10 @@
 
 namespace brisolt {
 
-bool ApplyDesign(DesignSession& session, DocumentKind kind, MessageBoxes& messages, QString* error)
+Result<void> ApplyDesign(DesignSession& session, DocumentKind kind, MessageBoxes& messages)
 {
-    if (!loadCurrentTemplate(session, kind, error))
-        return false;
+    if (Result<void> loaded = loadCurrentTemplate(session, kind); !loaded)
+        return loaded;
     TemplateBuffer& buffer = session.buffer(kind);
     PictureFiles pictures(messages);
     QString progress;
@@ -18,10 +18,10 @@ bool ApplyDesign(DesignSession& session, DocumentKind kind, MessageBoxes& messag
                                                       session.settings, kind, pictures, &progress);
     if (!designed) {
         buffer.setText(progress);
-        return fail(error, designed.error());
+        return Failure(designed.error());
     }
     buffer.setText(designed.value());
-    return buffer.saveToFile(temporaryStylesheetPath(session.designFolders(), kind), error);
+    return buffer.saveToFile(temporaryStylesheetPath(session.designFolders(), kind));
 }
 
 } // namespace brisolt

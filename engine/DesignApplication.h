@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/Result.h"
 #include "settings/DocumentKind.h"
 
 #include <QString>
@@ -13,8 +14,8 @@ class MessageBoxes;
 // (loadCurrentTemplate), writes the logo, signature, bottom-notes, QR and customer blocks into
 // their marker places (designStylesheet, with the picture files) and writes the kind's temporary
 // stylesheet. Refused pictures are reported through `messages` and the run goes
-// on. Returns false with `error` set when a step fails (unreadable template, damaged picture,
-// unwritable temporary stylesheet); the buffer then holds the text as far as it was rewritten.
-bool ApplyDesign(DesignSession& session, DocumentKind kind, MessageBoxes& messages, QString* error);
+// on. Fails when a step fails (unreadable template, damaged picture, unwritable temporary
+// stylesheet); the buffer then holds the text as far as it was rewritten.
+Result<void> ApplyDesign(DesignSession& session, DocumentKind kind, MessageBoxes& messages);
 
 } // namespace brisolt

@@ -272,30 +272,21 @@ void resizeBitmap(QImage& image, int width, int height)
     image = image.scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
-bool pictureToJpegBase64(const QString& path, MessageBoxes& messages, QString* base64,
-                         QString* error)
+Result<QString> pictureToJpegBase64(const QString& path, MessageBoxes& messages)
 {
-    QString unusedError;
-    if (!error)
-        error = &unusedError;
-    base64->clear();
     const PictureFormat format = formatFromName(path);
     if (format == PictureFormat::Unsupported) {
         messages.showMessage(refusalMessage());
-        return true;
+        return QString();
     }
 
     const qint64 byteLimit = allocationLimitBytes();
     Result<QByteArray> read = readFile(path, byteLimit);
-    if (!read) {
-        *error = QStringLiteral("Resim dosyası okunamadı: ") + read.error();
-        return false;
-    }
+    if (!read)
+        return Failure(QStringLiteral("Resim dosyası okunamadı: ") + read.error());
     QByteArray bytes = std::move(read).value();
-    if (!isComplete(format, bytes)) {
-        *error = QStringLiteral("Resim dosyası eksik ya da bozuk: ") + nativePath(path);
-        return false;
-    }
+    if (!isComplete(format, bytes))
+        return Failure(QStringLiteral("Resim dosyası eksik ya da bozuk: ") + nativePath(path));
 
     QBuffer device(&bytes);
     device.open(QIODevice::ReadOnly);
@@ -309,25 +300,21 @@ bool pictureToJpegBase64(const QString& path, MessageBoxes& messages, QString* b
     const QImageIOHandler::Transformations orientation = reader.transformation();
     const bool turnsSideways = orientation.testFlag(QImageIOHandler::TransformationRotate90);
     const QSize full = reader.size();
-    if (!full.isValid() || full.isEmpty()) {
-        *error = decodeError(path, reader);
-        return false;
-    }
+    if (!full.isValid() || full.isEmpty())
+        return Failure(decodeError(path, reader));
 
     const QSize upright = turnsSideways ? full.transposed() : full;
     QSize uprightTarget = upright;
     if (upright.height() > kHeightCap)
         uprightTarget =
             QSize(int(qint64(upright.width()) * kHeightCap / upright.height()), kHeightCap);
-    if (uprightTarget.width() == 0) {
-        *error =
+    if (uprightTarget.width() == 0)
+        return Failure(
             QStringLiteral("Resim çok dar (%1 × %2 piksel): yüksekliği genişliğinin 150 katını "
                            "aşıyor: %3")
                 .arg(upright.width())
                 .arg(upright.height())
-                .arg(nativePath(path));
-        return false;
-    }
+                .arg(nativePath(path)));
     const QSize target = turnsSideways ? uprightTarget.transposed() : uprightTarget;
 
     QSize decodeSize = full;
@@ -336,19 +323,15 @@ bool pictureToJpegBase64(const QString& path, MessageBoxes& messages, QString* b
         if (decodeSize != full)
             reader.setScaledSize(decodeSize);
     }
-    if (qint64(decodeSize.width()) * decodeSize.height() * 4 > byteLimit) {
-        *error = QStringLiteral("Resim çok büyük (%1 × %2 piksel): %3")
-                     .arg(full.width())
-                     .arg(full.height())
-                     .arg(nativePath(path));
-        return false;
-    }
+    if (qint64(decodeSize.width()) * decodeSize.height() * 4 > byteLimit)
+        return Failure(QStringLiteral("Resim çok büyük (%1 × %2 piksel): %3")
+                           .arg(full.width())
+                           .arg(full.height())
+                           .arg(nativePath(path)));
 
     QImage image = reader.read();
-    if (image.isNull()) {
-        *error = decodeError(path, reader);
-        return false;
-    }
+    if (image.isNull())
+        return Failure(decodeError(path, reader));
     image.convertTo(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
                                             : QImage::Format_RGB32);
     resizeBitmap(image, target.width(), target.height());
@@ -362,13 +345,10 @@ bool pictureToJpegBase64(const QString& path, MessageBoxes& messages, QString* b
     writer.setQuality(kJpegQuality);
     writer.setProgressiveScanWrite(false);
     writer.setOptimizedWrite(false);
-    if (!writer.write(image)) {
-        *error = QStringLiteral("Resim JPEG olarak kodlanamadı: %1: %2")
-                     .arg(nativePath(path), writer.errorString());
-        return false;
-    }
-    *base64 = encodeBase64Lines(jpeg);
-    return true;
+    if (!writer.write(image))
+        return Failure(QStringLiteral("Resim JPEG olarak kodlanamadı: %1: %2")
+                           .arg(nativePath(path), writer.errorString()));
+    return encodeBase64Lines(jpeg);
 }
 
 } // namespace brisolt

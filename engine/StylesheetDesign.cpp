@@ -61,7 +61,7 @@ QString pictureTag(const QString& pictureText, const QString& styleAttribute)
                                                     : QString();
 }
 
-Status writeLogo(TemplateBuffer& buffer, const DesignSettings& s, PictureSource& pictures)
+Result<void> writeLogo(TemplateBuffer& buffer, const DesignSettings& s, PictureSource& pictures)
 {
     const Result<QString> picture = pictures.pictureText(s.edtLogoImage);
     if (!picture)
@@ -82,7 +82,8 @@ Status writeLogo(TemplateBuffer& buffer, const DesignSettings& s, PictureSource&
     return {};
 }
 
-Status writeSignature(TemplateBuffer& buffer, const DesignSettings& s, PictureSource& pictures)
+Result<void> writeSignature(TemplateBuffer& buffer, const DesignSettings& s,
+                            PictureSource& pictures)
 {
     const Result<QString> picture = pictures.pictureText(s.edtImzaImage);
     if (!picture)
@@ -233,11 +234,7 @@ Result<QString> PictureFiles::pictureText(const QString& path)
     // Only a regular file counts as a chosen picture; anything else leaves the place empty.
     if (path.isEmpty() || !QFileInfo(path).isFile())
         return QString();
-    QString text;
-    QString error;
-    if (!pictureToJpegBase64(path, m_messages, &text, &error))
-        return Failure(error);
-    return text;
+    return pictureToJpegBase64(path, m_messages);
 }
 
 Result<QString> designStylesheet(const QString& templateText, const QString& customerFragment,
@@ -246,7 +243,7 @@ Result<QString> designStylesheet(const QString& templateText, const QString& cus
 {
     TemplateBuffer buffer;
     buffer.setText(templateText);
-    Status written = writeLogo(buffer, settings, pictures);
+    Result<void> written = writeLogo(buffer, settings, pictures);
     if (written)
         written = writeSignature(buffer, settings, pictures);
     if (!written) {

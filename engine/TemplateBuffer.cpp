@@ -46,13 +46,13 @@ void TemplateBuffer::setText(const QString& text)
     m_lines = splitLines(text);
 }
 
-bool TemplateBuffer::loadFromFile(const QString& path, QString* error)
+Result<void> TemplateBuffer::loadFromFile(const QString& path)
 {
     const Result<QByteArray> bytes = readFile(path, kMaxInputFileBytes);
-    if (!bytes.report(error))
-        return false;
+    if (!bytes)
+        return Failure(bytes.error());
     setText(textFromFileBytes(bytes.value()));
-    return true;
+    return {};
 }
 
 QByteArray TemplateBuffer::fileBytes() const
@@ -60,9 +60,9 @@ QByteArray TemplateBuffer::fileBytes() const
     return QByteArray(kUtf8Bom) + text().toUtf8();
 }
 
-bool TemplateBuffer::saveToFile(const QString& path, QString* error) const
+Result<void> TemplateBuffer::saveToFile(const QString& path) const
 {
-    return writeFileAtomically(path, fileBytes()).report(error);
+    return writeFileAtomically(path, fileBytes());
 }
 
 } // namespace brisolt

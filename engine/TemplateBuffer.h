@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/Result.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -21,12 +23,12 @@ public:
     bool isEmpty() const { return m_lines.isEmpty(); }
 
     // Reads the whole file, skips a leading UTF-8 byte-order mark and decodes the rest as UTF-8
-    // (malformed sequences become U+FFFD, the load does not fail on them). On failure returns
-    // false, sets `error` to a text naming the file and the system's reason, and keeps the buffer.
-    bool loadFromFile(const QString& path, QString* error);
+    // (malformed sequences become U+FFFD, the load does not fail on them). On failure gives a
+    // text naming the file and the system's reason, and keeps the buffer.
+    Result<void> loadFromFile(const QString& path);
     // Writes the UTF-8 byte-order mark and the UTF-8 text view. The file is replaced atomically:
-    // on failure the previous file stays as it was and `error` names the file and the reason.
-    bool saveToFile(const QString& path, QString* error) const;
+    // on failure the previous file stays as it was and the failure names the file and the reason.
+    Result<void> saveToFile(const QString& path) const;
 
     // The bytes `saveToFile` writes.
     QByteArray fileBytes() const;

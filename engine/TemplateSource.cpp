@@ -21,7 +21,7 @@ QString templateTextOfFile(DocumentKind kind, const QByteArray& bytes)
     return textFromFileBytes(bytes);
 }
 
-bool loadCurrentTemplate(DesignSession& session, DocumentKind kind, QString* error)
+Result<void> loadCurrentTemplate(DesignSession& session, DocumentKind kind)
 {
     TemplateBuffer& buffer = session.buffer(kind);
     const QString templateFile = templateFilePath(session.designFolders(), kind);
@@ -32,14 +32,14 @@ bool loadCurrentTemplate(DesignSession& session, DocumentKind kind, QString* err
         // The file is read once, so the buffer and the new built-in copy come from the same bytes,
         // and a file that cannot be read leaves both as they were.
         const Result<QByteArray> bytes = readFile(templateFile, kMaxInputFileBytes);
-        if (!bytes.report(error))
-            return false;
+        if (!bytes)
+            return Failure(bytes.error());
         buffer.setText(templateTextOfFile(kind, bytes.value()));
         session.setBuiltinCopy(kind, fileBytesToBase64(bytes.value()));
-        return true;
+        return {};
     }
     buffer.setText(base64ToText(session.builtinCopy(kind)));
-    return true;
+    return {};
 }
 
 } // namespace brisolt

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/Result.h"
 #include "settings/DocumentKind.h"
 
 #include <QByteArray>
@@ -21,8 +22,8 @@ QString templateTextOfFile(DocumentKind kind, const QByteArray& bytes);
 // Fills the kind's template buffer with a fresh copy of its stylesheet. When the kind's template
 // file exists it is loaded and becomes the kind's built-in copy for the rest of the run (the
 // despatch kind then re-reads the buffer through that base64 form); otherwise the buffer gets the
-// decoded built-in copy. Returns false with `error` set ("<file>: <reason>") when the template
-// file cannot be read; the buffer then keeps its previous text.
-bool loadCurrentTemplate(DesignSession& session, DocumentKind kind, QString* error);
+// decoded built-in copy. Fails ("<file>: <reason>") when the template file cannot be read; the
+// buffer then keeps its previous text.
+Result<void> loadCurrentTemplate(DesignSession& session, DocumentKind kind);
 
 } // namespace brisolt

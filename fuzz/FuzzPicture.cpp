@@ -69,9 +69,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         file.write(reinterpret_cast<const char*>(data + 1), qint64(size - 1));
     }
     SilentMessageBoxes messages;
-    QString base64;
-    QString error;
-    if (pictureToJpegBase64(path, messages, &base64, &error)) {
+    const Result<QString> picture = pictureToJpegBase64(path, messages);
+    if (picture) {
+        const QString& base64 = picture.value();
         check(messages.shown == 0, "an accepted extension was refused");
         check(!base64.isEmpty(), "a picture accepted without JPEG text");
         QImage jpeg;
@@ -80,7 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         check(jpeg.height() >= 1 && jpeg.height() <= 150 && jpeg.width() >= 1,
               "a JPEG outside the size bounds");
     } else {
-        check(!error.isEmpty(), "a refused picture without a reason");
+        check(!picture.error().isEmpty(), "a refused picture without a reason");
     }
     return 0;
 }

@@ -24,13 +24,6 @@ bool fileExists(const QString& path)
     return QFileInfo(path).isFile();
 }
 
-CommandResult failed(QString* error, const QString& text)
-{
-    if (error)
-        *error = text;
-    return CommandResult::Failed;
-}
-
 // The data of the stylesheet instruction: the plain path between double quotes. A double quote
 // or "?>" in a path (possible outside Windows) would end the value or the instruction, so those
 // two are written as character references, which readers of pseudo-attributes decode.
@@ -61,51 +54,54 @@ QString unreadableDocumentMessage(const QString& samplePath, const QString& ownS
 
 // Loads the kind's document: the sample document file when there is one, else the built-in
 // sample (which the despatch preview also writes to the sample document file).
-XmlDoc loadDocument(DesignSession& session, DocumentKind kind, QString* error)
+Result<XmlDoc> loadDocument(DesignSession& session, DocumentKind kind)
 {
     const QString samplePath = sampleDocumentPath(session.designFolders(), kind);
     SafeParseOptions options; // the document is written back as it was read: CDATA and
                               // entity references stay
     if (fileExists(samplePath)) {
         const Result<QByteArray> bytes = readFile(samplePath, kMaxInputFileBytes);
-        if (!bytes.report(error))
-            return XmlDoc();
+        if (!bytes)
+            return Failure(bytes.error());
         // The library's messages name the user's file the copy came from, where known.
         const QString& ownSource = session.ownDocumentSource(kind);
         QString detail;
         XmlDoc doc = parseXmlSafely(bytes.value(),
                                     fileUrlForLibxml(ownSource.isEmpty() ? samplePath : ownSource),
                                     options, &detail);
-        if (!doc && error)
-            *error = unreadableDocumentMessage(samplePath, ownSource, detail);
+        if (!doc)
+            return Failure(unreadableDocumentMessage(samplePath, ownSource, detail));
         return doc;
     }
 
     session.setOwnDocumentSource(kind, QString());
     const QString sample = builtinSample(kind);
-    XmlDoc doc = parseXmlSafely(sample.toUtf8(), QString(), options, error);
-    if (doc && kind == DocumentKind::Despatch) {
+    QString error;
+    XmlDoc doc = parseXmlSafely(sample.toUtf8(), QString(), options, &error);
+    if (!doc)
+        return Failure(error);
+    if (kind == DocumentKind::Despatch) {
         // Written the way the program writes its files: UTF-8 with a byte-order mark, CR LF.
         TemplateBuffer text;
         text.setText(sample);
-        if (!text.saveToFile(samplePath, error))
-            return XmlDoc();
+        if (const Result<void> saved = text.saveToFile(samplePath); !saved)
+            return Failure(saved.error());
     }
     return doc;
 }
 
 } // namespace
 
-CommandResult runPreview(DesignSession& session, DocumentKind kind, MessageBoxes& messages,
-                         PreviewBrowser& browser, QString* error)
+Result<void> runPreview(DesignSession& session, DocumentKind kind, MessageBoxes& messages,
+                        PreviewBrowser& browser)
 {
-    if (!ApplyDesign(session, kind, messages, error))
-        return CommandResult::Failed;
+    if (Result<void> designed = ApplyDesign(session, kind, messages); !designed)
+        return designed;
 
-    QString loadError;
-    XmlDoc doc = loadDocument(session, kind, &loadError);
-    if (!doc)
-        return failed(error, loadError);
+    Result<XmlDoc> loaded = loadDocument(session, kind);
+    if (!loaded)
+        return Failure(loaded.error());
+    XmlDoc doc = std::move(loaded).value();
 
     if (kind == DocumentKind::Invoice)
         messages.showMessage(session.cbxlst_secim.value());
@@ -117,7 +113,7 @@ CommandResult runPreview(DesignSession& session, DocumentKind kind, MessageBoxes
             xmlNewDocPI(doc.get(), reinterpret_cast<const xmlChar*>("xml-stylesheet"),
                         reinterpret_cast<const xmlChar*>(data.constData()));
         if (!instruction)
-            return failed(error, QStringLiteral("out of memory"));
+            return Failure(QStringLiteral("out of memory"));
         // First among the document's top-level nodes: ahead of a document type declaration,
         // comments, other instructions (an earlier xml-stylesheet one included) and the root
         // element. The XML declaration is no node; the serialiser writes it first.
@@ -131,19 +127,20 @@ CommandResult runPreview(DesignSession& session, DocumentKind kind, MessageBoxes
     int length = 0;
     xmlDocDumpMemory(doc.get(), &text, &length); // in the document's own encoding
     if (!text)
-        return failed(error, QStringLiteral("out of memory"));
+        return Failure(QStringLiteral("out of memory"));
     const QByteArray bytes(reinterpret_cast<const char*>(text), length);
     xmlFree(text);
     const QString documentPath = temporaryDocumentPath(session.designFolders(), kind);
-    if (!writeFileAtomically(documentPath, bytes).report(error))
-        return CommandResult::Failed;
+    if (Result<void> written = writeFileAtomically(documentPath, bytes); !written)
+        return written;
 
     browser.navigate(QStringLiteral("file://") + documentPath);
-    return CommandResult::Done;
+    return {};
 }
 
-CommandResult runOwnFilePreview(DesignSession& session, DocumentKind kind, FileDialogs& dialogs,
-                                MessageBoxes& messages, PreviewBrowser& browser, QString* error)
+Result<CommandResult> runOwnFilePreview(DesignSession& session, DocumentKind kind,
+                                        FileDialogs& dialogs, MessageBoxes& messages,
+                                        PreviewBrowser& browser)
 {
     const QString chosen =
         dialogs.openFile(QStringLiteral("XML Dosyaları|*.xml"), QStringLiteral("xml"));
@@ -158,7 +155,9 @@ CommandResult runOwnFilePreview(DesignSession& session, DocumentKind kind, FileD
     const bool copied = bytes && writeFileAtomically(samplePath, bytes.value()).ok();
     session.setOwnDocumentSource(kind, copied ? chosen : QString());
 
-    return runPreview(session, kind, messages, browser, error);
+    if (const Result<void> shown = runPreview(session, kind, messages, browser); !shown)
+        return Failure(shown.error());
+    return CommandResult::Done;
 }
 
 } // namespace brisolt

@@ -52,57 +52,48 @@ QString unusableDesignMessage(const RenderResult& result)
 namespace {
 
 // The verdict on a rendering of the built-in sample.
-bool renderedUsably(const RenderResult& result, bool sampleMustRender, QString* problemText)
+Result<void> renderedUsably(const RenderResult& result, bool sampleMustRender)
 {
     if (!result.ok && (sampleMustRender || result.failure == RenderFailure::Stylesheet ||
-                       result.failure == RenderFailure::Worker)) {
-        if (problemText)
-            *problemText = unusableDesignMessage(result);
-        return false;
-    }
-    return true;
+                       result.failure == RenderFailure::Worker))
+        return Failure(unusableDesignMessage(result));
+    return {};
 }
 
-bool wellFormed(const QByteArray& designBytes, QString* problemText)
+Result<void> wellFormed(const QByteArray& designBytes)
 {
     XmlProblem problem;
     if (checkXmlWellFormed(designBytes, &problem))
-        return true;
-    if (problemText)
-        *problemText = malformedDesignMessage(problem);
-    return false;
+        return {};
+    return Failure(malformedDesignMessage(problem));
 }
 
 } // namespace
 
-bool checkDesignUsable(const QByteArray& designBytes, DocumentKind kind, QString* problemText,
-                       bool sampleMustRender)
+Result<void> checkDesignUsable(const QByteArray& designBytes, DocumentKind kind,
+                               bool sampleMustRender)
 {
-    if (!wellFormed(designBytes, problemText))
-        return false;
+    if (Result<void> formed = wellFormed(designBytes); !formed)
+        return formed;
     const RenderResult result =
         RenderService::shared().render(RenderJob::bytes(builtinSample(kind).toUtf8(), designBytes));
-    return renderedUsably(result, sampleMustRender, problemText);
+    return renderedUsably(result, sampleMustRender);
 }
 
 void checkDesignUsableAsync(const QByteArray& designBytes, DocumentKind kind, QObject* context,
                             DesignVerdict done, bool sampleMustRender)
 {
-    QString problem;
     // The parse takes milliseconds even for a design with large pictures; the rendering is what
     // may take long, and it runs in the worker while the event loop goes on.
-    if (!wellFormed(designBytes, &problem)) {
+    if (Result<void> formed = wellFormed(designBytes); !formed) {
         QMetaObject::invokeMethod(
-            context, [done = std::move(done), problem] { done(false, problem); },
-            Qt::QueuedConnection);
+            context, [done = std::move(done), formed] { done(formed); }, Qt::QueuedConnection);
         return;
     }
     RenderService::shared().renderAsync(
         RenderJob::bytes(builtinSample(kind).toUtf8(), designBytes), context,
         [done = std::move(done), sampleMustRender](const RenderResult& result) {
-            QString problem;
-            const bool usable = renderedUsably(result, sampleMustRender, &problem);
-            done(usable, problem);
+            done(renderedUsably(result, sampleMustRender));
         });
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/Result.h"
 #include "settings/DocumentKind.h"
 
 #include <QByteArray>
@@ -14,18 +15,17 @@ namespace brisolt {
 // Whether a designed stylesheet can be handed to the host application: it must be well-formed
 // XML (checkXmlWellFormed), compile as an XSLT stylesheet and render the kind's built-in sample
 // without an error. The rendering runs in the render worker (RenderService::shared(), so call
-// from the main thread). Returns true when the design is usable; otherwise false with `problem`
-// set to what is wrong, in Turkish: a first line that says which check failed ("tasarım metni
-// geçerli bir XML belgesi değil." or "tasarım örnek belgeyi gösteremiyor.") and a line with the
-// place or the reason.
+// from the main thread). Succeeds when the design is usable; otherwise fails with what is wrong,
+// in Turkish: a first line that says which check failed ("tasarım metni geçerli bir XML belgesi
+// değil." or "tasarım örnek belgeyi gösteremiyor.") and a line with the place or the reason.
 //
 // With `sampleMustRender` false a stylesheet that compiles but fails on the built-in sample
 // passes (a template of the user's own may be written for other documents than the sample).
-bool checkDesignUsable(const QByteArray& designBytes, DocumentKind kind, QString* problem,
-                       bool sampleMustRender = true);
+Result<void> checkDesignUsable(const QByteArray& designBytes, DocumentKind kind,
+                               bool sampleMustRender = true);
 
-// The verdict of a design check: whether the design is usable and, when not, why (as above).
-using DesignVerdict = std::function<void(bool usable, const QString& problem)>;
+// The verdict of a design check: usable, or the failure that says why not (as above).
+using DesignVerdict = std::function<void(const Result<void>& verdict)>;
 
 // checkDesignUsable without waiting: the rendering goes to the render worker asynchronously, and
 // `done` is called from the main thread's event loop, never before this call returns, unless

@@ -52,24 +52,20 @@ QString refusedDesignMessage(const QString& problem)
                           "değiştirilmedi.");
 }
 
-bool saveDesign(DesignSession& session, DocumentKind kind, FileDialogs& dialogs,
-                MessageBoxes& messages, QString* error)
+Result<void> saveDesign(DesignSession& session, DocumentKind kind, FileDialogs& dialogs,
+                        MessageBoxes& messages)
 {
     // The buffer does not change during a save: every target gets the same bytes.
     const QByteArray bytes = session.buffer(kind).fileBytes();
     if (session.saveTargets(kind).any()) {
-        QString problem;
-        if (!checkDesignUsable(bytes, kind, &problem)) {
-            if (error)
-                *error = refusedDesignMessage(problem);
-            return false;
-        }
+        if (const Result<void> usable = checkDesignUsable(bytes, kind); !usable)
+            return Failure(refusedDesignMessage(usable.error()));
     }
-    return writeCheckedDesign(session, kind, bytes, dialogs, messages, error);
+    return writeCheckedDesign(session, kind, bytes, dialogs, messages);
 }
 
-bool writeCheckedDesign(DesignSession& session, DocumentKind kind, const QByteArray& bytes,
-                        FileDialogs& dialogs, MessageBoxes& messages, QString* error)
+Result<void> writeCheckedDesign(DesignSession& session, DocumentKind kind, const QByteArray& bytes,
+                                FileDialogs& dialogs, MessageBoxes& messages)
 {
     const SaveTargets targets = session.saveTargets(kind);
     // Every save hands the dialog its own kind's name, so a save of the other kind never leaves
@@ -83,27 +79,29 @@ bool writeCheckedDesign(DesignSession& session, DocumentKind kind, const QByteAr
             // Logged before the write, so the line stands even when the write fails.
             session.mmInfo.append(QStringLiteral("KAYDETİLDİ :") +
                                   QDir::toNativeSeparators(chosen));
-            if (!writeFileAtomically(chosen, bytes).report(error))
-                return false;
+            if (Result<void> written = writeFileAtomically(chosen, bytes); !written)
+                return written;
         }
     }
 
     if (targets.preview) {
-        if (!writeFileAtomically(previewStylesheetPath(session.tfAktifDizin(), kind), bytes)
-                 .report(error))
-            return false;
+        if (Result<void> written =
+                writeFileAtomically(previewStylesheetPath(session.tfAktifDizin(), kind), bytes);
+            !written)
+            return written;
         session.mmInfo.append(QStringLiteral("Önizleme Tasarımı Kaydedildi "));
     }
 
     if (targets.program) {
-        if (!writeFileAtomically(sendingStylesheetPath(session.tfAktifDizin(), kind), bytes)
-                 .report(error))
-            return false;
+        if (Result<void> written =
+                writeFileAtomically(sendingStylesheetPath(session.tfAktifDizin(), kind), bytes);
+            !written)
+            return written;
         session.mmInfo.append(QStringLiteral("Gönderim Tasarımı Kaydedildi "));
     }
 
     messages.showMessage(closingMessage(kind));
-    return true;
+    return {};
 }
 
 } // namespace brisolt

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/Result.h"
 #include "settings/DocumentKind.h"
 
 #include <QByteArray>
@@ -17,16 +18,16 @@ class MessageBoxes;
 // each target and shows the closing message. A design that is not usable (checkDesignUsable: a
 // lone "&" or broken markup the user typed, a template that does not render the sample) goes to
 // none of the targets, the user's own file included, so no broken stylesheet is ever written.
-// Returns true when the save ran to its end (the caller then hides both save panels); false with
-// `error` set when the design was refused or a write failed (panels stay open). Blocks while the
-// render worker checks the design; the window uses the two halves below instead.
-bool saveDesign(DesignSession& session, DocumentKind kind, FileDialogs& dialogs,
-                MessageBoxes& messages, QString* error);
+// Succeeds when the save ran to its end (the caller then hides both save panels); fails with the
+// text for the error box when the design was refused or a write failed (panels stay open). Blocks
+// while the render worker checks the design; the window uses the two halves below instead.
+Result<void> saveDesign(DesignSession& session, DocumentKind kind, FileDialogs& dialogs,
+                        MessageBoxes& messages);
 
 // The second half of a save, for a caller that ran the design check itself (asynchronously):
 // writes `bytes`, which passed the check, to the kind's ticked targets as saveDesign does.
-bool writeCheckedDesign(DesignSession& session, DocumentKind kind, const QByteArray& bytes,
-                        FileDialogs& dialogs, MessageBoxes& messages, QString* error);
+Result<void> writeCheckedDesign(DesignSession& session, DocumentKind kind, const QByteArray& bytes,
+                                FileDialogs& dialogs, MessageBoxes& messages);
 
 // The error a save refused by the design check reports, `problem` being the check's text.
 QString refusedDesignMessage(const QString& problem);

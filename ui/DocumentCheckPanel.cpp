@@ -31,7 +31,7 @@ void DocumentCheckPanel::start()
     QList<DocumentChecking::Item> items;
     for (int row = 0; row < m_model->rowCount(); ++row) {
         const ListedDocument& d = m_model->document(row);
-        if (d.status == PreparedDocument::Status::Ready)
+        if (d.status == Status::Done)
             items.append({row, d.input, d.summary.number});
     }
     m_checking->start(items);
@@ -56,7 +56,7 @@ void DocumentCheckPanel::showCurrent()
         clear();
         return;
     }
-    if (m_model->document(row).status != PreparedDocument::Status::Ready) {
+    if (m_model->document(row).status != Status::Done) {
         setPlainText(QStringLiteral("Bu belge doğrulanmaz: gösterilebilecek bir belge değil."));
         return;
     }

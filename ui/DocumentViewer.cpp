@@ -66,7 +66,7 @@ std::optional<DocumentKind> designedKind(ReceivedKind kind)
 
 bool isReady(const ListedDocument& d)
 {
-    return d.status == PreparedDocument::Status::Ready;
+    return d.status == Status::Done;
 }
 
 // A label whose text wraps and whose width never pushes its layout: a long path or library message
@@ -542,7 +542,7 @@ QString DocumentViewer::problemOf(const ListedDocument& document, const Styleshe
 void DocumentViewer::showPrepared(const ListedDocument& document, const StylesheetRequest& request,
                                   const PreparedDocument& prepared)
 {
-    if (prepared.status != PreparedDocument::Status::Ready) {
+    if (prepared.status != Status::Done) {
         showProblem(problemOf(document, request, prepared));
         return;
     }
@@ -670,10 +670,8 @@ void DocumentViewer::saveState()
     // Written by a thread of its own, one write after another: an atomic write syncs the disk,
     // which can take long on a busy one. Nothing to tell the user: what is remembered is a
     // convenience.
-    m_stateWriter->start([file = m_stateFile, state = m_state] {
-        QString error;
-        saveViewerState(file, state, &error);
-    });
+    m_stateWriter->start(
+        [file = m_stateFile, state = m_state] { (void)saveViewerState(file, state); });
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -769,7 +767,7 @@ void DocumentViewer::saveNext()
         const int index = s.next++;
         const ListedDocument& d = m_model->document(s.rows.at(index));
         if (!isReady(d)) {
-            if (d.status == PreparedDocument::Status::Failed)
+            if (d.status == Status::Failed)
                 s.failures << QStringLiteral("%1: %2").arg(d.input.displayName,
                                                            problemText(d.lead, d.reason));
             continue;
@@ -785,7 +783,7 @@ void DocumentViewer::saveNext()
             d.input, request, this, [this, generation, d, request](const PreparedDocument& p) {
                 if (!m_saveAll || m_saveAll->generation != generation)
                     return;
-                if (p.status != PreparedDocument::Status::Ready) {
+                if (p.status != Status::Done) {
                     m_saveAll->failures << QStringLiteral("%1: %2").arg(d.input.displayName,
                                                                         problemOf(d, request, p));
                     QTimer::singleShot(0, this, &DocumentViewer::saveNext);

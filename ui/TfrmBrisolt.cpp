@@ -662,22 +662,21 @@ QPushButton* TfrmBrisolt::saveButton(DocumentKind kind) const
     return kind == DocumentKind::Invoice ? m_btnKaydet_FTR : m_btnKaydet_IRS;
 }
 
-CommandResult TfrmBrisolt::preview(DocumentKind kind)
+bool TfrmBrisolt::preview(DocumentKind kind)
 {
     if (!m_session)
-        return CommandResult::Cancelled;
-    QString error;
-    const CommandResult result = runPreview(*m_session, kind, *m_messages, *browser(kind), &error);
-    if (result == CommandResult::Done)
+        return true;
+    const Result<void> shown = runPreview(*m_session, kind, *m_messages, *browser(kind));
+    if (shown)
         saveButton(kind)->setEnabled(true);
-    else if (result == CommandResult::Failed)
-        showCommandError(error);
-    return result;
+    else
+        showCommandError(shown.error());
+    return shown.ok();
 }
 
 void TfrmBrisolt::previewBothKinds()
 {
-    if (preview(DocumentKind::Invoice) == CommandResult::Failed)
+    if (!preview(DocumentKind::Invoice))
         return;
     preview(DocumentKind::Despatch);
 }
@@ -686,13 +685,12 @@ void TfrmBrisolt::ownFilePreview(DocumentKind kind)
 {
     if (!m_session)
         return;
-    QString error;
-    const CommandResult result =
-        runOwnFilePreview(*m_session, kind, *m_dialogs, *m_messages, *browser(kind), &error);
-    if (result == CommandResult::Done)
+    const Result<CommandResult> result =
+        runOwnFilePreview(*m_session, kind, *m_dialogs, *m_messages, *browser(kind));
+    if (!result)
+        showCommandError(result.error());
+    else if (result.value() == CommandResult::Done)
         saveButton(kind)->setEnabled(true);
-    else if (result == CommandResult::Failed)
-        showCommandError(error);
 }
 
 void TfrmBrisolt::save(DocumentKind kind)
@@ -707,25 +705,25 @@ void TfrmBrisolt::save(DocumentKind kind)
         return;
     }
     setSaveChecking(true);
-    checkDesignUsableAsync(bytes, kind, this,
-                           [this, kind, bytes](bool usable, const QString& problem) {
-                               setSaveChecking(false);
-                               if (!m_session)
-                                   return;
-                               if (usable)
-                                   writeSavedDesign(kind, bytes);
-                               else
-                                   showCommandError(refusedDesignMessage(problem));
-                           });
+    checkDesignUsableAsync(bytes, kind, this, [this, kind, bytes](const Result<void>& usable) {
+        setSaveChecking(false);
+        if (!m_session)
+            return;
+        if (usable)
+            writeSavedDesign(kind, bytes);
+        else
+            showCommandError(refusedDesignMessage(usable.error()));
+    });
 }
 
 void TfrmBrisolt::writeSavedDesign(DocumentKind kind, const QByteArray& bytes)
 {
-    QString error;
-    if (writeCheckedDesign(*m_session, kind, bytes, *m_dialogs, *m_messages, &error))
+    const Result<void> written =
+        writeCheckedDesign(*m_session, kind, bytes, *m_dialogs, *m_messages);
+    if (written)
         hideSavePanels();
     else
-        showCommandError(error);
+        showCommandError(written.error());
 }
 
 void TfrmBrisolt::setSaveChecking(bool checking)
@@ -771,9 +769,9 @@ void TfrmBrisolt::btnUpdateTasarimClick()
 {
     if (!m_session)
         return;
-    QString error;
-    if (!ApplyDesign(*m_session, DocumentKind::Invoice, *m_messages, &error))
-        showCommandError(error);
+    if (const Result<void> designed = ApplyDesign(*m_session, DocumentKind::Invoice, *m_messages);
+        !designed)
+        showCommandError(designed.error());
 }
 
 void TfrmBrisolt::btnKaydet_FTRClick()

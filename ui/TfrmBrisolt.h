@@ -98,8 +98,9 @@ private:
     // the settings panel hidden while it is on display.
     void bindDocumentViewer();
 
-    // Runs the kind's preview; a successful one enables the kind's toolbar save button.
-    CommandResult preview(DocumentKind kind);
+    // Runs the kind's preview; a successful one enables the kind's toolbar save button, a failed
+    // one shows its error and gives false.
+    bool preview(DocumentKind kind);
     // The pickers' second half: the invoice preview, then the despatch preview unless the first
     // one failed.
     void previewBothKinds();

@@ -89,13 +89,12 @@ QString envelopeKey(const InputDocument& input)
 InputChecks checkInput(const InputDocument& source, const DocumentChecking::Validator& validate)
 {
     InputChecks checks;
-    QByteArray bytes;
-    if (!loadInputDocument(source, &bytes, &checks.readError)) {
-        if (checks.readError.isEmpty())
-            checks.readError = source.displayName;
+    const Result<QByteArray> bytes = loadInputDocument(source);
+    if (!bytes) {
+        checks.readError = bytes.error().isEmpty() ? source.displayName : bytes.error();
         return checks;
     }
-    checks.results = validate(bytes, source.displayName);
+    checks.results = validate(bytes.value(), source.displayName);
     return checks;
 }
 

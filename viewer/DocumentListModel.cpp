@@ -26,7 +26,7 @@ QString folded(const QString& text)
 
 bool isReady(const ListedDocument& d)
 {
-    return d.status == PreparedDocument::Status::Ready;
+    return d.status == Status::Done;
 }
 
 } // namespace
@@ -67,11 +67,11 @@ void DocumentListModel::append(const QList<ListedDocument>& documents)
 QString DocumentListModel::kindText(const ListedDocument& d)
 {
     switch (d.status) {
-    case PreparedDocument::Status::Ready:
+    case Status::Done:
         return d.summary.kindTitle;
-    case PreparedDocument::Status::Skipped:
+    case Status::Skipped:
         return QStringLiteral("Atlandı (UBL-TR belgesi değil)");
-    case PreparedDocument::Status::Failed:
+    case Status::Failed:
         break;
     }
     return QStringLiteral("Okunamadı");

@@ -42,7 +42,7 @@ ViewerState loadViewerState(const QString& file)
     return state;
 }
 
-bool saveViewerState(const QString& file, const ViewerState& state, QString* error)
+Result<void> saveViewerState(const QString& file, const ViewerState& state)
 {
     QJsonObject root;
     root.insert(QStringLiteral("recent"), QJsonArray::fromStringList(state.recentPaths));
@@ -50,7 +50,7 @@ bool saveViewerState(const QString& file, const ViewerState& state, QString* err
     for (int size : state.splitterSizes)
         sizes.append(size);
     root.insert(QStringLiteral("splitter"), sizes);
-    return writeFileAtomically(file, QJsonDocument(root).toJson()).report(error);
+    return writeFileAtomically(file, QJsonDocument(root).toJson());
 }
 
 } // namespace brisolt

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/Result.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -24,7 +26,7 @@ QString viewerStateFile(const QString& settingsFolder);
 // Reads the state; a missing or unreadable file gives the empty state (what it remembers is a
 // convenience, never a reason to fail).
 ViewerState loadViewerState(const QString& file);
-// Writes the state atomically; false with `error` set when it could not be written.
-bool saveViewerState(const QString& file, const ViewerState& state, QString* error);
+// Writes the state atomically; fails with the reason when it could not be written.
+Result<void> saveViewerState(const QString& file, const ViewerState& state);
 
 } // namespace brisolt

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/Result.h"
+
 #include <QString>
 
 namespace brisolt {
@@ -30,13 +32,13 @@ inline constexpr bool kAddressSanitizer = false;
 inline constexpr bool kMemoryCapHolds = !kAddressSanitizer;
 
 // Caps the process's address space (POSIX) or committed memory (Windows) at `bytes`; does
-// nothing when kMemoryCapHolds is false.
-bool limitMemory(qint64 bytes, QString* error);
+// nothing when kMemoryCapHolds is false. A failure names the system call and its reason.
+Result<void> limitMemory(qint64 bytes);
 
 // Lets the process use `seconds` more CPU time from now on; past that the system stops it. CPU
 // time counts over the whole life of a process, so a process that lives on between tasks calls
 // this again before each one.
-bool limitCpuTimeFromNow(int seconds, QString* error);
+Result<void> limitCpuTimeFromNow(int seconds);
 
 // CPU time the process has used so far, in milliseconds (user and system time on POSIX, user
 // time on Windows, the time the CPU cap counts).

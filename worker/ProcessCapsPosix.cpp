@@ -10,23 +10,22 @@ namespace brisolt::ProcessCaps {
 
 namespace {
 
-bool fail(QString* error, const char* what)
+// The failure of the system call `what`, with the reason errno gives.
+Failure failed(const char* what)
 {
-    if (error)
-        *error = QStringLiteral("%1: %2").arg(QLatin1String(what),
-                                              QString::fromLocal8Bit(std::strerror(errno)));
-    return false;
+    return Failure(QStringLiteral("%1: %2").arg(QLatin1String(what),
+                                                QString::fromLocal8Bit(std::strerror(errno))));
 }
 
 } // namespace
 
-bool limitMemory(qint64 bytes, QString* error)
+Result<void> limitMemory(qint64 bytes)
 {
     if constexpr (!kMemoryCapHolds)
-        return true;
+        return {};
     rlimit limit{};
     if (::getrlimit(RLIMIT_AS, &limit) != 0)
-        return fail(error, "getrlimit(RLIMIT_AS)");
+        return failed("getrlimit(RLIMIT_AS)");
     rlim_t wanted = rlim_t(bytes);
     // Never above a cap the process was given already.
     if (limit.rlim_max != RLIM_INFINITY && wanted > limit.rlim_max)
@@ -34,15 +33,15 @@ bool limitMemory(qint64 bytes, QString* error)
     limit.rlim_cur = wanted;
     limit.rlim_max = wanted;
     if (::setrlimit(RLIMIT_AS, &limit) != 0)
-        return fail(error, "setrlimit(RLIMIT_AS)");
-    return true;
+        return failed("setrlimit(RLIMIT_AS)");
+    return {};
 }
 
-bool limitCpuTimeFromNow(int seconds, QString* error)
+Result<void> limitCpuTimeFromNow(int seconds)
 {
     rlimit limit{};
     if (::getrlimit(RLIMIT_CPU, &limit) != 0)
-        return fail(error, "getrlimit(RLIMIT_CPU)");
+        return failed("getrlimit(RLIMIT_CPU)");
     // The soft limit moves with every task; the hard one stays, since lowering it could not be
     // undone for the next task. Rounded up, so a task never starts with less than `seconds`.
     rlim_t wanted = rlim_t((cpuTimeUsedMs() + 999) / 1000 + seconds);
@@ -50,8 +49,8 @@ bool limitCpuTimeFromNow(int seconds, QString* error)
         wanted = limit.rlim_max;
     limit.rlim_cur = wanted;
     if (::setrlimit(RLIMIT_CPU, &limit) != 0)
-        return fail(error, "setrlimit(RLIMIT_CPU)");
-    return true;
+        return failed("setrlimit(RLIMIT_CPU)");
+    return {};
 }
 
 qint64 cpuTimeUsedMs()

@@ -8,13 +8,12 @@ namespace brisolt::ProcessCaps {
 
 namespace {
 
-bool fail(QString* error, const char* what)
+// The failure of the system call `what`, with the code GetLastError() gives.
+Failure failed(const char* what)
 {
-    if (error)
-        *error = QStringLiteral("%1 failed (error %2)")
-                     .arg(QLatin1String(what))
-                     .arg(qulonglong(::GetLastError()));
-    return false;
+    return Failure(QStringLiteral("%1 failed (error %2)")
+                       .arg(QLatin1String(what))
+                       .arg(qulonglong(::GetLastError())));
 }
 
 // The job object of this process: created and entered on first use, kept open for the life of
@@ -23,13 +22,13 @@ bool fail(QString* error, const char* what)
 HANDLE g_job = nullptr;
 JOBOBJECT_EXTENDED_LIMIT_INFORMATION g_limits{};
 
-bool ensureJob(QString* error)
+Result<void> ensureJob()
 {
     if (g_job)
-        return true;
+        return {};
     HANDLE job = ::CreateJobObjectW(nullptr, nullptr);
     if (!job)
-        return fail(error, "CreateJobObject");
+        return failed("CreateJobObject");
     g_limits = JOBOBJECT_EXTENDED_LIMIT_INFORMATION{};
     // No error boxes that would wait for a click; the process just ends.
     g_limits.BasicLimitInformation.LimitFlags =
@@ -37,23 +36,23 @@ bool ensureJob(QString* error)
     if (!::SetInformationJobObject(job, JobObjectExtendedLimitInformation, &g_limits,
                                    sizeof g_limits)) {
         ::CloseHandle(job);
-        return fail(error, "SetInformationJobObject");
+        return failed("SetInformationJobObject");
     }
     // A process may be in several (nested) jobs since Windows 8; every job's limits apply.
     if (!::AssignProcessToJobObject(job, ::GetCurrentProcess())) {
         ::CloseHandle(job);
-        return fail(error, "AssignProcessToJobObject");
+        return failed("AssignProcessToJobObject");
     }
     g_job = job;
-    return true;
+    return {};
 }
 
-bool applyLimits(QString* error)
+Result<void> applyLimits()
 {
     if (!::SetInformationJobObject(g_job, JobObjectExtendedLimitInformation, &g_limits,
                                    sizeof g_limits))
-        return fail(error, "SetInformationJobObject");
-    return true;
+        return failed("SetInformationJobObject");
+    return {};
 }
 
 qint64 fileTimeTo100ns(const FILETIME& t)
@@ -74,26 +73,26 @@ qint64 userTime100ns()
 
 } // namespace
 
-bool limitMemory(qint64 bytes, QString* error)
+Result<void> limitMemory(qint64 bytes)
 {
     if constexpr (!kMemoryCapHolds)
-        return true;
-    if (!ensureJob(error))
-        return false;
+        return {};
+    if (Result<void> joined = ensureJob(); !joined)
+        return joined;
     g_limits.BasicLimitInformation.LimitFlags |= JOB_OBJECT_LIMIT_PROCESS_MEMORY;
     g_limits.ProcessMemoryLimit = SIZE_T(bytes);
-    return applyLimits(error);
+    return applyLimits();
 }
 
-bool limitCpuTimeFromNow(int seconds, QString* error)
+Result<void> limitCpuTimeFromNow(int seconds)
 {
-    if (!ensureJob(error))
-        return false;
+    if (Result<void> joined = ensureJob(); !joined)
+        return joined;
     // The per-process time limit counts user time since the process started.
     g_limits.BasicLimitInformation.LimitFlags |= JOB_OBJECT_LIMIT_PROCESS_TIME;
     g_limits.BasicLimitInformation.PerProcessUserTimeLimit.QuadPart =
         userTime100ns() + qint64(seconds) * 10'000'000;
-    return applyLimits(error);
+    return applyLimits();
 }
 
 qint64 cpuTimeUsedMs()

@@ -228,9 +228,9 @@ int runRenderWorker(int argc, char** argv, ValidationJobHandler validate)
     // A closed pipe is reported by write(), not by a signal.
     std::signal(SIGPIPE, SIG_IGN);
 #endif
-    QString error;
-    if (!ProcessCaps::limitMemory(addressSpace, &error)) {
-        std::fprintf(stderr, "brisolt-render-worker: %s\n", error.toLocal8Bit().constData());
+    if (const Result<void> capped = ProcessCaps::limitMemory(addressSpace); !capped) {
+        std::fprintf(stderr, "brisolt-render-worker: %s\n",
+                     capped.error().toLocal8Bit().constData());
         return kWorkerExitSetupFailed;
     }
     const int out = takeStandardOutput();
@@ -253,10 +253,13 @@ int runRenderWorker(int argc, char** argv, ValidationJobHandler validate)
             return kWorkerExitBrokenInput;
         payload = QByteArray();
 
-        if (message->cpuSeconds > 0 &&
-            !ProcessCaps::limitCpuTimeFromNow(message->cpuSeconds, &error)) {
-            std::fprintf(stderr, "brisolt-render-worker: %s\n", error.toLocal8Bit().constData());
-            return kWorkerExitSetupFailed;
+        if (message->cpuSeconds > 0) {
+            if (const Result<void> capped = ProcessCaps::limitCpuTimeFromNow(message->cpuSeconds);
+                !capped) {
+                std::fprintf(stderr, "brisolt-render-worker: %s\n",
+                             capped.error().toLocal8Bit().constData());
+                return kWorkerExitSetupFailed;
+            }
         }
         RenderResult result;
         try {

@@ -91,11 +91,13 @@ int main(int argc, char** argv)
     QString text;
     bool ok = true;
     const Stats embed = measure(runs, [&] {
-        QString error;
-        if (!pictureToJpegBase64(path, messages, &text, &error)) {
-            std::printf("error: %s\n", qPrintable(error));
+        Result<QString> picture = pictureToJpegBase64(path, messages);
+        if (!picture) {
+            std::printf("error: %s\n", qPrintable(picture.error()));
             ok = false;
+            return;
         }
+        text = std::move(picture).value();
     });
     if (!ok)
         return 1;

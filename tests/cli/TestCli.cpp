@@ -10,6 +10,7 @@
 #include "settings/FolderLayout.h"
 #include "tests/common/FakeInteraction.h"
 #include "tests/common/InvoiceVariants.h"
+#include "tests/common/ResultChecks.h"
 #include "tests/common/TestFiles.h"
 
 #include <QDir>
@@ -86,9 +87,8 @@ QByteArray windowStylesheet(DocumentKind kind, const SettingsChange& change,
     if (change)
         change(session->settings);
     RecordingMessageBoxes messages;
-    QString error;
-    if (!ApplyDesign(*session, kind, messages, &error)) {
-        qWarning() << "ApplyDesign failed:" << error;
+    if (const Result<void> designed = ApplyDesign(*session, kind, messages); !designed) {
+        qWarning() << "ApplyDesign failed:" << designed.error();
         return QByteArray();
     }
     return readBytes(temporaryStylesheetPath(session->designFolders(), kind));
@@ -567,8 +567,7 @@ void TestCli::builtinOutputs()
     QTemporaryDir dir;
     const auto session = DesignSession::start(dir.filePath(QStringLiteral("program")),
                                               dir.filePath(QStringLiteral("backup")));
-    QString error;
-    QVERIFY2(loadCurrentTemplate(*session, kind, &error), qPrintable(error));
+    QVERIFY_OK(loadCurrentTemplate(*session, kind));
     QCOMPARE(readBytes(stylesheet), session->buffer(kind).fileBytes());
 
     // The texts written as the tool writes its files: BOM, every line ended with CR LF.

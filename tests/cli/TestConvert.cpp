@@ -6,6 +6,7 @@
 #include "render/Renderer.h"
 #include "tests/common/MarkupDocument.h"
 #include "tests/common/ReceivedFixtures.h"
+#include "tests/common/ResultChecks.h"
 #include "tests/common/TestFiles.h"
 
 #include <QDir>
@@ -236,9 +237,10 @@ void TestConvert::builtinOnAnInvoiceWithItsOwn()
     QCOMPARE(html.count(QStringLiteral("//div[@id='qrcode']")), 1);
     QCOMPARE(html.count(QStringLiteral("//table[@id='customerPartyTable']")), 1);
     // The page is the built-in stylesheet designed with the default settings.
-    QString error;
-    const QByteArray designed = defaultDesignedStylesheet(DocumentKind::Invoice, &error);
-    QVERIFY2(!designed.isEmpty(), qPrintable(error));
+    const Result<QByteArray> defaultDesign = defaultDesignedStylesheet(DocumentKind::Invoice);
+    QVERIFY_OK(defaultDesign);
+    const QByteArray& designed = defaultDesign.value();
+    QVERIFY(!designed.isEmpty());
     // Saved with the preview's Content-Security-Policy in front.
     QCOMPARE(
         withoutSavedPolicy(page),
@@ -261,9 +263,10 @@ void TestConvert::despatchAdviceInAFolder()
                             QStringLiteral("--format"), QStringLiteral("html")});
     QVERIFY2(run.exitCode == 0, qPrintable(run.err));
     QCOMPARE(filesIn(out), QStringList({QStringLiteral("IRS2024000000005.html")}));
-    QString error;
-    const QByteArray designed = defaultDesignedStylesheet(DocumentKind::Despatch, &error);
-    QVERIFY2(!designed.isEmpty(), qPrintable(error));
+    const Result<QByteArray> defaultDesign = defaultDesignedStylesheet(DocumentKind::Despatch);
+    QVERIFY_OK(defaultDesign);
+    const QByteArray& designed = defaultDesign.value();
+    QVERIFY(!designed.isEmpty());
     QCOMPARE(withoutSavedPolicy(readBytes(out + QStringLiteral("/IRS2024000000005.html"))),
              transformBytes(xml, designed, QStringLiteral("/x/eirsaliye.xslt")).html);
 }

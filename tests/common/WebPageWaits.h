@@ -43,9 +43,8 @@ inline void previewWithQrCode(DesignSession& session, DocumentKind kind, Preview
     view.show();
     RecordingMessageBoxes messages;
     QSignalSpy loaded(&view, &PreviewWebView::pageLoaded);
-    QString error;
-    QCOMPARE(runPreview(session, kind, messages, view, &error), CommandResult::Done);
-    QVERIFY2(error.isEmpty(), qPrintable(error));
+    const Result<void> shown = runPreview(session, kind, messages, view);
+    QVERIFY2(shown.ok(), qPrintable(shown.error()));
     QVERIFY(loaded.wait(kLoadTimeout));
     QVERIFY2(view.showsRenderedPage(), qPrintable(view.lastRender().error));
 

@@ -7,6 +7,7 @@
 #include "save/XmlWellFormedness.h"
 #include "settings/FolderLayout.h"
 #include "tests/common/FakeInteraction.h"
+#include "tests/common/ResultChecks.h"
 #include "tests/common/TestFiles.h"
 
 #include <QDir>
@@ -47,11 +48,10 @@ QImage testPicture(int width, int height)
 QString pictureText(const QString& path)
 {
     RecordingMessageBoxes messages;
-    QString text;
-    QString error;
-    if (!pictureToJpegBase64(path, messages, &text, &error))
-        qFatal("cannot embed %s: %s", qPrintable(path), qPrintable(error));
-    return text;
+    const Result<QString> picture = pictureToJpegBase64(path, messages);
+    if (!picture)
+        qFatal("cannot embed %s: %s", qPrintable(path), qPrintable(picture.error()));
+    return picture.value();
 }
 
 // The expected designed stylesheet of a golden case. The customer block and the picture texts
@@ -311,8 +311,7 @@ void TestDesignApplication::applyDesignWritesTheGolden()
     configure(settings, scratch.dir.path());
 
     RecordingMessageBoxes messages;
-    QString error;
-    QVERIFY2(ApplyDesign(*scratch.session, kind, messages, &error), qPrintable(error));
+    QVERIFY_OK(ApplyDesign(*scratch.session, kind, messages));
     QVERIFY(messages.messages.isEmpty());
     const QByteArray first = readBytesOrFail(scratch.temporaryStylesheet(kind));
     compareStylesheets(first, expectedStylesheet(caseName, kind, logoPath, signaturePath));
@@ -324,7 +323,7 @@ void TestDesignApplication::applyDesignWritesTheGolden()
     QVERIFY(!QFile::exists(scratch.temporaryStylesheet(other)));
 
     // Same inputs, same bytes.
-    QVERIFY2(ApplyDesign(*scratch.session, kind, messages, &error), qPrintable(error));
+    QVERIFY_OK(ApplyDesign(*scratch.session, kind, messages));
     QCOMPARE(readBytesOrFail(scratch.temporaryStylesheet(kind)), first);
 }
 
@@ -341,8 +340,7 @@ void TestDesignApplication::builtinDesignedStylesheet()
     // What a fresh run without a template file writes as its temporary stylesheet.
     Scratch scratch;
     RecordingMessageBoxes messages;
-    QString error;
-    QVERIFY2(ApplyDesign(*scratch.session, kind, messages, &error), qPrintable(error));
+    QVERIFY_OK(ApplyDesign(*scratch.session, kind, messages));
     const QByteArray designed = brisolt::builtinDesignedStylesheet(kind);
     QCOMPARE(designed, readBytesOrFail(scratch.temporaryStylesheet(kind)));
     QVERIFY(designed.startsWith(kBom));
@@ -362,9 +360,7 @@ void TestDesignApplication::refusedPicturesAreReportedAndSkipped()
     writeBytesOrFail(settings.edtImzaImage, png);
 
     RecordingMessageBoxes messages;
-    QString error;
-    QVERIFY2(ApplyDesign(*scratch.session, DocumentKind::Invoice, messages, &error),
-             qPrintable(error));
+    QVERIFY_OK(ApplyDesign(*scratch.session, DocumentKind::Invoice, messages));
     const QString refusal = QString::fromUtf8("Resim dosyası işlenmeye uygun değil. \rJPeg veya "
                                               "PNG formatında bir resim dosyası yükleyin");
     QCOMPARE(messages.messages, QStringList({refusal, refusal}));
@@ -397,8 +393,7 @@ void TestDesignApplication::failingPictureStopsTheRun()
     // A first run leaves a temporary stylesheet behind.
     settings.edtAltAciklama = QStringLiteral("ilk tasarım");
     RecordingMessageBoxes messages;
-    QString error;
-    QVERIFY2(ApplyDesign(*scratch.session, kind, messages, &error), qPrintable(error));
+    QVERIFY_OK(ApplyDesign(*scratch.session, kind, messages));
     const QByteArray previous = readBytesOrFail(scratch.temporaryStylesheet(kind));
 
     // A JPEG cut short.
@@ -415,7 +410,9 @@ void TestDesignApplication::failingPictureStopsTheRun()
         settings.edtImzaImage = damaged;
     }
 
-    QVERIFY(!ApplyDesign(*scratch.session, kind, messages, &error));
+    const Result<void> designed = ApplyDesign(*scratch.session, kind, messages);
+    QVERIFY(!designed.ok());
+    const QString& error = designed.error();
     QVERIFY2(error.contains(QDir::toNativeSeparators(damaged)), qPrintable(error));
     QVERIFY(messages.messages.isEmpty());
     QCOMPARE(readBytesOrFail(scratch.temporaryStylesheet(kind)), previous);
@@ -446,8 +443,9 @@ void TestDesignApplication::unwritableTemporaryStylesheet()
     // A folder where the temporary stylesheet should go.
     QVERIFY(QDir().mkpath(scratch.temporaryStylesheet(DocumentKind::Despatch)));
     RecordingMessageBoxes messages;
-    QString error;
-    QVERIFY(!ApplyDesign(*scratch.session, DocumentKind::Despatch, messages, &error));
+    const Result<void> designed = ApplyDesign(*scratch.session, DocumentKind::Despatch, messages);
+    QVERIFY(!designed.ok());
+    const QString& error = designed.error();
     QVERIFY2(error.contains(QStringLiteral("_tmp-file-irs.XSLT")), qPrintable(error));
     // Every block was written before the failing step.
     QCOMPARE(
@@ -469,9 +467,8 @@ void TestDesignApplication::despatchReadsTheTemplateThroughBase64()
     for (DocumentKind kind : kAllKinds)
         writeBytesOrFail(templateFilePath(scratch.session->designFolders(), kind), bytes);
     RecordingMessageBoxes messages;
-    QString error;
     for (DocumentKind kind : kAllKinds)
-        QVERIFY2(ApplyDesign(*scratch.session, kind, messages, &error), qPrintable(error));
+        QVERIFY_OK(ApplyDesign(*scratch.session, kind, messages));
 
     const QByteArray invoice = readBytesOrFail(scratch.temporaryStylesheet(DocumentKind::Invoice));
     const QByteArray despatch =
@@ -494,8 +491,7 @@ void TestDesignApplication::builtinStylesheetIsDesigned()
     QFETCH(DocumentKind, kind);
     Scratch scratch; // no template file: the built-in stylesheet is the starting point
     RecordingMessageBoxes messages;
-    QString error;
-    QVERIFY2(ApplyDesign(*scratch.session, kind, messages, &error), qPrintable(error));
+    QVERIFY_OK(ApplyDesign(*scratch.session, kind, messages));
     const QString text =
         QString::fromUtf8(readBytesOrFail(scratch.temporaryStylesheet(kind)).mid(3));
     QVERIFY(text.contains(
@@ -568,8 +564,7 @@ void TestDesignApplication::notesWithAmpersandsMakeAWellFormedStylesheet()
     scratch.session->settings.edtAltAciklama =
         QStringLiteral("Yılmaz & Oğulları\nR&D <b>&amp;</b> &#x130;");
     RecordingMessageBoxes messages;
-    QString error;
-    QVERIFY2(ApplyDesign(*scratch.session, kind, messages, &error), qPrintable(error));
+    QVERIFY_OK(ApplyDesign(*scratch.session, kind, messages));
     const QByteArray bytes = readBytesOrFail(scratch.temporaryStylesheet(kind));
     XmlProblem problem;
     QVERIFY2(checkXmlWellFormed(bytes, &problem), qPrintable(problem.description));

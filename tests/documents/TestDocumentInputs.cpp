@@ -4,6 +4,7 @@
 #include "documents/ReceivedDocument.h"
 #include "documents/ZipArchive.h"
 #include "tests/common/ReceivedFixtures.h"
+#include "tests/common/ResultChecks.h"
 #include "tests/common/TestFiles.h"
 
 #include <QDir>
@@ -61,12 +62,12 @@ QStringList problemNames(const QList<InputProblem>& problems)
 
 QString summaryLine(const InputDocument& input)
 {
-    QByteArray bytes;
-    QString error;
-    if (!loadInputDocument(input, &bytes, &error))
-        return QStringLiteral("load failed: ") + error;
+    const Result<QByteArray> bytes = loadInputDocument(input);
+    if (!bytes)
+        return QStringLiteral("load failed: ") + bytes.error();
     ReceivedDocument::Outcome outcome;
-    const auto document = ReceivedDocument::read(bytes, input.filePath, &outcome, &error);
+    QString error;
+    const auto document = ReceivedDocument::read(bytes.value(), input.filePath, &outcome, &error);
     if (!document)
         return QStringLiteral("not read: ") + error;
     return document->summary().number + QLatin1Char('|') + document->summary().senderName;
@@ -92,6 +93,7 @@ private slots:
     void tooLargeMember();
     void zipBombIsRefusedFromItsDirectory();
     void lyingDirectoryIsCaughtWhileReading();
+    void archiveEntryIsReadWithinItsLimit();
     void membersAreReadWhenLoaded();
     void damagedArchive();
     void oversizedFile();
@@ -344,20 +346,52 @@ void TestDocumentInputs::lyingDirectoryIsCaughtWhileReading()
     const QString archive = path(QStringLiteral("yalanci.zip"));
     QVERIFY(writeBytes(archive, liar));
     ZipArchive zip;
-    QString error;
-    QVERIFY2(zip.openFile(archive, &error), qPrintable(error));
+    QVERIFY_OK(zip.openFile(archive));
     QCOMPARE(zip.entries().size(), 1);
     QCOMPARE(zip.entries().first().size, 1000);
+    // Inflating it stops at the declared size, whatever the caller would allow.
+    const Result<QByteArray> inflated = zip.read(zip.entries().first(), 1LL << 30);
+    QVERIFY(!inflated.ok());
+    QVERIFY2(inflated.error().contains(QStringLiteral("arşivin bildirdiği 1000 bayttan büyük")),
+             qPrintable(inflated.error()));
 
     // Listed from its directory; caught when it is inflated for reading, which stops there.
     const InputCollection found = collectInputs({archive});
     QCOMPARE(found.failures.size(), 0);
     QCOMPARE(found.documents.size(), 1);
-    QByteArray bytes;
-    QVERIFY(!loadInputDocument(found.documents.first(), &bytes, &error));
-    QVERIFY2(error.contains(QStringLiteral("arşivin bildirdiği 1000 bayttan büyük")),
-             qPrintable(error));
-    QVERIFY(bytes.isEmpty());
+    const Result<QByteArray> bytes = loadInputDocument(found.documents.first());
+    QVERIFY(!bytes.ok());
+    QVERIFY2(bytes.error().contains(QStringLiteral("arşivin bildirdiği 1000 bayttan büyük")),
+             qPrintable(bytes.error()));
+}
+
+void TestDocumentInputs::archiveEntryIsReadWithinItsLimit()
+{
+    const QByteArray member = utf8Bytes(invoiceDocument(QStringLiteral("ZIP1")), false);
+    ZipArchive zip;
+    // Nothing to read before an archive is open.
+    const Result<QByteArray> unopened = zip.read(ZipEntry(), 100);
+    QVERIFY(!unopened.ok());
+    QCOMPARE(unopened.error(), QStringLiteral("arşiv açık değil"));
+
+    QVERIFY_OK(zip.openBytes(zipArchive({{QStringLiteral("a.xml"), member}})));
+    QCOMPARE(zip.entries().size(), 1);
+    const ZipEntry& entry = zip.entries().first();
+    QCOMPARE(entry.size, member.size());
+    const Result<QByteArray> whole = zip.read(entry, member.size());
+    QVERIFY_OK(whole);
+    QCOMPARE(whole.value(), member);
+    const Result<QByteArray> cut = zip.read(entry, member.size() - 1);
+    QVERIFY(!cut.ok());
+    QCOMPARE(cut.error(),
+             QStringLiteral("kayıt %1 bayttan büyük; açılmadı").arg(member.size() - 1));
+
+    // Bytes that are no archive are refused with the library's reason.
+    ZipArchive damaged;
+    const Result<void> opened = damaged.openBytes(QByteArrayLiteral("PK\x03\x04 no archive"));
+    QVERIFY(!opened.ok());
+    QVERIFY(!opened.error().isEmpty());
+    QVERIFY(damaged.entries().isEmpty());
 }
 
 void TestDocumentInputs::membersAreReadWhenLoaded()
@@ -369,24 +403,27 @@ void TestDocumentInputs::membersAreReadWhenLoaded()
                                             {QStringLiteral("b.xml"), second}})));
     const InputCollection found = collectInputs({archive});
     QCOMPARE(found.documents.size(), 2);
-    QByteArray bytes;
-    QString error;
-    QVERIFY2(loadInputDocument(found.documents.at(1), &bytes, &error), qPrintable(error));
-    QCOMPARE(bytes, second);
-    QVERIFY2(loadInputDocument(found.documents.at(0), &bytes, &error), qPrintable(error));
-    QCOMPARE(bytes, first);
+    const Result<QByteArray> secondBytes = loadInputDocument(found.documents.at(1));
+    QVERIFY_OK(secondBytes);
+    QCOMPARE(secondBytes.value(), second);
+    const Result<QByteArray> firstBytes = loadInputDocument(found.documents.at(0));
+    QVERIFY_OK(firstBytes);
+    QCOMPARE(firstBytes.value(), first);
 
     // The listing holds no bytes: an archive rewritten after it was listed is read as it is now,
     // and a member that moved is not taken for another.
     QVERIFY(writeBytes(archive, zipArchive({{QStringLiteral("b.xml"), second},
                                             {QStringLiteral("a.xml"), first},
                                             {QStringLiteral("c.xml"), first}})));
-    QVERIFY(!loadInputDocument(found.documents.at(0), &bytes, &error));
-    QVERIFY2(error.contains(QStringLiteral("arşiv listelendikten sonra değişmiş")),
-             qPrintable(error));
+    const Result<QByteArray> moved = loadInputDocument(found.documents.at(0));
+    QVERIFY(!moved.ok());
+    QVERIFY2(moved.error().contains(QStringLiteral("arşiv listelendikten sonra değişmiş")),
+             qPrintable(moved.error()));
     QVERIFY(QFile::remove(archive));
-    QVERIFY(!loadInputDocument(found.documents.at(1), &bytes, &error));
-    QVERIFY2(error.contains(QStringLiteral("okunabilir bir ZIP arşivi değil")), qPrintable(error));
+    const Result<QByteArray> gone = loadInputDocument(found.documents.at(1));
+    QVERIFY(!gone.ok());
+    QVERIFY2(gone.error().contains(QStringLiteral("okunabilir bir ZIP arşivi değil")),
+             qPrintable(gone.error()));
 }
 
 void TestDocumentInputs::damagedArchive()
@@ -408,13 +445,13 @@ void TestDocumentInputs::oversizedFile()
     limits.maxDocumentSize = 2047;
     const InputCollection found = collectInputs({file}, limits);
     QCOMPARE(found.documents.size(), 1);
-    QByteArray bytes;
-    QString error;
-    QVERIFY(!loadInputDocument(found.documents.first(), &bytes, &error, limits));
-    QVERIFY(error.contains(QStringLiteral("dosya 2047 bayt sınırından büyük; okunmadı")));
+    const Result<QByteArray> refused = loadInputDocument(found.documents.first(), limits);
+    QVERIFY(!refused.ok());
+    QVERIFY(refused.error().contains(QStringLiteral("dosya 2047 bayt sınırından büyük; okunmadı")));
     limits.maxDocumentSize = 2048;
-    QVERIFY(loadInputDocument(found.documents.first(), &bytes, &error, limits));
-    QCOMPARE(bytes.size(), 2048);
+    const Result<QByteArray> bytes = loadInputDocument(found.documents.first(), limits);
+    QVERIFY(bytes.ok());
+    QCOMPARE(bytes.value().size(), 2048);
 }
 
 #ifdef Q_OS_UNIX

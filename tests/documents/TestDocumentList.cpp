@@ -5,6 +5,7 @@
 #include "engine/BuiltinResources.h"
 #include "tests/common/HostileXml.h"
 #include "tests/common/ReceivedFixtures.h"
+#include "tests/common/ResultChecks.h"
 #include "tests/common/TestFiles.h"
 #include "viewer/DocumentListModel.h"
 #include "viewer/DocumentListing.h"
@@ -25,7 +26,7 @@ ListedDocument listed(const QString& number, const QString& date, const QString&
                       const QString& taxNumber, const QString& amount)
 {
     ListedDocument d;
-    d.status = PreparedDocument::Status::Ready;
+    d.status = Status::Done;
     d.summary.kind = ReceivedKind::Invoice;
     d.summary.kindTitle = QStringLiteral("e-Fatura");
     d.summary.number = number;
@@ -206,7 +207,7 @@ void TestDocumentList::listingDeliversInOrder()
     QCOMPARE(all.size(), 120);
     for (int i = 0; i < 120; ++i) {
         if (i == 50) {
-            QCOMPARE(all.at(i).status, PreparedDocument::Status::Failed);
+            QCOMPARE(all.at(i).status, Status::Failed);
             continue;
         }
         QCOMPARE(all.at(i).summary.number, QStringLiteral("F%1").arg(i, 3, 10, QLatin1Char('0')));
@@ -241,24 +242,24 @@ void TestDocumentList::problemsLeadInTurkish_data()
     QTest::addColumn<QString>("lead");
     QTest::addColumn<QString>("detail");
     QTest::newRow("broken on line 3")
-        << QByteArrayLiteral("<a>\n<b>\n</a>\n") << int(PreparedDocument::Status::Failed)
+        << QByteArrayLiteral("<a>\n<b>\n</a>\n") << int(Status::Failed)
         << QStringLiteral("XML yapısı bozuk: satır 3")
         << QStringLiteral("Opening and ending tag mismatch");
     // A document refused for one of the parser's caps is not called broken: the lead says why.
     QTest::newRow("crowded start tag")
         << "<a>\n<b" + manyAttributes(kMaxXmlAttributesPerElement + 1) + "/></a>"
-        << int(PreparedDocument::Status::Failed)
+        << int(Status::Failed)
         << QStringLiteral("Belge okunamadı: bir öğenin nitelik (attribute) sayısı 1000 sınırını "
                           "aşıyor")
         << QStringLiteral("belge.xml:2: Belge okunamadı");
     QTest::newRow("entity expansion")
         << withEntityBomb(builtinSample(DocumentKind::Invoice).toUtf8(), 100'000, 200)
-        << int(PreparedDocument::Status::Failed)
+        << int(Status::Failed)
         << QStringLiteral("Belge okunamadı: varlık (entity) genişletmesi 16777216 karakter "
                           "sınırını aşıyor")
         << QStringLiteral("belge.xml: Belge okunamadı");
     QTest::newRow("another root") << QByteArrayLiteral("<Siparis><No>1</No></Siparis>")
-                                  << int(PreparedDocument::Status::Skipped)
+                                  << int(Status::Skipped)
                                   << QStringLiteral("UBL-TR belgesi değil (kök öğe: Siparis)")
                                   << QStringLiteral("not a UBL document (root element Siparis)");
 }
@@ -295,8 +296,7 @@ void TestDocumentList::recentPathsAndSplitterKept()
         state.addRecentPath(QStringLiteral("/gelen/%1").arg(i));
     state.addRecentPath(QStringLiteral("/gelen/5"));
     state.splitterSizes = {600, 766};
-    QString error;
-    QVERIFY2(saveViewerState(file, state, &error), qPrintable(error));
+    QVERIFY_OK(saveViewerState(file, state));
     const ViewerState read = loadViewerState(file);
     QCOMPARE(read.recentPaths.size(), ViewerState::kMaxRecentPaths);
     QCOMPARE(read.recentPaths.first(), QStringLiteral("/gelen/5"));

@@ -6,6 +6,7 @@
 #include "documents/Envelope.h"
 #include "documents/ReceivedDocument.h"
 #include "tests/common/ReceivedFixtures.h"
+#include "tests/common/ResultChecks.h"
 #include "tests/common/TestFiles.h"
 #include "validation/DocumentValidation.h"
 #include "xml/SafeXml.h"
@@ -84,19 +85,18 @@ void TestEnvelopes::authorityEnvelopes_data()
     QTest::addColumn<QStringList>("roots");
     QTest::addColumn<QStringList>("ids");
     QTest::addColumn<QString>("reason");
-    QTest::newRow("invoice") << "1_TEMEL_FATURA_ZARF.xml" << int(LoadedInput::Status::Loaded)
+    QTest::newRow("invoice") << "1_TEMEL_FATURA_ZARF.xml" << int(Status::Done)
                              << QStringList{QStringLiteral("Invoice")}
                              << QStringList{QStringLiteral("TST2013000000766")} << QString();
     QTest::newRow("application response")
-        << "2_UYGULAMA_YANITI_KABUL_ZARF.xml" << int(LoadedInput::Status::Loaded)
+        << "2_UYGULAMA_YANITI_KABUL_ZARF.xml" << int(Status::Done)
         << QStringList{QStringLiteral("ApplicationResponse")}
         << QStringList{QStringLiteral("c3173268-2a56-48e7-a7c5-e8344cf283df")} << QString();
     QTest::newRow("system response")
-        << "1_SISTEM_YANITI_MERKEZ.xml" << int(LoadedInput::Status::Skipped) << QStringList()
-        << QStringList() << QStringLiteral("Sistem yanıtı zarfı");
-    QTest::newRow("user account") << "4_KULLANICI_ACMA_ZARF.xml"
-                                  << int(LoadedInput::Status::Skipped) << QStringList()
-                                  << QStringList()
+        << "1_SISTEM_YANITI_MERKEZ.xml" << int(Status::Skipped) << QStringList() << QStringList()
+        << QStringLiteral("Sistem yanıtı zarfı");
+    QTest::newRow("user account") << "4_KULLANICI_ACMA_ZARF.xml" << int(Status::Skipped)
+                                  << QStringList() << QStringList()
                                   << QStringLiteral("Kullanıcı hesabı zarfı (ProcessUserAccount)");
 }
 
@@ -125,9 +125,9 @@ void TestEnvelopes::authorityEnvelopes()
         QCOMPARE(d.input.displayName, input.displayName + QStringLiteral(" › zarftaki ") + d.id);
         QCOMPARE(numberOf(d.bytes), d.id);
         // The listed document is read again, alone, from its entry.
-        QByteArray again;
-        QString error;
-        QVERIFY2(loadInputDocument(d.input, &again, &error), qPrintable(error));
+        const Result<QByteArray> readAgain = loadInputDocument(d.input);
+        QVERIFY_OK(readAgain);
+        const QByteArray& again = readAgain.value();
         QCOMPARE(again, d.bytes);
     }
     QCOMPARE(gotRoots, roots);
@@ -135,13 +135,13 @@ void TestEnvelopes::authorityEnvelopes()
 
     // The viewer's list says the same.
     const QList<ListedDocument> listed = listDocuments(collectInputs({fixture}));
-    if (status == int(LoadedInput::Status::Skipped)) {
+    if (status == int(Status::Skipped)) {
         QCOMPARE(listed.size(), 1);
-        QCOMPARE(listed.first().status, PreparedDocument::Status::Skipped);
+        QCOMPARE(listed.first().status, Status::Skipped);
         QCOMPARE(listed.first().reason, loaded.reason);
     } else {
         QCOMPARE(listed.size(), ids.size());
-        QCOMPARE(listed.first().status, PreparedDocument::Status::Ready);
+        QCOMPARE(listed.first().status, Status::Done);
         QCOMPARE(listed.first().summary.number, ids.first());
     }
 }
@@ -181,15 +181,15 @@ void TestEnvelopes::twoInvoicesInOneEnvelope()
     for (int i = 0; i < 2; ++i) {
         const ListedDocument& d = listed.at(i);
         const QString number = QStringLiteral("ZRF202400000000%1").arg(i + 1);
-        QCOMPARE(d.status, PreparedDocument::Status::Ready);
+        QCOMPARE(d.status, Status::Done);
         QCOMPARE(d.summary.number, number);
         QCOMPARE(d.summary.senderName, QStringLiteral("AAA Anonim Şirketi"));
         QCOMPARE(d.input.displayName, native + QStringLiteral(" › zarftaki ") + number);
         QCOMPARE(d.input.stem, number);
         QCOMPARE(d.input.envelopeIndex, i);
-        QByteArray bytes;
-        QString error;
-        QVERIFY2(loadInputDocument(d.input, &bytes, &error), qPrintable(error));
+        const Result<QByteArray> loaded = loadInputDocument(d.input);
+        QVERIFY_OK(loaded);
+        const QByteArray& bytes = loaded.value();
         // Alone, the document declares the prefixes it took from the envelope.
         QVERIFY(bytes.contains("xmlns:cbc=\"urn:oasis:names:specification:ubl:schema:xsd:"
                                "CommonBasicComponents-2\""));
@@ -210,15 +210,15 @@ void TestEnvelopes::envelopesInAnArchive()
 
     const QList<ListedDocument> listed = listDocuments(collectInputs({archive}));
     QCOMPARE(listed.size(), 2);
-    QCOMPARE(listed.at(0).status, PreparedDocument::Status::Ready);
+    QCOMPARE(listed.at(0).status, Status::Done);
     QCOMPARE(listed.at(0).input.displayName,
              base + QStringLiteral("1_TEMEL_FATURA_ZARF.xml › zarftaki TST2013000000766"));
     QCOMPARE(listed.at(0).summary.number, QStringLiteral("TST2013000000766"));
-    QByteArray bytes;
-    QString error;
-    QVERIFY2(loadInputDocument(listed.at(0).input, &bytes, &error), qPrintable(error));
+    const Result<QByteArray> loaded = loadInputDocument(listed.at(0).input);
+    QVERIFY_OK(loaded);
+    const QByteArray& bytes = loaded.value();
     QCOMPARE(numberOf(bytes), QStringLiteral("TST2013000000766"));
-    QCOMPARE(listed.at(1).status, PreparedDocument::Status::Skipped);
+    QCOMPARE(listed.at(1).status, Status::Skipped);
     QCOMPARE(listed.at(1).input.displayName, base + QStringLiteral("1_SISTEM_YANITI_MERKEZ.xml"));
     QVERIFY(listed.at(1).reason.startsWith(QStringLiteral("Sistem yanıtı zarfı")));
 
@@ -231,7 +231,7 @@ void TestEnvelopes::envelopesInAnArchive()
         return d.input.displayName == base + QStringLiteral("1_TEMEL_FATURA_ZARF.xml");
     });
     QVERIFY(refused != small.cend());
-    QCOMPARE(refused->status, PreparedDocument::Status::Failed);
+    QCOMPARE(refused->status, Status::Failed);
     QVERIFY2(refused->reason.contains(QStringLiteral("izin verilen")), qPrintable(refused->reason));
 }
 
@@ -264,7 +264,7 @@ void TestEnvelopes::notEnvelopes()
         path(QString::fromLatin1(QTest::currentDataTag()) + QStringLiteral(".xml"));
     QVERIFY(writeBytes(file, bytes));
     const LoadedInput loaded = loadInput(fileInput(file));
-    QCOMPARE(loaded.status, LoadedInput::Status::Loaded);
+    QCOMPARE(loaded.status, Status::Done);
     QVERIFY(!loaded.isEnvelope);
     QCOMPARE(loaded.documents.size(), 1);
     QVERIFY(!loaded.documents.first().input.isFromEnvelope());

@@ -7,6 +7,7 @@
 #include "render/Renderer.h"
 #include "tests/common/InvoiceVariants.h"
 #include "tests/common/MarkupDocument.h"
+#include "tests/common/ResultChecks.h"
 
 #include <QTest>
 
@@ -64,11 +65,13 @@ void TestHksLines::adaptsTheDesignedInvoiceStylesheet()
     const QByteArray adapted = withHksLineDetails(designed, &applied);
     QVERIFY(applied);
     QVERIFY(adapted.size() > designed.size());
-    QString error;
-    QCOMPARE(defaultDesignedStylesheet(DocumentKind::Invoice, &error), adapted);
+    const Result<QByteArray> invoice = defaultDesignedStylesheet(DocumentKind::Invoice);
+    QVERIFY_OK(invoice);
+    QCOMPARE(invoice.value(), adapted);
     // The despatch advice's and any other text stay as they are.
-    QCOMPARE(defaultDesignedStylesheet(DocumentKind::Despatch, &error),
-             builtinDesignedStylesheet(DocumentKind::Despatch));
+    const Result<QByteArray> despatch = defaultDesignedStylesheet(DocumentKind::Despatch);
+    QVERIFY_OK(despatch);
+    QCOMPARE(despatch.value(), builtinDesignedStylesheet(DocumentKind::Despatch));
     const QByteArray other = builtinDesignedStylesheet(DocumentKind::Despatch);
     QCOMPARE(withHksLineDetails(other, &applied), other);
     QVERIFY(!applied);
@@ -95,10 +98,11 @@ void TestHksLines::pagesWithoutHksDetailsAreUnchanged()
 {
     QFETCH(QString, xml);
     QVERIFY2(!xml.startsWith(kFixtureError), qPrintable(xml.left(200)));
-    QString error;
     const QByteArray before = render(xml, builtinDesignedStylesheet(DocumentKind::Invoice));
     QVERIFY2(!before.startsWith("FAILED"), before.constData());
-    QCOMPARE(render(xml, defaultDesignedStylesheet(DocumentKind::Invoice, &error)), before);
+    const Result<QByteArray> adapted = defaultDesignedStylesheet(DocumentKind::Invoice);
+    QVERIFY_OK(adapted);
+    QCOMPARE(render(xml, adapted.value()), before);
 }
 
 void TestHksLines::hksDetailsArePrinted_data()
@@ -139,8 +143,9 @@ void TestHksLines::hksDetailsArePrinted()
     QFETCH(QString, xml);
     QFETCH(QString, cell);
     QVERIFY2(!xml.startsWith(kFixtureError), qPrintable(xml.left(200)));
-    QString error;
-    const QByteArray html = render(xml, defaultDesignedStylesheet(DocumentKind::Invoice, &error));
+    const Result<QByteArray> adapted = defaultDesignedStylesheet(DocumentKind::Invoice);
+    QVERIFY_OK(adapted);
+    const QByteArray html = render(xml, adapted.value());
     QCOMPARE(firstItemCell(html), cell);
     // The details stand on lines of their own under the name.
     QVERIFY(html.contains("Bilgisayar<br>"));

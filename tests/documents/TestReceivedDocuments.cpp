@@ -10,6 +10,7 @@
 #include "render/Renderer.h"
 #include "tests/common/MarkupDocument.h"
 #include "tests/common/ReceivedFixtures.h"
+#include "tests/common/ResultChecks.h"
 #include "tests/common/TestFiles.h"
 
 #include <QDir>
@@ -240,8 +241,9 @@ void TestReceivedDocuments::builtinWhenAsked()
     QVERIFY(document);
     const ChosenStylesheet chosen = choose(*document, StylesheetMode::Builtin);
     QCOMPARE(chosen.source, Source::Builtin);
-    QString error;
-    QCOMPARE(chosen.stylesheet, defaultDesignedStylesheet(DocumentKind::Invoice, &error));
+    const Result<QByteArray> defaultDesign = defaultDesignedStylesheet(DocumentKind::Invoice);
+    QVERIFY_OK(defaultDesign);
+    QCOMPARE(chosen.stylesheet, defaultDesign.value());
     QCOMPARE(chosen.label, QStringLiteral("Standart tasarım"));
 }
 
@@ -267,9 +269,10 @@ void TestReceivedDocuments::builtinWhenNothingElse()
     QVERIFY(document);
     const ChosenStylesheet chosen = choose(*document, StylesheetMode::Auto);
     QCOMPARE(chosen.source, Source::Builtin);
-    QString error;
-    const QByteArray designed = defaultDesignedStylesheet(DocumentKind(kind), &error);
-    QVERIFY2(!designed.isEmpty(), qPrintable(error));
+    const Result<QByteArray> defaultDesign = defaultDesignedStylesheet(DocumentKind(kind));
+    QVERIFY_OK(defaultDesign);
+    const QByteArray& designed = defaultDesign.value();
+    QVERIFY(!designed.isEmpty());
     QCOMPARE(chosen.stylesheet, designed);
     // Designed, not the bare built-in one: the QR code and customer blocks are filled in.
     QVERIFY(designed.contains("<div id=\"qrcode\""));
@@ -358,7 +361,7 @@ void TestReceivedDocuments::hostileLinks()
     input.displayName = docPath;
     input.filePath = docPath;
     const PreparedDocument prepared = brisolt::prepareDocument(input, StylesheetRequest());
-    QCOMPARE(prepared.status, PreparedDocument::Status::Ready);
+    QCOMPARE(prepared.status, Status::Done);
     QCOMPARE(prepared.stylesheetNote, chosen.note);
     QVERIFY(prepared.page.html.contains("<div id=\"qrcode\""));
 }
@@ -387,7 +390,7 @@ void TestReceivedDocuments::receiptsGetTheirOwnPage()
         StylesheetRequest request;
         request.mode = mode;
         const PreparedDocument prepared = prepareLoadedDocument(loaded, request);
-        QCOMPARE(prepared.status, PreparedDocument::Status::Ready);
+        QCOMPARE(prepared.status, Status::Done);
         QCOMPARE(prepared.stylesheetLabel,
                  QStringLiteral("Sade görünüm (%1 için standart tasarım yok)").arg(title));
         const MarkupDocument page(prepared.page.html);
@@ -523,14 +526,13 @@ void TestReceivedDocuments::prepareDocument_data()
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<int>("status");
     QTest::addColumn<QString>("label");
-    using Status = PreparedDocument::Status;
     QTest::newRow("embedded") << withEmbeddedAttachment(invoiceDocument(QStringLiteral("P1")),
                                                         markerStylesheet(QStringLiteral("M")),
                                                         QStringLiteral("p.xslt"))
                                      .toUtf8()
-                              << int(Status::Ready) << "Gönderenin tasarımı (p.xslt)";
+                              << int(Status::Done) << "Gönderenin tasarımı (p.xslt)";
     QTest::newRow("receipt advice")
-        << receiptAdviceDocument(QStringLiteral("P2")).toUtf8() << int(Status::Ready)
+        << receiptAdviceDocument(QStringLiteral("P2")).toUtf8() << int(Status::Done)
         << "Sade görünüm (İrsaliye Yanıtı için standart tasarım yok)";
     QTest::newRow("hostile") << withEmbeddedAttachment(invoiceDocument(QStringLiteral("P3")),
                                                        passwdStylesheet(), QStringLiteral("k.xslt"))
@@ -552,8 +554,8 @@ void TestReceivedDocuments::prepareDocument()
     const PreparedDocument prepared = prepareLoadedDocument(loaded, StylesheetRequest());
     QCOMPARE(int(prepared.status), status);
     QCOMPARE(prepared.stylesheetLabel, label);
-    QCOMPARE(prepared.reason.isEmpty(), status == int(PreparedDocument::Status::Ready));
-    QCOMPARE(prepared.page.ok, status == int(PreparedDocument::Status::Ready));
+    QCOMPARE(prepared.reason.isEmpty(), status == int(Status::Done));
+    QCOMPARE(prepared.page.ok, status == int(Status::Done));
 }
 
 QTEST_GUILESS_MAIN(TestReceivedDocuments)

@@ -1,5 +1,6 @@
 #include "engine/Base64Text.h"
 
+#include "tests/common/ResultChecks.h"
 #include "tests/common/TestFiles.h"
 
 #include <QDir>
@@ -85,9 +86,9 @@ void TestBase64Text::layout()
     const QByteArray bytes = letters(byteCount);
     const QString path = writeTemp(bytes);
     QVERIFY(!path.isEmpty());
-    QString base64;
-    QString error;
-    QVERIFY2(fileToBase64(path, &base64, &error), qPrintable(error));
+    const Result<QString> encoded = fileToBase64(path);
+    QVERIFY_OK(encoded);
+    const QString& base64 = encoded.value();
     QCOMPARE(lineLengths(base64), lengths);
     QCOMPARE(QString(base64).remove(QStringLiteral("\r\n")), QString::fromLatin1(bytes.toBase64()));
     QCOMPARE(encodeBase64Lines(bytes), base64);
@@ -98,11 +99,12 @@ void TestBase64Text::layout()
 void TestBase64Text::byteOrderMarkShortensTheFirstLine()
 {
     const QByteArray body = letters(100);
-    QString withMark;
-    QString withoutMark;
-    QString error;
-    QVERIFY2(fileToBase64(writeTemp(kBom + body), &withMark, &error), qPrintable(error));
-    QVERIFY2(fileToBase64(writeTemp(body), &withoutMark, &error), qPrintable(error));
+    const Result<QString> encodedWithMark = fileToBase64(writeTemp(kBom + body));
+    const Result<QString> encodedWithoutMark = fileToBase64(writeTemp(body));
+    QVERIFY_OK(encodedWithMark);
+    QVERIFY_OK(encodedWithoutMark);
+    const QString& withMark = encodedWithMark.value();
+    const QString& withoutMark = encodedWithoutMark.value();
     // 103 bytes with the mark: 76 characters, CR LF, 64 characters; the mark's four go.
     QCOMPARE(lineLengths(withMark), (QList<int>{72, 64}));
     QCOMPARE(lineLengths(withoutMark), (QList<int>{76, 60}));
@@ -132,9 +134,9 @@ void TestBase64Text::encodedMarksAreRemoved()
     QFETCH(QByteArray, before);
     QFETCH(QByteArray, mark);
     QFETCH(QByteArray, after);
-    QString base64;
-    QString error;
-    QVERIFY2(fileToBase64(writeTemp(before + mark + after), &base64, &error), qPrintable(error));
+    const Result<QString> encoded = fileToBase64(writeTemp(before + mark + after));
+    QVERIFY_OK(encoded);
+    const QString& base64 = encoded.value();
     QCOMPARE(base64, QString::fromLatin1(before.toBase64() + after.toBase64()));
     QCOMPARE(QByteArray::fromBase64(base64.toLatin1()), before + after);
 }
@@ -142,12 +144,11 @@ void TestBase64Text::encodedMarksAreRemoved()
 void TestBase64Text::unreadableFileFails()
 {
     const QString missing = m_tmp.filePath(QStringLiteral("missing.xslt"));
-    QString base64 = QStringLiteral("unchanged");
-    QString error;
-    QVERIFY(!fileToBase64(missing, &base64, &error));
+    const Result<QString> encoded = fileToBase64(missing);
+    QVERIFY(!encoded.ok());
+    const QString& error = encoded.error();
     QVERIFY2(error.startsWith(QDir::toNativeSeparators(missing) + QStringLiteral(": ")),
              qPrintable(error));
-    QCOMPARE(base64, QStringLiteral("unchanged"));
 }
 
 void TestBase64Text::base64ToText_data()

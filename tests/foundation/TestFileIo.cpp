@@ -198,7 +198,7 @@ void TestFileIo::writesReplaceLinksNeverTheirTargets()
         QVERIFY(writeFileAtomically(target, "outside").ok());
     const QString name = dir.filePath(QStringLiteral("out/a.pdf"));
     QVERIFY(QFile::link(target, name));
-    const Status written =
+    const Result<void> written =
         together ? writeFilesAtomically(
                        {{name, "new"}, {dir.filePath(QStringLiteral("out/a.html")), "page"}})
                  : writeFileAtomically(name, "new");

@@ -1,5 +1,6 @@
 #include "engine/TemplateBuffer.h"
 
+#include "tests/common/ResultChecks.h"
 #include "tests/common/TestFiles.h"
 
 #include <QDir>
@@ -98,8 +99,7 @@ void TestTemplateBuffer::loadFromFile()
     QFETCH(QStringList, lines);
     TemplateBuffer buffer;
     buffer.setText(QStringLiteral("previous"));
-    QString error;
-    QVERIFY2(buffer.loadFromFile(fixture, &error), qPrintable(error));
+    QVERIFY_OK(buffer.loadFromFile(fixture));
     QCOMPARE(buffer.lines(), lines);
     QCOMPARE(buffer.text(), crlfText(lines));
 }
@@ -108,9 +108,7 @@ void TestTemplateBuffer::malformedUtf8DoesNotStopTheLoad()
 {
     // "a FF b", "C3 (", and a three-byte sequence cut off at the end of the file.
     TemplateBuffer buffer;
-    QString error;
-    QVERIFY2(buffer.loadFromFile(fixturePath(u"foundation"_s, u"malformed-utf8.txt"_s), &error),
-             qPrintable(error));
+    QVERIFY_OK(buffer.loadFromFile(fixturePath(u"foundation"_s, u"malformed-utf8.txt"_s)));
     QCOMPARE(buffer.lines().size(), 3);
     QCOMPARE(buffer.lines().at(0), u"a\uFFFDb"_s);
     QCOMPARE(buffer.lines().at(1), u"\uFFFD("_s);
@@ -123,12 +121,8 @@ void TestTemplateBuffer::loadWithAndWithoutByteOrderMarkGiveSameLines()
 {
     TemplateBuffer withMark;
     TemplateBuffer withoutMark;
-    QString error;
-    QVERIFY2(withMark.loadFromFile(fixturePath(u"foundation"_s, u"template-bom.xslt"_s), &error),
-             qPrintable(error));
-    QVERIFY2(
-        withoutMark.loadFromFile(fixturePath(u"foundation"_s, u"template-nobom.xslt"_s), &error),
-        qPrintable(error));
+    QVERIFY_OK(withMark.loadFromFile(fixturePath(u"foundation"_s, u"template-bom.xslt"_s)));
+    QVERIFY_OK(withoutMark.loadFromFile(fixturePath(u"foundation"_s, u"template-nobom.xslt"_s)));
     QCOMPARE(withMark.lines().size(), 4);
     QVERIFY(withMark.lines().at(0).startsWith(u"<?xml"));
     QVERIFY(withMark.lines().at(2).contains(QStringLiteral("Şablon İ")));
@@ -143,9 +137,7 @@ void TestTemplateBuffer::loadKeepsAByteOrderMarkBehindTheFirst()
     // Only the first three bytes are a byte-order mark; the same bytes right behind them are a
     // U+FEFF character of the text.
     TemplateBuffer buffer;
-    QString error;
-    QVERIFY2(buffer.loadFromFile(fixturePath(u"foundation"_s, u"double-bom.xslt"_s), &error),
-             qPrintable(error));
+    QVERIFY_OK(buffer.loadFromFile(fixturePath(u"foundation"_s, u"double-bom.xslt"_s)));
     QCOMPARE(buffer.lines(), QStringList{QStringLiteral("\uFEFFx")});
 }
 
@@ -156,8 +148,9 @@ void TestTemplateBuffer::failedLoadKeepsTheBuffer()
     const QString missing = tmp.filePath(QStringLiteral("missing.xslt"));
     TemplateBuffer buffer;
     buffer.setText(QStringLiteral("kept\r\nlines"));
-    QString error;
-    QVERIFY(!buffer.loadFromFile(missing, &error));
+    const Result<void> loaded = buffer.loadFromFile(missing);
+    QVERIFY(!loaded.ok());
+    const QString& error = loaded.error();
     QVERIFY2(error.startsWith(QDir::toNativeSeparators(missing) + QStringLiteral(": ")),
              qPrintable(error));
     QVERIFY(error.size() > QDir::toNativeSeparators(missing).size() + 2);
@@ -173,12 +166,11 @@ void TestTemplateBuffer::saveWritesByteOrderMarkAndCrLf()
     QVERIFY(writeBytes(path, QByteArray(500, 'z')));
     TemplateBuffer buffer;
     buffer.setText(QStringLiteral("<a>\rİç\n\nson"));
-    QString error;
-    QVERIFY2(buffer.saveToFile(path, &error), qPrintable(error));
+    QVERIFY_OK(buffer.saveToFile(path));
     QCOMPARE(readBytes(path), kBom + QByteArray("<a>\r\n\xC4\xB0\xC3\xA7\r\n\r\nson\r\n"));
 
     TemplateBuffer reloaded;
-    QVERIFY2(reloaded.loadFromFile(path, &error), qPrintable(error));
+    QVERIFY_OK(reloaded.loadFromFile(path));
     QCOMPARE(reloaded.lines(), buffer.lines());
 }
 
@@ -188,8 +180,7 @@ void TestTemplateBuffer::saveOfEmptyBufferWritesOnlyTheByteOrderMark()
     QVERIFY(tmp.isValid());
     const QString path = tmp.filePath(QStringLiteral("empty.xslt"));
     TemplateBuffer buffer;
-    QString error;
-    QVERIFY2(buffer.saveToFile(path, &error), qPrintable(error));
+    QVERIFY_OK(buffer.saveToFile(path));
     QCOMPARE(readBytes(path), kBom);
 }
 
@@ -243,12 +234,12 @@ void TestTemplateBuffer::failedSaveKeepsWhatWasThere()
 
     TemplateBuffer buffer;
     buffer.setText(QStringLiteral("new stylesheet"));
-    QString error;
-    const bool saved = buffer.saveToFile(path, &error);
+    const Result<void> saved = buffer.saveToFile(path);
     if (kind == u"read-only")
         QFile::setPermissions(QFileInfo(path).path(),
                               QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    QVERIFY(!saved);
+    QVERIFY(!saved.ok());
+    const QString& error = saved.error();
     QVERIFY2(error.startsWith(QDir::toNativeSeparators(path) + QStringLiteral(": ")),
              qPrintable(error));
     QVERIFY2(error.size() > QDir::toNativeSeparators(path).size() + 2, qPrintable(error));

@@ -3,6 +3,7 @@
 #include "engine/DesignSession.h"
 #include "engine/TemplateSource.h"
 
+#include "tests/common/ResultChecks.h"
 #include "tests/common/TestFiles.h"
 
 #include <QDir>
@@ -107,8 +108,7 @@ void TestTemplateSource::noTemplateFileGivesBuiltinStylesheet()
     StartedSession s;
     QVERIFY(s.session);
     QVERIFY(!QFileInfo::exists(s.templateFile(kind)));
-    QString error;
-    QVERIFY2(loadCurrentTemplate(*s.session, kind, &error), qPrintable(error));
+    QVERIFY_OK(loadCurrentTemplate(*s.session, kind));
     // The built-in stylesheets have CR LF line ends and end with one, so the text view gives
     // them back as they are.
     QCOMPARE(s.session->buffer(kind).text(), QString::fromUtf8(builtinStylesheet(kind)));
@@ -130,25 +130,24 @@ void TestTemplateSource::templateWithAndWithoutMarkGiveSameLines()
     StartedSession s;
     QVERIFY(s.session);
     const QString file = s.templateFile(kind);
-    QString error;
 
     QVERIFY(copyFixture("template-bom.xslt", file));
-    QVERIFY2(loadCurrentTemplate(*s.session, kind, &error), qPrintable(error));
+    QVERIFY_OK(loadCurrentTemplate(*s.session, kind));
     const QStringList withMark = s.session->buffer(kind).lines();
     const QString copyWithMark = s.session->builtinCopy(kind);
 
     QVERIFY(copyFixture("template-nobom.xslt", file));
-    QVERIFY2(loadCurrentTemplate(*s.session, kind, &error), qPrintable(error));
+    QVERIFY_OK(loadCurrentTemplate(*s.session, kind));
     QCOMPARE(s.session->buffer(kind).lines(), withMark);
     QCOMPARE(s.session->buffer(kind).text().toUtf8(),
              readBytes(fixturePath(u"foundation"_s, u"template-nobom.xslt"_s)));
 
     // The built-in copy became the base64 form of the file; the mark's four characters are gone.
-    QString fileBase64;
-    QVERIFY2(fileToBase64(file, &fileBase64, &error), qPrintable(error));
-    QCOMPARE(s.session->builtinCopy(kind), fileBase64);
+    const Result<QString> fileBase64 = fileToBase64(file);
+    QVERIFY_OK(fileBase64);
+    QCOMPARE(s.session->builtinCopy(kind), fileBase64.value());
     QCOMPARE(copyWithMark.split(u"\r\n"_s).first().size(), 72);
-    QCOMPARE(base64ToText(copyWithMark), base64ToText(fileBase64));
+    QCOMPARE(base64ToText(copyWithMark), base64ToText(fileBase64.value()));
 }
 
 void TestTemplateSource::emptyTemplateFile_data()
@@ -163,8 +162,7 @@ void TestTemplateSource::emptyTemplateFile()
     QVERIFY(s.session);
     s.session->buffer(kind).setText(u"earlier design"_s);
     QVERIFY(copyFixture("empty.txt", s.templateFile(kind)));
-    QString error;
-    QVERIFY2(loadCurrentTemplate(*s.session, kind, &error), qPrintable(error));
+    QVERIFY_OK(loadCurrentTemplate(*s.session, kind));
     QVERIFY(s.session->buffer(kind).isEmpty());
     QCOMPARE(s.session->builtinCopy(kind), QString());
     // The temporary stylesheet written from it holds only the byte-order mark.
@@ -173,7 +171,7 @@ void TestTemplateSource::emptyTemplateFile()
     // With the file gone the empty built-in copy stays for the rest of the run.
     QVERIFY(QFile::remove(s.templateFile(kind)));
     s.session->buffer(kind).setText(u"earlier design"_s);
-    QVERIFY2(loadCurrentTemplate(*s.session, kind, &error), qPrintable(error));
+    QVERIFY_OK(loadCurrentTemplate(*s.session, kind));
     QVERIFY(s.session->buffer(kind).isEmpty());
 }
 
@@ -189,21 +187,20 @@ void TestTemplateSource::deletedTemplateFileStillUsed()
     QVERIFY(s.session);
     const QString file = s.templateFile(kind);
     QVERIFY(copyFixture("template-bom.xslt", file));
-    QString error;
-    QVERIFY2(loadCurrentTemplate(*s.session, kind, &error), qPrintable(error));
+    QVERIFY_OK(loadCurrentTemplate(*s.session, kind));
     const QStringList fromFile = s.session->buffer(kind).lines();
     QVERIFY(fromFile.at(2).contains(u"Şablon İ"_s));
 
     QVERIFY(QFile::remove(file));
     // A design application in between rewrites the buffer; the next one starts afresh.
     s.session->buffer(kind).setText(u"rewritten"_s);
-    QVERIFY2(loadCurrentTemplate(*s.session, kind, &error), qPrintable(error));
+    QVERIFY_OK(loadCurrentTemplate(*s.session, kind));
     QCOMPARE(s.session->buffer(kind).lines(), fromFile);
 
     // Only a new start brings the shipped stylesheet back.
     StartedSession fresh;
     QVERIFY(fresh.session);
-    QVERIFY2(loadCurrentTemplate(*fresh.session, kind, &error), qPrintable(error));
+    QVERIFY_OK(loadCurrentTemplate(*fresh.session, kind));
     QCOMPARE(fresh.session->buffer(kind).text(), QString::fromUtf8(builtinStylesheet(kind)));
 }
 
@@ -238,8 +235,7 @@ void TestTemplateSource::markInsideTheFile()
     StartedSession s;
     QVERIFY(s.session);
     QVERIFY(copyFixture(fixture.toUtf8().constData(), s.templateFile(kind)));
-    QString error;
-    QVERIFY2(loadCurrentTemplate(*s.session, kind, &error), qPrintable(error));
+    QVERIFY_OK(loadCurrentTemplate(*s.session, kind));
     QCOMPARE(s.session->buffer(kind).lines(), lines);
 }
 
@@ -254,9 +250,8 @@ void TestTemplateSource::unreadableTemplateFile()
     StartedSession s;
     QVERIFY(s.session);
     const QString file = s.templateFile(kind);
-    QString error;
     QVERIFY(copyFixture("template-bom.xslt", file));
-    QVERIFY2(loadCurrentTemplate(*s.session, kind, &error), qPrintable(error));
+    QVERIFY_OK(loadCurrentTemplate(*s.session, kind));
     s.session->buffer(kind).setText(u"previous\r\ndesign"_s);
     const QString copyBefore = s.session->builtinCopy(kind);
 
@@ -277,8 +272,9 @@ void TestTemplateSource::unreadableTemplateFile()
 #endif
     QVERIFY(QFileInfo(file).isFile());
 
-    error.clear();
-    QVERIFY(!loadCurrentTemplate(*s.session, kind, &error));
+    const Result<void> loaded = loadCurrentTemplate(*s.session, kind);
+    QVERIFY(!loaded.ok());
+    const QString& error = loaded.error();
     QVERIFY2(error.startsWith(QDir::toNativeSeparators(file) + u": "_s), qPrintable(error));
     if (!reason.isEmpty())
         QCOMPARE(error.mid(QDir::toNativeSeparators(file).size() + 2), reason);

@@ -8,6 +8,7 @@
 #include "render/Renderer.h"
 #include "tests/common/FakeInteraction.h"
 #include "tests/common/MarkupDocument.h"
+#include "tests/common/ResultChecks.h"
 
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -1279,8 +1280,7 @@ void TestInvoiceStylesheet::defaultDesignRenders()
     const auto session = DesignSession::start(dir.filePath(QStringLiteral("program")),
                                               dir.filePath(QStringLiteral("backup")));
     RecordingMessageBoxes messages;
-    QString error;
-    QVERIFY2(ApplyDesign(*session, DocumentKind::Invoice, messages, &error), qPrintable(error));
+    QVERIFY_OK(ApplyDesign(*session, DocumentKind::Invoice, messages));
     QVERIFY(messages.shown.isEmpty());
     const QByteArray designed = session->buffer(DocumentKind::Invoice).text().toUtf8();
     QVERIFY(designed != m_stylesheet);

@@ -100,10 +100,9 @@ bool TestPreviewPageActions::previewInvoice(PreviewWebView& browser)
 {
     QSignalSpy loaded(&browser, &PreviewWebView::pageLoaded);
     RecordingMessageBoxes messages;
-    QString error;
-    if (runPreview(*m_session, DocumentKind::Invoice, messages, browser, &error) !=
-        CommandResult::Done) {
-        qWarning() << "preview failed:" << error;
+    if (const Result<void> shown = runPreview(*m_session, DocumentKind::Invoice, messages, browser);
+        !shown) {
+        qWarning() << "preview failed:" << shown.error();
         return false;
     }
     return loaded.wait(kTimeout) && loaded.first().first().toBool();

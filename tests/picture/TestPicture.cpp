@@ -2,6 +2,7 @@
 #include "engine/Picture.h"
 #include "tests/common/FakeInteraction.h"
 #include "tests/common/PictureFixtures.h"
+#include "tests/common/ResultChecks.h"
 #include "tests/common/TestFiles.h"
 
 #include <QBuffer>
@@ -241,9 +242,9 @@ void TestPicture::heightCap()
         writeFile(m_dir, name, encode(testPicture(source.width(), source.height()), format));
 
     RecordingMessageBoxes messages;
-    QString text;
-    QString error;
-    QVERIFY2(pictureToJpegBase64(path, messages, &text, &error), qPrintable(error));
+    const Result<QString> picture = pictureToJpegBase64(path, messages);
+    QVERIFY_OK(picture);
+    const QString& text = picture.value();
     QVERIFY(messages.messages.isEmpty());
     QVERIFY(text.size() > 100);
     verifyBase64Layout(text);
@@ -275,9 +276,9 @@ void TestPicture::extensionLetterCase()
     QFETCH(QByteArray, format);
     const QString path = writeFile(m_dir, name, encode(testPicture(40, 30), format));
     RecordingMessageBoxes messages;
-    QString text;
-    QString error;
-    QVERIFY2(pictureToJpegBase64(path, messages, &text, &error), qPrintable(error));
+    const Result<QString> picture = pictureToJpegBase64(path, messages);
+    QVERIFY_OK(picture);
+    const QString& text = picture.value();
     QVERIFY(messages.messages.isEmpty());
     const JpegFacts facts = inspectJpeg(jpegOf(text));
     QCOMPARE(QSize(facts.width, facts.height), QSize(40, 30));
@@ -302,11 +303,10 @@ void TestPicture::refusedNames()
     QFETCH(QString, name);
     const QString path = writeFile(m_dir, name, encode(testPicture(40, 30), "png"));
     RecordingMessageBoxes messages;
-    QString text = QStringLiteral("old");
-    QString error;
-    QVERIFY(pictureToJpegBase64(path, messages, &text, &error));
-    QVERIFY(text.isEmpty());
-    QVERIFY(error.isEmpty());
+    const Result<QString> picture = pictureToJpegBase64(path, messages);
+    QVERIFY(picture.ok());
+    QVERIFY(picture.value().isEmpty());
+    QVERIFY(picture.error().isEmpty());
     QCOMPARE(messages.messages, QStringList{refusalText()});
     QVERIFY(messages.errors.isEmpty());
 }
@@ -331,9 +331,9 @@ void TestPicture::alwaysColourJpeg()
     const QString path =
         writeFile(m_dir, name, encode(source, QFileInfo(name).suffix().toLatin1()));
     RecordingMessageBoxes messages;
-    QString text;
-    QString error;
-    QVERIFY2(pictureToJpegBase64(path, messages, &text, &error), qPrintable(error));
+    const Result<QString> picture = pictureToJpegBase64(path, messages);
+    QVERIFY_OK(picture);
+    const QString& text = picture.value();
     const JpegFacts facts = inspectJpeg(jpegOf(text));
     QCOMPARE(facts.frameMarkers, QList<int>{0xC0});
     QCOMPARE(facts.components, 3);
@@ -349,9 +349,9 @@ void TestPicture::transparencyOnWhite()
             source.setPixel(x, y, x < 32 ? qRgba(0, 0, 0, 0) : qRgba(0, 0, 0, 128));
     const QString path = writeFile(m_dir, QStringLiteral("transparent.png"), encode(source, "png"));
     RecordingMessageBoxes messages;
-    QString text;
-    QString error;
-    QVERIFY2(pictureToJpegBase64(path, messages, &text, &error), qPrintable(error));
+    const Result<QString> picture = pictureToJpegBase64(path, messages);
+    QVERIFY_OK(picture);
+    const QString& text = picture.value();
     const QImage result = QImage::fromData(jpegOf(text), "JPEG");
     QCOMPARE(result.size(), QSize(64, 32));
     const QRgb clear = result.pixel(8, 16);
@@ -367,9 +367,9 @@ void TestPicture::smallJpegIsEncodedAgain()
     QCOMPARE(inspectJpeg(progressive).frameMarkers, QList<int>{0xC2});
     const QString path = writeFile(m_dir, QStringLiteral("progressive.jpg"), progressive);
     RecordingMessageBoxes messages;
-    QString text;
-    QString error;
-    QVERIFY2(pictureToJpegBase64(path, messages, &text, &error), qPrintable(error));
+    const Result<QString> picture = pictureToJpegBase64(path, messages);
+    QVERIFY_OK(picture);
+    const QString& text = picture.value();
     const QByteArray jpeg = jpegOf(text);
     QVERIFY(jpeg != progressive);
     const JpegFacts facts = inspectJpeg(jpeg);
@@ -385,9 +385,9 @@ void TestPicture::sourceMetadataIsNotCarried()
     source.setText(QStringLiteral("Comment"), QStringLiteral("GIZLI-NOT"));
     const QString path = writeFile(m_dir, QStringLiteral("p3.png"), encode(source, "png"));
     RecordingMessageBoxes messages;
-    QString text;
-    QString error;
-    QVERIFY2(pictureToJpegBase64(path, messages, &text, &error), qPrintable(error));
+    const Result<QString> picture = pictureToJpegBase64(path, messages);
+    QVERIFY_OK(picture);
+    const QString& text = picture.value();
     const QByteArray jpeg = jpegOf(text);
     QVERIFY(!jpeg.contains("GIZLI-NOT"));
     QVERIFY(!jpeg.contains("ICC_PROFILE"));
@@ -428,9 +428,9 @@ void TestPicture::largeJpegDecodedAtReducedSize()
     const QString path = writeFile(m_dir, QStringLiteral("large.jpg"), bytes);
 
     RecordingMessageBoxes messages;
-    QString text;
-    QString error;
-    QVERIFY2(pictureToJpegBase64(path, messages, &text, &error), qPrintable(error));
+    const Result<QString> embedded = pictureToJpegBase64(path, messages);
+    QVERIFY_OK(embedded);
+    const QString& text = embedded.value();
     const QImage result = QImage::fromData(jpegOf(text), "JPEG");
     QCOMPARE(result.size(), expected);
 
@@ -522,10 +522,9 @@ void TestPicture::damagedFiles()
     QFETCH(QString, reason);
     const QString path = writeFile(m_dir, name, bytes);
     RecordingMessageBoxes messages;
-    QString text = QStringLiteral("old");
-    QString error;
-    QVERIFY(!pictureToJpegBase64(path, messages, &text, &error));
-    QVERIFY(text.isEmpty());
+    const Result<QString> picture = pictureToJpegBase64(path, messages);
+    QVERIFY(!picture.ok());
+    const QString& error = picture.error();
     QVERIFY2(error.contains(QDir::toNativeSeparators(path)), qPrintable(error));
     QVERIFY2(error.contains(reason), qPrintable(error));
     QVERIFY(!error.contains(QStringLiteral("Unknown error")));
@@ -546,10 +545,9 @@ void TestPicture::tooNarrowIsAnError()
     const QString path = writeFile(m_dir, QStringLiteral("narrow.png"),
                                    encode(testPicture(source.width(), source.height()), "png"));
     RecordingMessageBoxes messages;
-    QString text;
-    QString error;
-    QVERIFY(!pictureToJpegBase64(path, messages, &text, &error));
-    QVERIFY(text.isEmpty());
+    const Result<QString> picture = pictureToJpegBase64(path, messages);
+    QVERIFY(!picture.ok());
+    const QString& error = picture.error();
     QVERIFY2(error.contains(QStringLiteral("%1 × %2").arg(source.width()).arg(source.height())),
              qPrintable(error));
 }
@@ -590,9 +588,9 @@ void TestPicture::turnedUprightByOrientationTag()
     }
 
     RecordingMessageBoxes messages;
-    QString text;
-    QString error;
-    QVERIFY2(pictureToJpegBase64(path, messages, &text, &error), qPrintable(error));
+    const Result<QString> picture = pictureToJpegBase64(path, messages);
+    QVERIFY_OK(picture);
+    const QString& text = picture.value();
     const QByteArray jpeg = jpegOf(text);
     // The orientation tag is not carried over, so no viewer turns the picture a second time.
     QVERIFY(!jpeg.contains("Exif"));

@@ -73,17 +73,26 @@ private:
         return "<?xml-stylesheet type=\"text/xsl\" href=\"" + temporaryStylesheet(kind).toUtf8() +
                "\"?>";
     }
-    CommandResult preview(DocumentKind kind, QString* error = nullptr)
+    Result<void> preview(DocumentKind kind)
     {
-        QString ignored;
-        return runPreview(*m_session, kind, m_messages, m_browser, error ? error : &ignored);
+        return runPreview(*m_session, kind, m_messages, m_browser);
     }
-    CommandResult ownFile(DocumentKind kind, const QString& chosen, QString* error = nullptr)
+    Result<CommandResult> ownFile(DocumentKind kind, const QString& chosen)
     {
-        QString ignored;
         m_dialogs.openFiles = {chosen};
-        return runOwnFilePreview(*m_session, kind, m_dialogs, m_messages, m_browser,
-                                 error ? error : &ignored);
+        return runOwnFilePreview(*m_session, kind, m_dialogs, m_messages, m_browser);
+    }
+    // How a command ended, as text to compare: "done", "cancelled", or "failed: " and the
+    // failure's text, so a check that expects success shows why it failed.
+    static QString ended(const Result<void>& result)
+    {
+        return result ? u"done"_s : u"failed: "_s + result.error();
+    }
+    static QString ended(const Result<CommandResult>& result)
+    {
+        if (!result)
+            return u"failed: "_s + result.error();
+        return result.value() == CommandResult::Done ? u"done"_s : u"cancelled"_s;
     }
 
 private slots:
@@ -125,9 +134,7 @@ void TestPreviewCommands::cleanup()
 
 void TestPreviewCommands::firstInvoicePreview()
 {
-    QString error;
-    QCOMPARE(preview(DocumentKind::Invoice, &error), CommandResult::Done);
-    QVERIFY2(error.isEmpty(), qPrintable(error));
+    QCOMPARE(ended(preview(DocumentKind::Invoice)), u"done"_s);
     QCOMPARE(m_messages.messages, QStringList{u"std"_s});
     QCOMPARE(m_browser.urls, QStringList{u"file://"_s + temporaryDocument(DocumentKind::Invoice)});
     QVERIFY(!QFileInfo::exists(sample(DocumentKind::Invoice)));
@@ -149,7 +156,7 @@ void TestPreviewCommands::firstInvoicePreview()
 
 void TestPreviewCommands::firstDespatchPreview()
 {
-    QCOMPARE(preview(DocumentKind::Despatch), CommandResult::Done);
+    QCOMPARE(ended(preview(DocumentKind::Despatch)), u"done"_s);
     QVERIFY(m_messages.messages.isEmpty()); // no style message for despatch advices
     QCOMPARE(m_browser.urls, QStringList{u"file://"_s + temporaryDocument(DocumentKind::Despatch)});
 
@@ -162,7 +169,7 @@ void TestPreviewCommands::firstDespatchPreview()
     // The second preview loads that file (and leaves it as it is).
     const QByteArray changed = kBom + "<DespatchAdvice><ID>EDITED</ID></DespatchAdvice>\r\n";
     writeBytesOrFail(sample(DocumentKind::Despatch), changed);
-    QCOMPARE(preview(DocumentKind::Despatch), CommandResult::Done);
+    QCOMPARE(ended(preview(DocumentKind::Despatch)), u"done"_s);
     QCOMPARE(readBytes(sample(DocumentKind::Despatch)), changed);
     QVERIFY(readBytes(temporaryDocument(DocumentKind::Despatch)).contains("<ID>EDITED</ID>"));
     QCOMPARE(m_browser.urls.size(), 2);
@@ -170,13 +177,13 @@ void TestPreviewCommands::firstDespatchPreview()
 
 void TestPreviewCommands::styleMessageFollowsTheChoice()
 {
-    QCOMPARE(preview(DocumentKind::Invoice), CommandResult::Done);
+    QCOMPARE(ended(preview(DocumentKind::Invoice)), u"done"_s);
     const QByteArray standard = readBytes(temporaryDocument(DocumentKind::Invoice));
     const QByteArray standardStylesheet = readBytes(temporaryStylesheet(DocumentKind::Invoice));
 
     QVERIFY(m_session->cbxlst_secim.setValue(u"modern"_s));
-    QCOMPARE(preview(DocumentKind::Invoice), CommandResult::Done);
-    QCOMPARE(preview(DocumentKind::Invoice), CommandResult::Done);
+    QCOMPARE(ended(preview(DocumentKind::Invoice)), u"done"_s);
+    QCOMPARE(ended(preview(DocumentKind::Invoice)), u"done"_s);
     // On every invoice preview, and the choice changes nothing else.
     QCOMPARE(m_messages.messages, (QStringList{u"std"_s, u"modern"_s, u"modern"_s}));
     QCOMPARE(readBytes(temporaryDocument(DocumentKind::Invoice)), standard);
@@ -186,7 +193,7 @@ void TestPreviewCommands::styleMessageFollowsTheChoice()
 void TestPreviewCommands::ownFileOnTheInvoiceMenu()
 {
     const QString chosen = fixturePath(u"preview"_s, u"user-invoice.xml"_s);
-    QCOMPARE(ownFile(DocumentKind::Invoice, chosen), CommandResult::Done);
+    QCOMPARE(ended(ownFile(DocumentKind::Invoice, chosen)), u"done"_s);
     QCOMPARE(m_dialogs.openCalls, (QList<QStringList>{{u"XML Dosyaları|*.xml"_s, u"xml"_s}}));
     QCOMPARE(readBytes(sample(DocumentKind::Invoice)), readBytes(chosen));
     QVERIFY(!QFileInfo::exists(sample(DocumentKind::Despatch)));
@@ -194,7 +201,7 @@ void TestPreviewCommands::ownFileOnTheInvoiceMenu()
     // This preview and every later one render the user's file; CDATA is written back as such.
     for (int run = 0; run < 2; ++run) {
         if (run > 0)
-            QCOMPARE(preview(DocumentKind::Invoice), CommandResult::Done);
+            QCOMPARE(ended(preview(DocumentKind::Invoice)), u"done"_s);
         const QByteArray written = readBytes(temporaryDocument(DocumentKind::Invoice));
         QVERIFY(written.contains("USR2024000000042"));
         QVERIFY(written.contains(QStringLiteral("<![CDATA[Müşteri <özel> notu]]>").toUtf8()));
@@ -207,12 +214,13 @@ void TestPreviewCommands::ownFileOnTheInvoiceMenu()
 void TestPreviewCommands::ownFileOnTheDespatchMenu()
 {
     // A despatch sample file written earlier is replaced; the invoice's is not touched.
-    QCOMPARE(preview(DocumentKind::Despatch), CommandResult::Done);
+    QCOMPARE(ended(preview(DocumentKind::Despatch)), u"done"_s);
     writeBytesOrFail(sample(DocumentKind::Invoice),
                      readBytes(fixturePath(u"preview"_s, u"user-invoice.xml"_s)));
 
-    QCOMPARE(ownFile(DocumentKind::Despatch, fixturePath(u"preview"_s, u"user-despatch.xml"_s)),
-             CommandResult::Done);
+    QCOMPARE(
+        ended(ownFile(DocumentKind::Despatch, fixturePath(u"preview"_s, u"user-despatch.xml"_s))),
+        u"done"_s);
     QCOMPARE(readBytes(sample(DocumentKind::Despatch)),
              readBytes(fixturePath(u"preview"_s, u"user-despatch.xml"_s)));
     QCOMPARE(readBytes(sample(DocumentKind::Invoice)),
@@ -224,7 +232,7 @@ void TestPreviewCommands::ownFileCancelled()
 {
     writeBytesOrFail(sample(DocumentKind::Invoice),
                      readBytes(fixturePath(u"preview"_s, u"user-invoice.xml"_s)));
-    QCOMPARE(ownFile(DocumentKind::Invoice, QString()), CommandResult::Cancelled);
+    QCOMPARE(ended(ownFile(DocumentKind::Invoice, QString())), u"cancelled"_s);
     QCOMPARE(m_dialogs.openCalls.size(), 1);
     QVERIFY(m_messages.messages.isEmpty());
     QVERIFY(m_browser.urls.isEmpty());
@@ -244,13 +252,14 @@ void TestPreviewCommands::ownFileMalformed()
 {
     QFETCH(DocumentKind, kind);
     // A good preview first: the browser has a page and the temporary document a content.
-    QCOMPARE(preview(kind), CommandResult::Done);
+    QCOMPARE(ended(preview(kind)), u"done"_s);
     const QByteArray previousDocument = readBytes(temporaryDocument(kind));
     m_messages.messages.clear();
 
-    QString error;
-    QCOMPARE(ownFile(kind, fixturePath(u"preview"_s, u"malformed.xml"_s), &error),
-             CommandResult::Failed);
+    const Result<CommandResult> shown =
+        ownFile(kind, fixturePath(u"preview"_s, u"malformed.xml"_s));
+    QVERIFY(!shown.ok());
+    const QString& error = shown.error();
     QCOMPARE(readBytes(sample(kind)), readBytes(fixturePath(u"preview"_s, u"malformed.xml"_s)));
     // In Turkish, naming the user's file (not the copy the preview reads) and how to go back to
     // the sample; the library's text follows, with the user's file and the line.
@@ -269,15 +278,15 @@ void TestPreviewCommands::ownFileMalformed()
 
     // Every later preview reports it again; the designed stylesheet is written all the same.
     QFile::remove(temporaryStylesheet(kind));
-    QString again;
-    QCOMPARE(preview(kind, &again), CommandResult::Failed);
-    QCOMPARE(again, error);
+    const Result<void> again = preview(kind);
+    QVERIFY(!again.ok());
+    QCOMPARE(again.error(), error);
     QVERIFY(QFileInfo::exists(temporaryStylesheet(kind)));
     QCOMPARE(m_browser.urls.size(), 1);
 
     // Removing the copy, as the message says, brings the sample back.
     QVERIFY(QFile::remove(sample(kind)));
-    QCOMPARE(preview(kind), CommandResult::Done);
+    QCOMPARE(ended(preview(kind)), u"done"_s);
     QCOMPARE(m_browser.urls.size(), 2);
 }
 
@@ -287,8 +296,9 @@ void TestPreviewCommands::unreadableSampleOfAnEarlierRun()
     // came from, so the message names the file the preview reads.
     writeBytesOrFail(sample(DocumentKind::Invoice),
                      readBytes(fixturePath(u"preview"_s, u"malformed.xml"_s)));
-    QString error;
-    QCOMPARE(preview(DocumentKind::Invoice, &error), CommandResult::Failed);
+    const Result<void> shown = preview(DocumentKind::Invoice);
+    QVERIFY(!shown.ok());
+    const QString& error = shown.error();
     const QString copy = QDir::toNativeSeparators(sample(DocumentKind::Invoice));
     QVERIFY2(error.startsWith(u"Önizlenecek belge okunamadı: "_s + copy + u'\n'),
              qPrintable(error));
@@ -299,8 +309,9 @@ void TestPreviewCommands::unreadableSampleOfAnEarlierRun()
 
 void TestPreviewCommands::userInstructionIsKeptAfterOurs()
 {
-    QCOMPARE(ownFile(DocumentKind::Invoice, fixturePath(u"preview"_s, u"with-instruction.xml"_s)),
-             CommandResult::Done);
+    QCOMPARE(
+        ended(ownFile(DocumentKind::Invoice, fixturePath(u"preview"_s, u"with-instruction.xml"_s))),
+        u"done"_s);
     const QByteArray written = readBytes(temporaryDocument(DocumentKind::Invoice));
     // Written in the document's own encoding, declaration first, ours ahead of the comment and
     // the user's instruction, which stays.
@@ -335,7 +346,7 @@ void TestPreviewCommands::ownSampleFileChosen()
     writeBytesOrFail(sample(kind), "<Kept><ID>BEFORE</ID></Kept>");
 
     // Deleted before the copy, so the copy fails in silence and the built-in sample is shown.
-    QCOMPARE(ownFile(kind, sample(kind)), CommandResult::Done);
+    QCOMPARE(ended(ownFile(kind, sample(kind))), u"done"_s);
     const QByteArray written = readBytes(temporaryDocument(kind));
     QVERIFY(!written.contains("BEFORE"));
     QVERIFY(written.contains(kind == DocumentKind::Invoice ? "<Invoice" : "<DespatchAdvice"));
@@ -349,8 +360,9 @@ void TestPreviewCommands::ownSampleFileChosen()
 
 void TestPreviewCommands::declarationStaysFirst()
 {
-    QCOMPARE(ownFile(DocumentKind::Invoice, fixturePath(u"preview"_s, u"with-declaration.xml"_s)),
-             CommandResult::Done);
+    QCOMPARE(
+        ended(ownFile(DocumentKind::Invoice, fixturePath(u"preview"_s, u"with-declaration.xml"_s))),
+        u"done"_s);
     const QByteArray written = readBytes(temporaryDocument(DocumentKind::Invoice));
     QVERIFY2(written.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n" +
                                 expectedInstruction(DocumentKind::Invoice) +
@@ -365,8 +377,9 @@ void TestPreviewCommands::unwritableTemporaryDocument()
 {
     // A folder where the temporary document should go cannot be replaced by a file.
     QVERIFY(QDir().mkpath(temporaryDocument(DocumentKind::Despatch)));
-    QString error;
-    QCOMPARE(preview(DocumentKind::Despatch, &error), CommandResult::Failed);
+    const Result<void> shown = preview(DocumentKind::Despatch);
+    QVERIFY(!shown.ok());
+    const QString& error = shown.error();
     QVERIFY2(error.startsWith(QDir::toNativeSeparators(temporaryDocument(DocumentKind::Despatch))),
              qPrintable(error));
     QVERIFY(m_browser.urls.isEmpty());
@@ -376,8 +389,9 @@ void TestPreviewCommands::failedDesignEndsThePreview()
 {
     // The design application cannot write its temporary stylesheet: nothing else happens.
     QVERIFY(QDir().mkpath(temporaryStylesheet(DocumentKind::Invoice)));
-    QString error;
-    QCOMPARE(preview(DocumentKind::Invoice, &error), CommandResult::Failed);
+    const Result<void> shown = preview(DocumentKind::Invoice);
+    QVERIFY(!shown.ok());
+    const QString& error = shown.error();
     QVERIFY(!error.isEmpty());
     QVERIFY(m_messages.messages.isEmpty());
     QVERIFY(m_browser.urls.isEmpty());

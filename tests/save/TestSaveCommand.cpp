@@ -4,6 +4,7 @@
 #include "save/SaveCommand.h"
 #include "save/XmlWellFormedness.h"
 #include "tests/common/HostileXml.h"
+#include "tests/common/ResultChecks.h"
 #include "tests/common/TestFiles.h"
 #include "xml/SafeXml.h"
 
@@ -175,7 +176,7 @@ public:
         session->saveTargets(kind) = SaveTargets{file, preview, program};
     }
 
-    bool save(QString* error) { return saveDesign(*session, m_kind, dialogs, messages, error); }
+    Result<void> save() { return saveDesign(*session, m_kind, dialogs, messages); }
 
     QString state(const QString& path) const
     {
@@ -306,9 +307,7 @@ void TestSaveCommand::noTargetTicked()
     h.prepare(kind, fixtureText("design.xslt"), false, false, false, QString());
     const QStringList before = folderEntries(h.eFaturaFolder());
 
-    QString error;
-    QVERIFY(h.save(&error));
-    QVERIFY(error.isEmpty());
+    QVERIFY_OK(h.save());
     QCOMPARE(h.events, QStringList{messageCall(closing)});
     QVERIFY(h.session->mmInfo.lines().isEmpty());
     QCOMPARE(folderEntries(h.eFaturaFolder()), before);
@@ -325,9 +324,7 @@ void TestSaveCommand::defaultTargets()
     h.prepare(kind, fixtureText("design.xslt"), userPath); // the fresh-start ticks
     h.dialogs.answers = {userPath};
 
-    QString error;
-    QVERIFY(h.save(&error));
-    QVERIFY(error.isEmpty());
+    QVERIFY_OK(h.save());
     QCOMPARE(h.events,
              (QStringList{saveFileCall(initialName),
                           h.logCall(QStringLiteral("KAYDETİLDİ :") + userPath,
@@ -358,11 +355,9 @@ void TestSaveCommand::allTargetsReplaceOldFilesTwice()
         QVERIFY(writeBytes(path, h.oldBytes));
     h.dialogs.answers = {userPath, userPath};
 
-    QString error;
-    QVERIFY(h.save(&error));
+    QVERIFY_OK(h.save());
     const QByteArray first = readBytes(h.sendingPath(kind));
-    QVERIFY(h.save(&error));
-    QVERIFY(error.isEmpty());
+    QVERIFY_OK(h.save());
 
     const QStringList oneSave{saveFileCall(initialName),
                               h.logCall(QStringLiteral("KAYDETİLDİ :") + userPath, QString()),
@@ -398,9 +393,7 @@ void TestSaveCommand::cancelledDialogSkipsOnlyTheFile()
     h.prepare(kind, fixtureText("design.xslt"), true, true, true, QString());
     h.dialogs.answers = {QString()};
 
-    QString error;
-    QVERIFY(h.save(&error));
-    QVERIFY(error.isEmpty());
+    QVERIFY_OK(h.save());
     QCOMPARE(h.events,
              (QStringList{saveFileCall(initialName),
                           h.logCall(QStringLiteral("Önizleme Tasarımı Kaydedildi "),
@@ -432,8 +425,7 @@ void TestSaveCommand::initialNameSetOnEverySave()
         SaveTargets& targets = h.session->saveTargets(step.kind);
         targets = SaveTargets{step.fileTicked, false, false};
         h.dialogs.answers = {userPath};
-        QString error;
-        QVERIFY(saveDesign(*h.session, step.kind, h.dialogs, h.messages, &error));
+        QVERIFY_OK(saveDesign(*h.session, step.kind, h.dialogs, h.messages));
     }
     QStringList dialogCalls;
     for (const QString& event : h.events)
@@ -473,13 +465,11 @@ void TestSaveCommand::writtenBytes()
     const QString userPath = h.userFile();
     h.prepare(DocumentKind::Invoice, text, true, false, false, userPath);
     h.dialogs.answers = {userPath};
-    QString error;
     // These texts are no stylesheets, which the design check refuses; the writing half of the
     // save shows how the buffer's text goes to the file.
-    QVERIFY2(writeCheckedDesign(*h.session, DocumentKind::Invoice,
-                                h.session->buffer(DocumentKind::Invoice).fileBytes(), h.dialogs,
-                                h.messages, &error),
-             qPrintable(error));
+    QVERIFY_OK(writeCheckedDesign(*h.session, DocumentKind::Invoice,
+                                  h.session->buffer(DocumentKind::Invoice).fileBytes(), h.dialogs,
+                                  h.messages));
     const QByteArray written = readBytes(userPath);
     QVERIFY(written.startsWith("\xEF\xBB\xBF"));
     QCOMPARE(written, bytes);
@@ -514,8 +504,11 @@ void TestSaveCommand::unwritableHostFolder()
         QVERIFY(writeBytes(h.sendingPath(kind), h.oldBytes));
     }
 
-    QString error;
-    QVERIFY(!h.save(&error));
+    const Result<void> saved = h.save();
+
+    QVERIFY(!saved.ok());
+
+    const QString& error = saved.error();
     QCOMPARE(error, h.previewPath(kind) + QStringLiteral(": ") + reason);
     // No log line, no closing message: the command ended at the preview target.
     QCOMPARE(h.events, QStringList());
@@ -536,8 +529,11 @@ void TestSaveCommand::unwritableUserFile()
     QVERIFY(writeBytes(h.previewPath(kind), h.oldBytes));
     h.dialogs.answers = {userPath};
 
-    QString error;
-    QVERIFY(!h.save(&error));
+    const Result<void> saved = h.save();
+
+    QVERIFY(!saved.ok());
+
+    const QString& error = saved.error();
     QCOMPARE(error, userPath + QStringLiteral(": ") + systemReason(ENOTDIR));
     // The file target's line comes before its write and stays; nothing after it happened.
     QCOMPARE(h.events,
@@ -575,16 +571,16 @@ void TestSaveCommand::interruptedWriteKeepsOldFile()
     const QStringList before = folderEntries(folder);
     QVERIFY(h.newBytes.size() > 64);
 
-    bool saved = true;
-    QString error;
+    Result<void> saved;
     {
         // The temporary file is created, then its data runs into the limit: the write fails
         // before the rename that would replace the old file.
         FileSizeLimit limit(64);
         QVERIFY(limit.active());
-        saved = h.save(&error);
+        saved = h.save();
     }
-    QVERIFY(!saved);
+    QVERIFY(!saved.ok());
+    const QString& error = saved.error();
     QCOMPARE(error, target + QStringLiteral(": ") + systemReason(EFBIG));
     QCOMPARE(readBytes(target), h.oldBytes);
     QCOMPARE(folderEntries(folder), before); // no temporary file left behind
@@ -652,9 +648,9 @@ void TestSaveCommand::malformedDesignRefused()
     QVERIFY(writeBytes(h.sendingPath(kind), h.oldBytes));
     h.dialogs.answers = {userPath};
 
-    QString actual;
-    QVERIFY(!h.save(&actual));
-    QCOMPARE(actual, error);
+    const Result<void> saved = h.save();
+    QVERIFY(!saved.ok());
+    QCOMPARE(saved.error(), error);
     // No target is written, the user's own file included: no dialog, no log line, no success.
     QVERIFY(h.events.isEmpty());
     QVERIFY(h.session->mmInfo.lines().isEmpty());
@@ -671,8 +667,9 @@ void TestSaveCommand::malformedDesignWithOnlyTheFileTarget()
     h.prepare(DocumentKind::Invoice, fixtureText("notes-ampersand.xslt"), true, false, false,
               userPath);
     h.dialogs.answers = {userPath};
-    QString error;
-    QVERIFY(!h.save(&error));
+    const Result<void> saved = h.save();
+    QVERIFY(!saved.ok());
+    const QString& error = saved.error();
     QVERIFY(error.startsWith(QStringLiteral("Tasarım kaydedilmedi: ")));
     // The file the user would have replaced keeps its old bytes, and nothing says it was saved.
     QCOMPARE(h.state(userPath), QStringLiteral("old"));
