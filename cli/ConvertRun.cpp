@@ -38,7 +38,7 @@ public:
     int run();
 
 private:
-    void problem(const QString& prefix, const BatchProblem& problem);
+    void report(const QString& prefix, const BatchProblem& problem);
     void warn(const QString& name, const QString& warning);
     void clearProgress();
     void showProgress();
@@ -58,7 +58,7 @@ void ConvertRun::clearProgress()
         printText(m_messages, QStringLiteral("\r\x1b[K"));
 }
 
-void ConvertRun::problem(const QString& prefix, const BatchProblem& problem)
+void ConvertRun::report(const QString& prefix, const BatchProblem& problem)
 {
     clearProgress();
     printText(m_messages, QStringLiteral("brisolt-cli: %1%2: %3\n")
@@ -144,9 +144,9 @@ int ConvertRun::run()
     m_batch.setInputs(collectInputs(m_request.inputs), m_request.stylesheet);
 
     QObject::connect(&m_batch, &BatchExport::failed, &m_batch,
-                     [this](const BatchProblem& p) { problem(QString(), p); });
+                     [this](const BatchProblem& p) { report(QString(), p); });
     QObject::connect(&m_batch, &BatchExport::skipped, &m_batch, [this](const BatchProblem& p) {
-        problem(QStringLiteral("atlandı: "), p);
+        report(QStringLiteral("atlandı: "), p);
     });
     QObject::connect(&m_batch, &BatchExport::warning, &m_batch,
                      [this](const QString& name, const QString& text) { warn(name, text); });

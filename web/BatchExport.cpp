@@ -266,7 +266,7 @@ bool BatchExport::takeNext(Slot& slot)
             Slot* s = &slot;
             prepareDocumentAsync(d.input, item.stylesheet, this,
                                  [this, s, generation](const PreparedDocument& p) {
-                                     prepared(*s, generation, p);
+                                     documentPrepared(*s, generation, p);
                                  });
             return true;
         }
@@ -288,11 +288,11 @@ bool BatchExport::takeNext(Slot& slot)
     return false;
 }
 
-void BatchExport::prepared(Slot& slot, quint64 generation, const PreparedDocument& prepared)
+void BatchExport::documentPrepared(Slot& slot, quint64 generation, const PreparedDocument& document)
 {
     if (!slot.job || slot.generation != generation)
         return;
-    if (!exportPrepared(slot, prepared))
+    if (!exportPrepared(slot, document))
         QTimer::singleShot(0, this, [this, s = &slot] { startNext(*s); });
 }
 

@@ -150,7 +150,7 @@ private:
     // The next document ready to export, or none when the batch is through; documents that end
     // before an export (skipped, failed, written without one) are finished here.
     bool takeNext(Slot& slot);
-    void prepared(Slot& slot, quint64 generation, const PreparedDocument& prepared);
+    void documentPrepared(Slot& slot, quint64 generation, const PreparedDocument& document);
     // Names the document (unless named already), checks its outputs against the policy and either
     // starts its export, writes it at once, or finishes it. True when the slot is busy with it.
     bool exportPrepared(Slot& slot, PreparedDocument prepared);
