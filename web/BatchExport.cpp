@@ -139,17 +139,17 @@ bool BatchExport::start()
     // The listed documents are named up front, in order: the names the user was asked about.
     m_summary.movedAside = nameListed(m_namer, &m_listedNames);
 
-    int slots = 1;
+    int count = 1;
     if (m_formats.needsWebEngine()) {
         const auto exportable = std::count_if(m_items.cbegin(), m_items.cend(), [](const auto& i) {
             return !i.listed || i.listed->status == PreparedDocument::Status::Ready;
         });
         // A picture is taken with local event loops: one page at a time.
-        slots = m_formats.png ? 1 : std::max(1, m_browserCount);
-        slots = std::max(1, int(std::min<qsizetype>(slots, exportable)));
+        count = m_formats.png ? 1 : std::max(1, m_browserCount);
+        count = std::max(1, int(std::min<qsizetype>(count, exportable)));
     }
     m_slots.clear();
-    for (int i = 0; i < slots; ++i)
+    for (int i = 0; i < count; ++i)
         m_slots.push_back(std::make_unique<Slot>());
     m_running = true;
     for (const auto& slot : m_slots)
