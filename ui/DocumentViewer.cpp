@@ -759,8 +759,12 @@ void DocumentViewer::saveAllPdfTo(const QString& folder)
     progress->setAutoReset(false);
     progress->setValue(0);
     m_saveAllProgress = progress;
-    // The cancel button cancels through the dialog's cancel(); the document under way ends first.
+    // The cancel button cancels through the dialog's cancel(), which sets the flag it reports;
+    // the document under way ends first.
     connect(progress, &QProgressDialog::canceled, saveAll, &BatchExport::cancel);
+    saveAll->setCancelQuestion([progress = QPointer<QProgressDialog>(progress)] {
+        return progress && progress->wasCanceled();
+    });
     connect(saveAll, &BatchExport::progress, progress, [progress](int done, int total) {
         progress->setMaximum(total);
         progress->setValue(done);

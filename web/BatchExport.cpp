@@ -209,7 +209,11 @@ bool knownProblem(const BatchItem& item)
 
 bool BatchExport::takeNext(Slot& slot)
 {
-    while (!m_cancelled) {
+    for (;;) {
+        if (m_cancelQuestion && m_cancelQuestion())
+            m_cancelled = true;
+        if (m_cancelled)
+            return false;
         if (stopping()) {
             // Stopped at a failure: no document starts any more, but those whose failure or skip
             // was known before the batch began are still told, as they would have been at once.
@@ -285,7 +289,6 @@ bool BatchExport::takeNext(Slot& slot)
         for (LoadedDocument& d : loaded.documents)
             m_pending.enqueue(std::move(d));
     }
-    return false;
 }
 
 void BatchExport::documentPrepared(Slot& slot, quint64 generation, const PreparedDocument& document)

@@ -126,6 +126,9 @@ public:
     bool start();
     // No further document starts; those under way end first, then finished() with `cancelled`.
     void cancel();
+    // Asked before each document starts: true cancels the batch as cancel() does (a progress
+    // dialog cancelled through its cancel() slot says so only when asked).
+    void setCancelQuestion(std::function<bool()> cancelled) { m_cancelQuestion = std::move(cancelled); }
     bool isRunning() const { return m_running; }
     const QString& error() const { return m_error; }
     const BatchSummary& summary() const { return m_summary; }
@@ -174,6 +177,7 @@ private:
     int m_browserCount = 1;
     bool m_stopAtFailure = false;
     std::function<QString(const BatchItem&, const PreparedDocument&)> m_problemText;
+    std::function<bool()> m_cancelQuestion;
 
     bool m_running = false;
     bool m_cancelled = false;

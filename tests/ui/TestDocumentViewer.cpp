@@ -33,7 +33,6 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
-#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QSplitter>
 #include <QTabWidget>
@@ -762,8 +761,11 @@ void TestDocumentViewer::saveAllSummaryNamesEachFailure()
         const QString named =
             QDir::toNativeSeparators(path(QStringLiteral("karisik/") + QLatin1String(name))) +
             QStringLiteral(": XML yapısı bozuk");
-        const qsizetype at = lines.indexOf(
-            QRegularExpression(QLatin1Char('^') + QRegularExpression::escape(named)));
+        qsizetype at = -1;
+        for (qsizetype i = 0; i < lines.size() && at < 0; ++i) {
+            if (lines.at(i).startsWith(named))
+                at = i;
+        }
         QVERIFY2(at == 3 || at == 5, qPrintable(summary));
         QVERIFY2(lines.at(at + 1).startsWith(QStringLiteral("Ayrıntı: ")), qPrintable(summary));
         QVERIFY2(!lines.at(at).contains(QStringLiteral("Ayrıntı")), qPrintable(summary));

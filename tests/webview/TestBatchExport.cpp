@@ -70,6 +70,7 @@ private slots:
     void existingOutputsByPolicy_data();
     void existingOutputsByPolicy();
     void stopsAtFailureButTellsKnownProblems();
+    void cancelledBeforeAnyDocument_data();
     void cancelledBeforeAnyDocument();
 
 private:
@@ -264,8 +265,17 @@ void TestBatchExport::stopsAtFailureButTellsKnownProblems()
     QVERIFY(!withoutSavedPolicy(page).isEmpty());
 }
 
+void TestBatchExport::cancelledBeforeAnyDocument_data()
+{
+    // Cancelled through cancel(), or by the answer to the question asked before each document.
+    QTest::addColumn<bool>("asked");
+    QTest::newRow("cancel()") << false;
+    QTest::newRow("question") << true;
+}
+
 void TestBatchExport::cancelledBeforeAnyDocument()
 {
+    QFETCH(bool, asked);
     const QString in = makeInputs();
     const QString out = path(QStringLiteral("iptal"));
     BatchExport batch;
@@ -278,7 +288,10 @@ void TestBatchExport::cancelledBeforeAnyDocument()
     // A second start while it runs is refused.
     QVERIFY(!batch.start());
     QVERIFY(!batch.error().isEmpty());
-    batch.cancel();
+    if (asked)
+        batch.setCancelQuestion([] { return true; });
+    else
+        batch.cancel();
     QTRY_VERIFY_WITH_TIMEOUT(r.finished, kTimeout);
     QCOMPARE(r.summary.cancelled, true);
     QCOMPARE(r.summary.written, 0);
