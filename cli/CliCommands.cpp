@@ -60,14 +60,14 @@ QByteArray textFileBytes(const QString& text)
 Status runDesign(const DesignRequest& request, MessageBoxes& messages)
 {
     if (!request.settings.edtLogoImage.isEmpty()) {
-        if (Status checked = checkInputFile(QStringLiteral("logo resmi"),
-                                            request.settings.edtLogoImage);
+        if (Status checked =
+                checkInputFile(QStringLiteral("logo resmi"), request.settings.edtLogoImage);
             !checked)
             return checked;
     }
     if (!request.settings.edtImzaImage.isEmpty()) {
-        if (Status checked = checkInputFile(QStringLiteral("imza resmi"),
-                                            request.settings.edtImzaImage);
+        if (Status checked =
+                checkInputFile(QStringLiteral("imza resmi"), request.settings.edtImzaImage);
             !checked)
             return checked;
     }

@@ -14,8 +14,9 @@ class MessageBoxes;
 
 namespace brisolt::cli {
 
-// The commands of brisolt-cli that need no web engine. Each fails with one readable line; an output file is then not created (an existing one stays as it
-// was), because every output is written through an atomic save.
+// The commands of brisolt-cli that need no web engine. Each fails with one readable line; an output
+// file is then not created (an existing one stays as it was), because every output is written
+// through an atomic save.
 
 // `design`: designs the built-in stylesheet, or `templateFile` read as the window reads its
 // template file, with the request's settings (designStylesheet; refused pictures reported through

@@ -145,9 +145,8 @@ int ConvertRun::run()
 
     QObject::connect(&m_batch, &BatchExport::failed, &m_batch,
                      [this](const BatchProblem& p) { report(QString(), p); });
-    QObject::connect(&m_batch, &BatchExport::skipped, &m_batch, [this](const BatchProblem& p) {
-        report(QStringLiteral("atlandı: "), p);
-    });
+    QObject::connect(&m_batch, &BatchExport::skipped, &m_batch,
+                     [this](const BatchProblem& p) { report(QStringLiteral("atlandı: "), p); });
     QObject::connect(&m_batch, &BatchExport::warning, &m_batch,
                      [this](const QString& name, const QString& text) { warn(name, text); });
     QObject::connect(&m_batch, &BatchExport::progress, &m_batch, [this] { showProgress(); });

@@ -178,7 +178,8 @@ int main(int argc, char* argv[])
         arguments.append(QString::fromLocal8Bit(argv[i]));
     const ParseResult parsed = parseArguments(arguments);
     if (!parsed.ok) {
-        printText(g_messages, QStringLiteral("brisolt-cli: %1\n\n%2").arg(parsed.error, usageText()));
+        printText(g_messages,
+                  QStringLiteral("brisolt-cli: %1\n\n%2").arg(parsed.error, usageText()));
         return kExitUsage;
     }
     const Arguments& a = parsed.arguments;

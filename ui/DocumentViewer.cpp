@@ -679,7 +679,9 @@ QString summaryEntry(const QString& displayName, const QString& text)
 {
     const QString detailMark = QStringLiteral("\nAyrıntı: ");
     const qsizetype at = text.indexOf(detailMark);
-    const auto flat = [](QString part) { return part.replace(QLatin1Char('\n'), QLatin1Char(' ')); };
+    const auto flat = [](QString part) {
+        return part.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    };
     QString entry = displayName + QStringLiteral(": ") + flat(at < 0 ? text : text.left(at));
     if (at >= 0)
         entry += QStringLiteral("\nAyrıntı: ") + flat(text.mid(at + detailMark.size()));
@@ -743,15 +745,13 @@ void DocumentViewer::saveAllPdfTo(const QString& folder)
             {text("Üzerine yaz"), text("Atla"), text("İptal")});
         if (answer != 0 && answer != 1)
             return;
-        batch->setExistingOutputs(answer == 0 ? ExistingOutputs::Overwrite
-                                              : ExistingOutputs::Skip);
+        batch->setExistingOutputs(answer == 0 ? ExistingOutputs::Overwrite : ExistingOutputs::Skip);
     }
     m_saveAll = std::move(batch);
     BatchExport* saveAll = m_saveAll.get();
-    auto* progress =
-        named(new QProgressDialog(text("Belgeler PDF olarak kaydediliyor…"), text("Vazgeç"), 0,
-                                  int(m_shown->rowCount()), this),
-              "dlgTumunuPdf");
+    auto* progress = named(new QProgressDialog(text("Belgeler PDF olarak kaydediliyor…"),
+                                               text("Vazgeç"), 0, int(m_shown->rowCount()), this),
+                           "dlgTumunuPdf");
     progress->setWindowTitle(text("Tümünü PDF olarak kaydet"));
     progress->setWindowModality(Qt::WindowModal);
     progress->setMinimumDuration(0);
@@ -795,10 +795,10 @@ void DocumentViewer::finishSaveAll(const QString& folder, const BatchSummary& su
         m_saveAll.release()->deleteLater();
     const int skipped = int(summary.skipped.size());
     const int failed = int(summary.failed.size());
-    const int kept = int(std::count_if(summary.skipped.cbegin(), summary.skipped.cend(),
-                                       [](const BatchProblem& p) {
-                                           return p.step == BatchProblem::Step::Existing;
-                                       }));
+    const int kept = int(
+        std::count_if(summary.skipped.cbegin(), summary.skipped.cend(), [](const BatchProblem& p) {
+            return p.step == BatchProblem::Step::Existing;
+        }));
     QString report = summary.cancelled ? text("İptal edildi. ") : QString();
     report += text("%1 belge PDF olarak kaydedildi: %2")
                   .arg(summary.written)

@@ -28,7 +28,9 @@ struct BatchExport::Slot {
     quint64 generation = 0; // tells a late answer about an earlier job apart
 };
 
-BatchExport::BatchExport(QObject* parent) : QObject(parent) {}
+BatchExport::BatchExport(QObject* parent) : QObject(parent)
+{
+}
 
 // The browsers go with the batch; an answer of a browser or of a preparation still on its way is
 // dropped with them (PageExport and prepareDocumentAsync() answer only while their context lives).

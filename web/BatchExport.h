@@ -128,7 +128,10 @@ public:
     void cancel();
     // Asked before each document starts: true cancels the batch as cancel() does (a progress
     // dialog cancelled through its cancel() slot says so only when asked).
-    void setCancelQuestion(std::function<bool()> cancelled) { m_cancelQuestion = std::move(cancelled); }
+    void setCancelQuestion(std::function<bool()> cancelled)
+    {
+        m_cancelQuestion = std::move(cancelled);
+    }
     bool isRunning() const { return m_running; }
     const QString& error() const { return m_error; }
     const BatchSummary& summary() const { return m_summary; }
@@ -184,7 +187,7 @@ private:
     bool m_finishing = false;
     QString m_error;
     qsizetype m_next = 0;
-    QStringList m_listedNames; // per item: the name of a listed Ready document, else empty
+    QStringList m_listedNames;        // per item: the name of a listed Ready document, else empty
     QQueue<LoadedDocument> m_pending; // documents of an envelope read and not yet exported
     int m_pendingItem = -1;           // the item they came from
     OutputNamer m_namer;

@@ -279,7 +279,8 @@ public:
                 if (!pending)
                     return;
                 auto* buffer = new QBuffer;
-                buffer->setData(mimeType.startsWith("text/html") ? withContentSecurityPolicy(page) : page);
+                buffer->setData(mimeType.startsWith("text/html") ? withContentSecurityPolicy(page)
+                                                                 : page);
                 buffer->open(QIODevice::ReadOnly);
                 // The engine reads the device until the job ends.
                 connect(pending.data(), &QObject::destroyed, buffer, &QObject::deleteLater);

@@ -29,10 +29,10 @@ class RenderService;
 //
 // The page is untrusted: the view uses its own off-the-record profile, the page may load nothing
 // but its own page and data: URLs (every request passes an interceptor, and HTML pages carry a
-// Content-Security-Policy of inline scripts and styles and data: pictures: PagePolicy.h), cannot open windows,
-// connections (WebRTC is removed before its scripts run; the engine's switches keep name lookups
-// and UDP dead, see EngineSwitches.h), use the clipboard, local storage or plugins. Its
-// alert(), confirm(), prompt() and print() are answered silently and noted with the console
+// Content-Security-Policy of inline scripts and styles and data: pictures: PagePolicy.h), cannot
+// open windows, connections (WebRTC is removed before its scripts run; the engine's switches keep
+// name lookups and UDP dead, see EngineSwitches.h), use the clipboard, local storage or plugins.
+// Its alert(), confirm(), prompt() and print() are answered silently and noted with the console
 // messages. Its own navigations (location=, a script's a.click()) are dropped; a link the user
 // clicks opens in the system browser after a question through setLinkQuestions(), and without
 // one (the command-line tool) never.

@@ -224,9 +224,9 @@ void TestBatchExport::stopsAtFailureButTellsKnownProblems()
     const QString in = makeInputs();
     const QString out = path(QStringLiteral("html"));
     // Two inputs that are not there: known as failures before anything is read.
-    const InputCollection inputs = collectInputs(
-        {path(QStringLiteral("yok-1.xml")), path(QStringLiteral("yok-2.xml")),
-         in + QStringLiteral("/1.xml"), in + QStringLiteral("/2.xml")});
+    const InputCollection inputs =
+        collectInputs({path(QStringLiteral("yok-1.xml")), path(QStringLiteral("yok-2.xml")),
+                       in + QStringLiteral("/1.xml"), in + QStringLiteral("/2.xml")});
     QCOMPARE(inputs.failures.size(), 2);
     BatchExport batch;
     batch.setOutputFolder(out);
