@@ -19,35 +19,33 @@ namespace {
 
 // An input named on the command line must be a readable file; the core would report a missing
 // picture as "no picture" and a missing template as "use the built-in one".
-bool checkInputFile(const QString& what, const QString& path, QString* error)
+Result<void> checkInputFile(const QString& what, const QString& path)
 {
     const QFileInfo info(path);
     if (!info.exists())
-        return fail(error, QStringLiteral("%1 bulunamadı: %2").arg(what, nativePath(path)));
+        return Failure(QStringLiteral("%1 bulunamadı: %2").arg(what, nativePath(path)));
     if (!info.isFile())
-        return fail(error, QStringLiteral("%1 bir dosya değil: %2").arg(what, nativePath(path)));
+        return Failure(QStringLiteral("%1 bir dosya değil: %2").arg(what, nativePath(path)));
     if (!info.isReadable())
-        return fail(error, QStringLiteral("%1 okunamıyor: %2").arg(what, nativePath(path)));
-    return true;
+        return Failure(QStringLiteral("%1 okunamıyor: %2").arg(what, nativePath(path)));
+    return {};
 }
 
 // The template file the design starts from: the one named with --template; otherwise the one in
 // the design folder of the program folder the window would use, when it exists there, as the
 // window's design starts from it. Creates nothing.
-bool templateFileFor(const DesignRequest& request, QString* templateFile, QString* error)
+// Empty: the built-in template.
+Result<QString> templateFileFor(const DesignRequest& request)
 {
-    if (!request.templateFile.isEmpty()) {
-        *templateFile = request.templateFile;
-        return true;
-    }
+    if (!request.templateFile.isEmpty())
+        return request.templateFile;
     if (!request.programFolder.isEmpty() && !QFileInfo(request.programFolder).isDir())
-        return fail(error, QStringLiteral("program klasörü bulunamadı: %1")
-                               .arg(nativePath(request.programFolder)));
+        return Failure(QStringLiteral("program klasörü bulunamadı: %1")
+                           .arg(nativePath(request.programFolder)));
     const ProgramFolderChoice folder = programFolderInUse(request.programFolder);
     const QString own = templateFilePath(
         designFolderPaths(activeFolderPaths(folder.folder, defaultBackupFolder())), request.kind);
-    *templateFile = QFileInfo::exists(own) ? own : QString();
-    return true;
+    return QFileInfo::exists(own) ? own : QString();
 }
 
 } // namespace
@@ -59,20 +57,29 @@ QByteArray textFileBytes(const QString& text)
     return buffer.fileBytes();
 }
 
-bool runDesign(const DesignRequest& request, MessageBoxes& messages, QString* error)
+Result<void> runDesign(const DesignRequest& request, MessageBoxes& messages)
 {
-    if (!request.settings.edtLogoImage.isEmpty() &&
-        !checkInputFile(QStringLiteral("logo resmi"), request.settings.edtLogoImage, error))
-        return false;
-    if (!request.settings.edtImzaImage.isEmpty() &&
-        !checkInputFile(QStringLiteral("imza resmi"), request.settings.edtImzaImage, error))
-        return false;
-    QString templateFile;
-    if (!templateFileFor(request, &templateFile, error))
-        return false;
-    if (!templateFile.isEmpty() &&
-        !checkInputFile(QStringLiteral("şablon dosyası"), templateFile, error))
-        return false;
+    if (!request.settings.edtLogoImage.isEmpty()) {
+        if (Status checked =
+                checkInputFile(QStringLiteral("logo resmi"), request.settings.edtLogoImage);
+            !checked)
+            return checked;
+    }
+    if (!request.settings.edtImzaImage.isEmpty()) {
+        if (Status checked =
+                checkInputFile(QStringLiteral("imza resmi"), request.settings.edtImzaImage);
+            !checked)
+            return checked;
+    }
+    const Result<QString> chosen = templateFileFor(request);
+    if (!chosen)
+        return Failure(chosen.error());
+    const QString& templateFile = chosen.value();
+    if (!templateFile.isEmpty()) {
+        if (Status checked = checkInputFile(QStringLiteral("şablon dosyası"), templateFile);
+            !checked)
+            return checked;
+    }
 
     // The template is read the way the window reads its template file, built-in copy and all.
     QString templateText;
@@ -80,29 +87,29 @@ bool runDesign(const DesignRequest& request, MessageBoxes& messages, QString* er
         templateText = builtinTemplateText(request.kind);
     } else {
         const Result<QByteArray> bytes = readFile(templateFile, kMaxInputFileBytes);
-        if (!bytes.report(error))
-            return false;
+        if (!bytes)
+            return Failure(bytes.error());
         templateText = templateTextOfFile(request.kind, bytes.value());
     }
 
     PictureFiles pictures(messages);
     const Result<QString> designed = designStylesheet(templateText, customerFragment(request.kind),
                                                       request.settings, request.kind, pictures);
-    if (!designed.report(error))
-        return false;
+    if (!designed)
+        return Failure(designed.error());
     // What the window would refuse to save for the host application is not written either. A
     // template of the user's own need only compile: it may be meant for other documents than
     // the built-in sample.
     const QByteArray bytes = textFileBytes(designed.value());
     if (const Result<void> usable = checkDesignUsable(bytes, request.kind, templateFile.isEmpty());
         !usable)
-        return fail(error, QStringLiteral("tasarım kullanılabilir bir stil dosyası değil, bir "
-                                          "şey yazılmadı: ") +
-                               usable.error());
-    return writeFileAtomically(request.out, bytes).report(error);
+        return Failure(QStringLiteral("tasarım kullanılabilir bir stil dosyası değil, bir "
+                                      "şey yazılmadı: ") +
+                       usable.error());
+    return writeFileAtomically(request.out, bytes);
 }
 
-bool runBuiltin(const BuiltinRequest& request, QString* error)
+Result<void> runBuiltin(const BuiltinRequest& request)
 {
     struct Output {
         QString path;
@@ -118,27 +125,27 @@ bool runBuiltin(const BuiltinRequest& request, QString* error)
     if (!request.customerFragment.isEmpty())
         outputs.append({request.customerFragment, customerFragment(request.kind)});
     for (const Output& output : outputs) {
-        if (!writeFileAtomically(output.path, textFileBytes(output.text)).report(error))
-            return false;
+        if (Status written = writeFileAtomically(output.path, textFileBytes(output.text)); !written)
+            return written;
     }
-    return true;
+    return {};
 }
 
-bool renderPage(const RenderRequest& request, RenderResult* page, QString* error)
+Result<RenderResult> renderPage(const RenderRequest& request)
 {
-    if (!checkInputFile(QStringLiteral("document"), request.xml, error))
-        return false;
-    if (!request.xslt.isEmpty() &&
-        !checkInputFile(QStringLiteral("stylesheet"), request.xslt, error))
-        return false;
+    if (Status checked = checkInputFile(QStringLiteral("document"), request.xml); !checked)
+        return Failure(checked.error());
+    if (!request.xslt.isEmpty()) {
+        if (Status checked = checkInputFile(QStringLiteral("stylesheet"), request.xslt); !checked)
+            return Failure(checked.error());
+    }
     // In the render worker, like the window's preview.
-    const RenderResult result = RenderService::shared().render(
+    RenderResult result = RenderService::shared().render(
         request.xslt.isEmpty() ? RenderJob::documentFile(request.xml)
                                : RenderJob::withStylesheet(request.xml, request.xslt));
     if (!result.ok)
-        return fail(error, result.error);
-    *page = result;
-    return true;
+        return Failure(result.error);
+    return result;
 }
 
 } // namespace brisolt::cli

@@ -21,11 +21,4 @@ private:
     FILE* m_stream;
 };
 
-// Writes `text` to `stream` as UTF-8 followed by a line feed, with the CR and CR LF line breaks a
-// message box shows turned into line feeds.
-void printLines(FILE* stream, const QString& text);
-
-// One line: line breaks of `text` become spaces.
-QString oneLine(const QString& text);
-
 } // namespace brisolt::cli

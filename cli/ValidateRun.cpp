@@ -1,5 +1,6 @@
 #include "cli/ValidateRun.h"
 
+#include "cli/CliOutput.h"
 #include "documents/DocumentInputs.h"
 #include "validation/DocumentValidation.h"
 #include "validation/ValidationInWorker.h"
@@ -21,13 +22,6 @@ namespace {
 
 using validation::DocumentValidation;
 using validation::SignatureReport;
-
-void printText(FILE* stream, const QString& text)
-{
-    const QByteArray bytes = text.toUtf8();
-    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
-    std::fflush(stream);
-}
 
 // What one document of the inputs gave.
 struct Outcome {

@@ -1,10 +1,12 @@
 #include "base/FileIo.h"
 #include "cli/CliArguments.h"
 #include "cli/CliCommands.h"
+#include "cli/CliOutput.h"
 #include "cli/ConvertRun.h"
 #include "cli/StaleFolders.h"
 #include "cli/StderrMessageBoxes.h"
 #include "cli/ValidateRun.h"
+#include "render/PagePolicy.h"
 #include "settings/ProgramFolder.h"
 #include "ui/WindowFonts.h"
 #include "web/PageExport.h"
@@ -31,13 +33,6 @@ using namespace brisolt;
 using namespace brisolt::cli;
 
 namespace {
-
-void printTo(FILE* stream, const QString& text)
-{
-    const QByteArray bytes = text.toUtf8();
-    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
-    std::fflush(stream);
-}
 
 // Standard error carries the tool's own messages. Qt's and the web engine's debug output and
 // warnings (start-up notes, missing runtime folders, GPU fallbacks) would bury them, so only
@@ -88,18 +83,16 @@ int failWith(const QString& error)
 }
 
 // The web outputs take seconds to make; an output whose folder is missing is reported before.
-bool outputFoldersExist(const RenderRequest& request, QString* error)
+Result<void> outputFoldersExist(const RenderRequest& request)
 {
     for (const QString& out : {request.html, request.pdf, request.png}) {
         if (out.isEmpty())
             continue;
         const QDir folder = QFileInfo(out).absoluteDir();
-        if (!folder.exists()) {
-            *error = QStringLiteral("%1: klasör bulunamadı").arg(nativePath(out));
-            return false;
-        }
+        if (!folder.exists())
+            return Failure(QStringLiteral("%1: klasör bulunamadı").arg(nativePath(out)));
     }
-    return true;
+    return {};
 }
 
 // Prepares the process for a headless web engine; call before the application object exists.
@@ -140,12 +133,12 @@ PageExportResult exportPage(const RenderRequest& request, const RenderResult& pa
 
 int runRender(const RenderRequest& request)
 {
-    QString error;
-    if (!outputFoldersExist(request, &error))
-        return failWith(error);
-    RenderResult page;
-    if (!renderPage(request, &page, &error))
-        return failWith(error);
+    if (const Result<void> folders = outputFoldersExist(request); !folders)
+        return failWith(folders.error());
+    const Result<RenderResult> rendered = renderPage(request);
+    if (!rendered)
+        return failWith(rendered.error());
+    const RenderResult& page = rendered.value();
     // Every output is made first and written only when all could be made, all of them or none.
     PageExportResult web;
     if (request.needsWebEngine()) {
@@ -155,15 +148,13 @@ int runRender(const RenderRequest& request)
     }
     QList<FileBytes> outputs;
     if (!request.html.isEmpty())
-        outputs.append({request.html, page.mimeType == QByteArrayLiteral("text/html")
-                                          ? PreviewWebView::withContentSecurityPolicy(page.html)
-                                          : page.html});
+        outputs.append({request.html, savedPageBytes(page)});
     if (!request.pdf.isEmpty())
         outputs.append({request.pdf, web.pdf});
     if (!request.png.isEmpty())
         outputs.append({request.png, web.png});
-    if (!writeFilesAtomically(outputs).report(&error))
-        return failWith(error);
+    if (const Result<void> written = writeFilesAtomically(outputs); !written)
+        return failWith(written.error());
     const QString warning = exportWarningText(web);
     if (!warning.isEmpty())
         printLines(g_messages, QStringLiteral("brisolt-cli: uyarı: %1: %2")
@@ -187,17 +178,18 @@ int main(int argc, char* argv[])
         arguments.append(QString::fromLocal8Bit(argv[i]));
     const ParseResult parsed = parseArguments(arguments);
     if (!parsed.ok) {
-        printTo(g_messages, QStringLiteral("brisolt-cli: %1\n\n%2").arg(parsed.error, usageText()));
+        printText(g_messages,
+                  QStringLiteral("brisolt-cli: %1\n\n%2").arg(parsed.error, usageText()));
         return kExitUsage;
     }
     const Arguments& a = parsed.arguments;
     // Every command first removes what killed runs of the tool left in the temporary folder.
     switch (a.command) {
     case Command::Help:
-        printTo(stdout, usageText());
+        printText(stdout, usageText());
         return kExitOk;
     case Command::Version:
-        printTo(stdout, versionText());
+        printText(stdout, versionText());
         return kExitOk;
     case Command::Design: {
         QCoreApplication app(argc, argv);
@@ -205,14 +197,14 @@ int main(int argc, char* argv[])
         // The design may start from the template file of the window's program folder.
         setApplicationIdentity();
         StderrMessageBoxes messages(g_messages);
-        QString error;
-        return runDesign(a.design, messages, &error) ? kExitOk : failWith(error);
+        const Result<void> designed = runDesign(a.design, messages);
+        return designed ? kExitOk : failWith(designed.error());
     }
     case Command::Builtin: {
         QCoreApplication app(argc, argv);
         removeOwnStaleTemporaryFolders();
-        QString error;
-        return runBuiltin(a.builtin, &error) ? kExitOk : failWith(error);
+        const Result<void> written = runBuiltin(a.builtin);
+        return written ? kExitOk : failWith(written.error());
     }
     case Command::Render: {
         std::unique_ptr<QCoreApplication> app;

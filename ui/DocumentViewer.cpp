@@ -1,13 +1,12 @@
 #include "ui/DocumentViewer.h"
 
 #include "base/FileIo.h"
-#include "documents/OutputNames.h"
 #include "engine/Interaction.h"
 #include "ui/DocumentCheckPanel.h"
 #include "ui/WidgetBuilding.h"
 #include "viewer/DocumentListModel.h"
 #include "viewer/DocumentListing.h"
-#include "web/PageExport.h"
+#include "web/BatchExport.h"
 #include "web/PreviewPageActions.h"
 #include "web/PreviewWebView.h"
 
@@ -104,22 +103,6 @@ RenderResult blankPage()
 }
 
 } // namespace
-
-struct DocumentViewer::SaveAll {
-    QString folder;
-    QList<int> rows; // source rows to save, in the list's order
-    int next = 0;
-    int written = 0;
-    QStringList failures;
-    OutputNamer namer;
-    QStringList names; // the file name (without ".pdf") of each of `rows`; empty: not saved
-    QString currentPath;
-    QString currentDisplay;
-    quint64 generation = 0;
-    bool cancelled = false;
-    QPointer<QProgressDialog> progress;
-    std::unique_ptr<PreviewWebView> browser;
-};
 
 DocumentViewer::DocumentViewer(FileDialogs& fileDialogs, DocumentDialogs* documentDialogs,
                                MessageBoxes& messages,
@@ -686,29 +669,67 @@ void DocumentViewer::saveAllPdf()
         saveAllPdfTo(folder);
 }
 
+namespace {
+
+// One document of the summary: its name and the problem's Turkish line, then the library's own
+// words on a line of their own after "Ayrıntı:"; other line breaks are spaces.
+QString summaryEntry(const QString& displayName, const QString& text)
+{
+    const QString detailMark = QStringLiteral("\nAyrıntı: ");
+    const qsizetype at = text.indexOf(detailMark);
+    const auto flat = [](QString part) {
+        return part.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    };
+    QString entry = displayName + QStringLiteral(": ") + flat(at < 0 ? text : text.left(at));
+    if (at >= 0)
+        entry += QStringLiteral("\nAyrıntı: ") + flat(text.mid(at + detailMark.size()));
+    return entry;
+}
+
+// A document that was not saved, as the summary says it.
+QString problemLine(const BatchProblem& problem)
+{
+    switch (problem.step) {
+    case BatchProblem::Step::Export:
+        return summaryEntry(problem.displayName,
+                            problemText(text("PDF oluşturulamadı"), problem.reason));
+    case BatchProblem::Step::Write:
+        return summaryEntry(problem.displayName,
+                            problemText(text("PDF dosyası yazılamadı"), problem.reason));
+    case BatchProblem::Step::Existing:
+        return summaryEntry(problem.displayName,
+                            text("%1 klasörde vardı, korundu").arg(problem.reason));
+    case BatchProblem::Step::Input:
+    case BatchProblem::Step::Document:
+        break;
+    }
+    return summaryEntry(problem.displayName, problem.reason);
+}
+
+} // namespace
+
 void DocumentViewer::saveAllPdfTo(const QString& folder)
 {
     if (m_saveAll)
         return;
-    auto saveAll = std::make_unique<SaveAll>();
-    saveAll->folder = folder;
-    // The names are given in the list's order before anything is written, so that they do not
-    // depend on which document finishes first, and existing files are known up front.
-    QStringList existing;
+    // The documents shown in the list, in its order; each with the stylesheet chosen now.
+    QList<BatchItem> items;
     for (int row = 0; row < m_shown->rowCount(); ++row) {
         const int sourceRow = m_shown->mapToSource(m_shown->index(row, 0)).row();
         const ListedDocument& d = m_model->document(sourceRow);
-        saveAll->rows.append(sourceRow);
-        QString name;
-        if (isReady(d)) {
-            name = saveAll->namer.nameFor(d.summary.number, d.input.stem);
-            // A link at the name (a dangling one too) is a file there: it is replaced, never
-            // followed, and only when the user agrees.
-            if (pathTaken(QDir(folder).filePath(name + QStringLiteral(".pdf"))))
-                existing.append(name + QStringLiteral(".pdf"));
-        }
-        saveAll->names.append(name);
+        items.append({d.input, requestFor(d), d});
     }
+    auto batch = std::make_unique<BatchExport>();
+    batch->setOutputFolder(folder);
+    batch->setFormats({.pdf = true});
+    batch->setDocuments(std::move(items));
+    batch->setDocumentProblemText([this](const BatchItem& item, const PreparedDocument& p) {
+        return problemOf(*item.listed, item.stylesheet, p);
+    });
+    // The names are given in the list's order before anything is written, so existing files are
+    // known up front. A link at the name (a dangling one too) is a file there: it is replaced,
+    // never followed, and only when the user agrees.
+    const QStringList existing = batch->existingOutputs();
     if (!existing.isEmpty()) {
         QStringList sample = existing.mid(0, 5);
         if (existing.size() > sample.size())
@@ -722,122 +743,85 @@ void DocumentViewer::saveAllPdfTo(const QString& folder)
             {text("Üzerine yaz"), text("Atla"), text("İptal")});
         if (answer != 0 && answer != 1)
             return;
-        if (answer == 1) {
-            for (QString& name : saveAll->names) {
-                if (existing.contains(name + QStringLiteral(".pdf")))
-                    name.clear();
-            }
-        }
+        batch->setExistingOutputs(answer == 0 ? ExistingOutputs::Overwrite : ExistingOutputs::Skip);
     }
-    m_saveAll = std::move(saveAll);
-    auto* progress =
-        named(new QProgressDialog(text("Belgeler PDF olarak kaydediliyor…"), text("Vazgeç"), 0,
-                                  int(m_saveAll->rows.size()), this),
-              "dlgTumunuPdf");
+    m_saveAll = std::move(batch);
+    BatchExport* saveAll = m_saveAll.get();
+    auto* progress = named(new QProgressDialog(text("Belgeler PDF olarak kaydediliyor…"),
+                                               text("Vazgeç"), 0, int(m_shown->rowCount()), this),
+                           "dlgTumunuPdf");
     progress->setWindowTitle(text("Tümünü PDF olarak kaydet"));
     progress->setWindowModality(Qt::WindowModal);
     progress->setMinimumDuration(0);
     progress->setAutoClose(false);
     progress->setAutoReset(false);
     progress->setValue(0);
-    connect(progress, &QProgressDialog::canceled, this, [this] {
-        if (m_saveAll)
-            m_saveAll->cancelled = true;
+    m_saveAllProgress = progress;
+    // The cancel button cancels through the dialog's cancel(), which sets the flag it reports;
+    // the document under way ends first.
+    connect(progress, &QProgressDialog::canceled, saveAll, &BatchExport::cancel);
+    saveAll->setCancelQuestion([progress = QPointer<QProgressDialog>(progress)] {
+        return progress && progress->wasCanceled();
     });
-    m_saveAll->progress = progress;
-    auto* browser = new PreviewWebView;
-    exportBrowserSetup(browser);
-    m_saveAll->browser.reset(browser);
-    QTimer::singleShot(0, this, &DocumentViewer::saveNext);
+    connect(saveAll, &BatchExport::progress, progress, [progress](int done, int total) {
+        progress->setMaximum(total);
+        progress->setValue(done);
+    });
+    connect(saveAll, &BatchExport::written, this, [this](const QString&, const QStringList& files) {
+        for (const QString& file : files)
+            emit logLine(text("PDF kaydedildi: %1").arg(QDir::toNativeSeparators(file)));
+    });
+    connect(saveAll, &BatchExport::finished, this,
+            [this, folder](const BatchSummary& summary) { finishSaveAll(folder, summary); });
+    if (!saveAll->start()) {
+        const QString error = saveAll->error();
+        progress->close();
+        progress->deleteLater();
+        m_saveAll.reset();
+        m_messages.showError(problemText(text("PDF dosyaları kaydedilemedi"), error));
+    }
 }
 
-void DocumentViewer::saveNext()
+void DocumentViewer::finishSaveAll(const QString& folder, const BatchSummary& summary)
 {
-    if (!m_saveAll)
-        return;
-    SaveAll& s = *m_saveAll;
-    if (s.progress)
-        s.progress->setValue(s.next);
-    // The cancel button cancels through the dialog's cancel(), which sets the flag it reports.
-    if (s.cancelled || (s.progress && s.progress->wasCanceled())) {
-        finishSaveAll(true);
-        return;
+    if (m_saveAllProgress) {
+        m_saveAllProgress->close();
+        m_saveAllProgress->deleteLater();
     }
-    while (s.next < s.rows.size()) {
-        const int index = s.next++;
-        const ListedDocument& d = m_model->document(s.rows.at(index));
-        if (!isReady(d)) {
-            if (d.status == Status::Failed)
-                s.failures << QStringLiteral("%1: %2").arg(d.input.displayName,
-                                                           problemText(d.lead, d.reason));
-            continue;
-        }
-        // Kept as it was: the user chose to skip it.
-        if (s.names.at(index).isEmpty())
-            continue;
-        const quint64 generation = ++s.generation;
-        s.currentPath = QDir(s.folder).filePath(s.names.at(index) + QStringLiteral(".pdf"));
-        s.currentDisplay = d.input.displayName;
-        const StylesheetRequest request = requestFor(d);
-        prepareDocumentAsync(
-            d.input, request, this, [this, generation, d, request](const PreparedDocument& p) {
-                if (!m_saveAll || m_saveAll->generation != generation)
-                    return;
-                if (p.status != Status::Done) {
-                    m_saveAll->failures << QStringLiteral("%1: %2").arg(d.input.displayName,
-                                                                        problemOf(d, request, p));
-                    QTimer::singleShot(0, this, &DocumentViewer::saveNext);
-                    return;
-                }
-                exportRenderedPage(
-                    m_saveAll->browser.get(), p.page, d.summary.number, {.pdf = true},
-                    [this, generation](const PageExportResult& result) {
-                        if (!m_saveAll || m_saveAll->generation != generation)
-                            return;
-                        QString error;
-                        if (!result.ok) {
-                            m_saveAll->failures << QStringLiteral("%1: %2").arg(
-                                m_saveAll->currentDisplay,
-                                text("PDF oluşturulamadı (%1)").arg(result.error));
-                        } else if (!writeFileAtomically(m_saveAll->currentPath, result.pdf)
-                                        .report(&error)) {
-                            m_saveAll->failures << QStringLiteral("%1: %2").arg(
-                                m_saveAll->currentDisplay,
-                                problemText(text("PDF dosyası yazılamadı"), error));
-                        } else {
-                            ++m_saveAll->written;
-                            emit logLine(
-                                text("PDF kaydedildi: %1")
-                                    .arg(QDir::toNativeSeparators(m_saveAll->currentPath)));
-                        }
-                        QTimer::singleShot(0, this, &DocumentViewer::saveNext);
-                    });
-            });
-        return;
-    }
-    finishSaveAll(false);
-}
-
-void DocumentViewer::finishSaveAll(bool cancelled)
-{
-    std::unique_ptr<SaveAll> s = std::move(m_saveAll);
-    if (s->progress) {
-        s->progress->close();
-        s->progress->deleteLater();
-    }
-    QString report = cancelled ? text("İptal edildi. ") : QString();
+    // The batch is let go from the event loop, not inside its own signal.
+    if (m_saveAll)
+        m_saveAll.release()->deleteLater();
+    const int skipped = int(summary.skipped.size());
+    const int failed = int(summary.failed.size());
+    const int kept = int(
+        std::count_if(summary.skipped.cbegin(), summary.skipped.cend(), [](const BatchProblem& p) {
+            return p.step == BatchProblem::Step::Existing;
+        }));
+    QString report = summary.cancelled ? text("İptal edildi. ") : QString();
     report += text("%1 belge PDF olarak kaydedildi: %2")
-                  .arg(s->written)
-                  .arg(QDir::toNativeSeparators(s->folder));
-    setStatus(report);
-    emit logLine(report);
-    if (!s->failures.isEmpty()) {
-        QStringList lines;
-        for (const QString& failure : std::as_const(s->failures))
-            lines << QString(failure).replace(QLatin1Char('\n'), QLatin1Char(' '));
-        report += text("\nKaydedilemeyenler:\n") + lines.join(QLatin1Char('\n'));
+                  .arg(summary.written)
+                  .arg(QDir::toNativeSeparators(folder));
+    QString counts = text("%1 belge atlandı").arg(skipped);
+    if (kept > 0)
+        counts += text(" (%1 tanesinin PDF dosyası klasörde vardı, korundu)").arg(kept);
+    counts += text(", %1 belge kaydedilemedi").arg(failed);
+    if (summary.cancelled && summary.notStarted() > 0)
+        counts += text(", %1 belgeye sıra gelmedi").arg(summary.notStarted());
+    counts += QLatin1Char('.');
+    setStatus(report + QStringLiteral(". ") + counts);
+    emit logLine(report + QStringLiteral(". ") + counts);
+    report += QLatin1Char('\n') + counts;
+    if (!summary.failed.isEmpty()) {
+        report += text("\nKaydedilemeyenler:");
+        for (const BatchProblem& problem : summary.failed)
+            report += QLatin1Char('\n') + problemLine(problem);
     }
-    emit allPdfSaved(s->written, int(s->failures.size()), cancelled);
+    if (!summary.skipped.isEmpty()) {
+        report += text("\nAtlananlar:");
+        for (const BatchProblem& problem : summary.skipped)
+            report += QLatin1Char('\n') + problemLine(problem);
+    }
+    emit allPdfSaved(summary.written, failed, summary.cancelled, skipped);
     m_messages.showMessage(report);
 }
 

@@ -5,6 +5,7 @@
 #include "viewer/ViewerState.h"
 
 #include <QList>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -27,6 +28,8 @@ class QVBoxLayout;
 
 namespace brisolt {
 
+class BatchExport;
+struct BatchSummary;
 class DocumentCheckPanel;
 class DocumentDialogs;
 class DocumentFilterModel;
@@ -89,13 +92,15 @@ public:
     const ViewerState& state() const { return m_state; }
 
     // "Tümünü PDF olarak kaydet…" into `folder` without asking for it (the button asks first):
-    // the documents shown in the list, in its order. Existing files of the same names are
-    // overwritten, skipped or the whole save given up, as the user answers.
+    // the documents shown in the list, in its order, through the batch export (BatchExport).
+    // Existing files of the same names are overwritten, skipped or the whole save given up, as
+    // the user answers. The summary counts the documents written, skipped and not saved.
     void saveAllPdfTo(const QString& folder);
 
 signals:
-    // "Tümünü PDF olarak kaydet…" ended: documents written, documents that failed, cancelled.
-    void allPdfSaved(int written, int failed, bool cancelled);
+    // "Tümünü PDF olarak kaydet…" ended: documents written, documents that failed, cancelled,
+    // documents skipped (no UBL-TR document, or a PDF of its name kept in the folder).
+    void allPdfSaved(int written, int failed, bool cancelled, int skipped);
     // A listing ended (every document read, or stopped).
     void listingFinished(bool cancelled);
     // A document's page has loaded in the browser (ok), or the page of its reason when it cannot
@@ -134,8 +139,7 @@ private:
     QString problemOf(const ListedDocument& document, const StylesheetRequest& request,
                       const PreparedDocument& prepared) const;
     void saveAllPdf();
-    void saveNext();
-    void finishSaveAll(bool cancelled);
+    void finishSaveAll(const QString& folder, const BatchSummary& summary);
 
     FileDialogs& m_fileDialogs;
     DocumentDialogs* m_documentDialogs;
@@ -189,9 +193,10 @@ private:
     // the browser; 0 while it fits.
     double m_pageWidth = 0;
 
-    // "Tümünü PDF olarak kaydet…" runs one document at a time through a browser of its own.
-    struct SaveAll;
-    std::unique_ptr<SaveAll> m_saveAll;
+    // "Tümünü PDF olarak kaydet…": the batch export, one document at a time through a browser of
+    // its own, and its progress dialog.
+    std::unique_ptr<BatchExport> m_saveAll;
+    QPointer<QProgressDialog> m_saveAllProgress;
 };
 
 } // namespace brisolt

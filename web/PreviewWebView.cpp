@@ -1,5 +1,6 @@
 #include "web/PreviewWebView.h"
 
+#include "render/PagePolicy.h"
 #include "web/EngineSwitches.h"
 #include "worker/RenderService.h"
 #include "xml/StylesheetLink.h"
@@ -126,51 +127,6 @@ const char kQrTextScript[] = R"((function () {
     });
   } catch (e) {}
 })();)";
-
-// The Content-Security-Policy of every HTML page of the preview: inline scripts and styles (the
-// stylesheets draw the QR code with an inline script) and data: pictures; nothing is fetched,
-// framed, submitted or connected to.
-const char kContentSecurityPolicy[] =
-    "default-src 'none'; script-src 'unsafe-inline'; style-src 'unsafe-inline'; img-src data:; "
-    "base-uri 'none'; form-action 'none'; frame-src 'none'; child-src 'none'; worker-src 'none'; "
-    "connect-src 'none'; object-src 'none'; media-src 'none'; font-src 'none'; "
-    "manifest-src 'none'";
-
-// The page with the policy as a <meta> element at its start. Qt 6.4 gives a scheme handler no
-// way to send response headers, so the policy goes into the markup: the HTML parser puts a
-// <meta> that comes before <html> into the head, ahead of anything of the page, and the policy
-// holds from there on. A document type declaration stays first (moving it would change the
-// rendering mode).
-QByteArray withPolicy(const QByteArray& page)
-{
-    const QByteArray meta =
-        QByteArrayLiteral("<meta http-equiv=\"Content-Security-Policy\" content=\"") +
-        kContentSecurityPolicy + QByteArrayLiteral("\">");
-    qsizetype at = 0;
-    if (page.startsWith("\xEF\xBB\xBF"))
-        at = 3;
-    while (at < page.size() && QChar::isSpace(uchar(page.at(at))))
-        ++at;
-    if (page.mid(at, 9).compare("<!doctype", Qt::CaseInsensitive) == 0) {
-        const qsizetype end = page.indexOf('>', at);
-        if (end > 0)
-            at = end + 1;
-    } else {
-        at = 0;
-    }
-    QByteArray out = page;
-    out.insert(at, meta);
-    return out;
-}
-
-} // namespace
-
-QByteArray PreviewWebView::withContentSecurityPolicy(const QByteArray& page)
-{
-    return withPolicy(page);
-}
-
-namespace {
 
 QString schemeText()
 {
@@ -325,7 +281,8 @@ public:
                 if (!pending)
                     return;
                 auto* buffer = new QBuffer;
-                buffer->setData(mimeType.startsWith("text/html") ? withPolicy(page) : page);
+                buffer->setData(mimeType.startsWith("text/html") ? withContentSecurityPolicy(page)
+                                                                 : page);
                 buffer->open(QIODevice::ReadOnly);
                 // The engine reads the device until the job ends.
                 connect(pending.data(), &QObject::destroyed, buffer, &QObject::deleteLater);

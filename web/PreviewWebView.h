@@ -29,10 +29,10 @@ class RenderService;
 //
 // The page is untrusted: the view uses its own off-the-record profile, the page may load nothing
 // but its own page and data: URLs (every request passes an interceptor, and HTML pages carry a
-// Content-Security-Policy of inline scripts and styles and data: pictures), cannot open windows,
-// connections (WebRTC is removed before its scripts run; the engine's switches keep name lookups
-// and UDP dead, see EngineSwitches.h), use the clipboard, local storage or plugins. Its
-// alert(), confirm(), prompt() and print() are answered silently and noted with the console
+// Content-Security-Policy of inline scripts and styles and data: pictures: PagePolicy.h), cannot
+// open windows, connections (WebRTC is removed before its scripts run; the engine's switches keep
+// name lookups and UDP dead, see EngineSwitches.h), use the clipboard, local storage or plugins.
+// Its alert(), confirm(), prompt() and print() are answered silently and noted with the console
 // messages. Its own navigations (location=, a script's a.click()) are dropped; a link the user
 // clicks opens in the system browser after a question through setLinkQuestions(), and without
 // one (the command-line tool) never.
@@ -87,11 +87,6 @@ public:
     // The exceptions the page's scripts left uncaught since the last navigation ("Error: code
     // length overflow"), first first. The page is shown, printed and captured as it stands.
     const QStringList& scriptErrors() const { return m_scriptErrors; }
-
-    // `page` (HTML) with the preview's Content-Security-Policy at its start, as the view is
-    // served it: inline scripts and styles and data: pictures, nothing fetched or connected to.
-    // Saved HTML carries it too, so the page cannot reach the network when opened in a browser.
-    static QByteArray withContentSecurityPolicy(const QByteArray& page);
 
     // Where a clicked link goes once the user agreed; the default opens http, https and mailto
     // links with QDesktopServices and ignores every other scheme.

@@ -361,8 +361,7 @@ void TestEnvelopes::packagesAreWalkedAlikeByListAndChecks()
         QCOMPARE(numberOf(d.bytes), d.id);
     }
     QCOMPARE(got, listed);
-    QCOMPARE(int(loaded.status),
-             int(listed.isEmpty() ? LoadedInput::Status::Skipped : LoadedInput::Status::Loaded));
+    QCOMPARE(int(loaded.status), int(listed.isEmpty() ? Status::Skipped : Status::Done));
     QVERIFY2(loaded.reason.startsWith(reason), qPrintable(loaded.reason));
 
     validation::ValidationOptions options;

@@ -108,6 +108,7 @@ private slots:
     void recentFilesOffered();
     void saveAllAsksBeforeOverwriting_data();
     void saveAllAsksBeforeOverwriting();
+    void saveAllSummaryNamesEachFailure();
     void errorsLeadInTurkish();
     void longLinesWrapWithoutWidening();
     void browsersGoWhileTheWindowIsWhole();
@@ -699,12 +700,78 @@ void TestDocumentViewer::saveAllAsksBeforeOverwriting()
         QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 4 * kTimeout);
         QCOMPARE(finished.first().at(0).toInt(), written);
         QCOMPARE(QDir(out).entryList(QDir::Files | QDir::System).size(), 4);
+        // The summary counts what was written, skipped and not saved: the settings file is no
+        // UBL-TR document, and after "Atla" the existing PDF was kept.
+        const int skipped = overwritten ? 1 : 2;
+        QCOMPARE(finished.first().at(1).toInt(), 0);
+        QCOMPARE(finished.first().at(3).toInt(), skipped);
+        QCOMPARE(m_messages->messages.size(), 1);
+        const QString summary = m_messages->messages.first();
+        QVERIFY2(summary.startsWith(QStringLiteral("%1 belge PDF olarak kaydedildi: %2\n")
+                                        .arg(written)
+                                        .arg(QDir::toNativeSeparators(out))),
+                 qPrintable(summary));
+        const QString counts =
+            overwritten
+                ? QStringLiteral("\n1 belge atlandı, 0 belge kaydedilemedi.\n")
+                : QStringLiteral("\n2 belge atlandı (1 tanesinin PDF dosyası klasörde vardı, "
+                                 "korundu), 0 belge kaydedilemedi.\n");
+        QVERIFY2(summary.contains(counts), qPrintable(summary));
+        QVERIFY2(summary.contains(QStringLiteral("\nAtlananlar:\n")), qPrintable(summary));
+        QCOMPARE(summary.contains(QStringLiteral(": IRS2024000000002.pdf klasörde vardı, korundu")),
+                 !overwritten);
+        QVERIFY2(summary.contains(QStringLiteral("4-ayarlar.xml: UBL-TR belgesi değil")),
+                 qPrintable(summary));
+        QVERIFY(!summary.contains(QStringLiteral("Kaydedilemeyenler")));
     }
     QCOMPARE(readBytes(existing).startsWith("%PDF-"), overwritten);
     if (link) {
         QVERIFY(!QFileInfo::exists(outside));
         QCOMPARE(QFileInfo(existing).isSymLink(), !overwritten);
     }
+}
+
+void TestDocumentViewer::saveAllSummaryNamesEachFailure()
+{
+    write(QStringLiteral("karisik/1-iyi.xml"),
+          utf8Bytes(invoiceDocument(QStringLiteral("IYI2024000000001")), false));
+    write(QStringLiteral("karisik/2-bozuk.xml"),
+          "<Invoice>\n<a>\n<b>\n<c>\n<d>\n<e>\n<f>\n<g>\n<h>\n<i>\n<j>\n</k>\n</Invoice>");
+    write(QStringLiteral("karisik/3-bozuk.xml"), "<Invoice><a></b></Invoice>");
+    QVERIFY(openAndWait({path(QStringLiteral("karisik"))}));
+    const QString out = path(QStringLiteral("karisik-pdf"));
+    QVERIFY(QDir().mkpath(out));
+    QSignalSpy finished(m_viewer, &DocumentViewer::allPdfSaved);
+    m_viewer->saveAllPdfTo(out);
+    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 4 * kTimeout);
+    QCOMPARE(finished.first().at(0).toInt(), 1);
+    QCOMPARE(finished.first().at(1).toInt(), 2);
+    QCOMPARE(finished.first().at(3).toInt(), 0);
+    QCOMPARE(QDir(out).entryList(QDir::Files), QStringList{QStringLiteral("IYI2024000000001.pdf")});
+    QCOMPARE(m_messages->messages.size(), 1);
+    const QString summary = m_messages->messages.first();
+    const QStringList lines = summary.split(QLatin1Char('\n'));
+    // The counts, then each failure on a line of its own with the library's words on the next.
+    QVERIFY2(lines.size() == 7, qPrintable(summary));
+    QCOMPARE(lines.at(1), QStringLiteral("0 belge atlandı, 2 belge kaydedilemedi."));
+    QCOMPARE(lines.at(2), QStringLiteral("Kaydedilemeyenler:"));
+    // The failures in the list's order, whichever it is: each one's name and Turkish line, the
+    // library's words on the line after it.
+    for (const char* name : {"2-bozuk.xml", "3-bozuk.xml"}) {
+        const QString named =
+            QDir::toNativeSeparators(path(QStringLiteral("karisik/") + QLatin1String(name))) +
+            QStringLiteral(": XML yapısı bozuk");
+        qsizetype at = -1;
+        for (qsizetype i = 0; i < lines.size() && at < 0; ++i) {
+            if (lines.at(i).startsWith(named))
+                at = i;
+        }
+        QVERIFY2(at == 3 || at == 5, qPrintable(summary));
+        QVERIFY2(lines.at(at + 1).startsWith(QStringLiteral("Ayrıntı: ")), qPrintable(summary));
+        QVERIFY2(!lines.at(at).contains(QStringLiteral("Ayrıntı")), qPrintable(summary));
+    }
+    QVERIFY2(summary.contains(QStringLiteral("2-bozuk.xml: XML yapısı bozuk: satır 12\nAyrıntı: ")),
+             qPrintable(summary));
 }
 
 void TestDocumentViewer::errorsLeadInTurkish()
