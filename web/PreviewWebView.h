@@ -58,11 +58,6 @@ public:
     // The number given with the page on display by showRendered() (empty after navigate()).
     QString renderedDocumentNumber() const { return m_renderedNumber; }
 
-    // The service that renders navigated documents; RenderService::shared() unless set. It must
-    // outlive the view.
-    void setRenderService(RenderService* service) { m_renderService = service; }
-    RenderService& renderService() const;
-
     // A line shown in place of the empty browser until the first page is navigated to or shown
     // (the window's hint on how to start a preview). Without one the empty browser shows.
     void setPlaceholderText(const QString& text);
@@ -135,7 +130,6 @@ private:
     void noteBlockedRequest(const QUrl& url);
     void showBrowser();
 
-    RenderService* m_renderService = nullptr;
     MessageBoxes* m_linkQuestions = nullptr;
     QElapsedTimer m_userGesture; // since the user's last click or key press in the view
     QWebEngineProfile* m_profile = nullptr;
