@@ -55,7 +55,6 @@ public:
     // Trusted root certificates for the signatures' chains; empty, missing or without a
     // certificate: none.
     void setTrustedRootsFolder(const QString& folder) { m_trustedRoots = folder; }
-    const QString& trustedRootsFolder() const { return m_trustedRoots; }
 
     void start(const QList<Item>& items);
     void cancel();

@@ -626,7 +626,6 @@ void PreviewWebView::noteScriptError(const QString& message)
 void PreviewWebView::note(const QString& text)
 {
     m_consoleMessages << QStringLiteral("note: %1").arg(text);
-    emit pageEventNoted(text);
 }
 
 bool PreviewWebView::eventFilter(QObject* watched, QEvent* event)

@@ -102,9 +102,6 @@ signals:
     void requestBlocked(const QUrl& url);
     // A link was handed to the external link handler.
     void externalLinkOpened(const QUrl& url);
-    // Something the page did was refused or answered silently (a dialog, print(), a script
-    // navigation); the text is also added to consoleMessages() as "note: text".
-    void pageEventNoted(const QString& text);
     // A script of the page left an exception uncaught (see scriptErrors()).
     void pageScriptError(const QString& message);
 
