@@ -32,12 +32,12 @@ QStringList checkLines(const QString& verdict, const QStringList& details);
 
 // Checks listed documents (schema, the authority's rules, signature) one at a time in a
 // SerialThread of its own (base/WorkThreads.h), so that neither the window's thread nor the pool
-// that lists and renders documents waits for it. The checks run in a render worker of that thread, under the
-// worker's caps (validation/ValidationInWorker.h): a document that crosses one is "Denetlenemedi"
-// with the reason, and the next one gets a fresh worker. An envelope is checked once for all its
-// rows. Results arrive in the asking thread's event loop through checked(), in the order given.
-// Starting again or cancelling drops what is still to come; destroying the object cancels and
-// waits for the document being checked.
+// that lists and renders documents waits for it. The checks run in a render worker of that
+// thread, under the worker's caps (validation/ValidationInWorker.h): a document that crosses one
+// is "Denetlenemedi" with the reason, and the next one gets a fresh worker. An envelope is checked
+// once for all its rows. Results arrive in the asking thread's event loop through checked(), in
+// the order given. Starting again or cancelling drops what is still to come; destroying the
+// object cancels and waits for the document being checked.
 class DocumentChecking : public QObject
 {
     Q_OBJECT

@@ -18,7 +18,6 @@ class QWebEngineView;
 
 namespace brisolt {
 
-
 // One embedded preview browser. navigate() takes the "file://" address of a document (a Windows
 // or POSIX path after the prefix, unencoded) and returns at once; when the page loads, the
 // document is rendered in the render worker (RenderService: its xml-stylesheet instruction

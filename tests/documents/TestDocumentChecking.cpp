@@ -132,8 +132,8 @@ void TestDocumentChecking::verdicts()
 void TestDocumentChecking::envelopeDocumentCheckedWithItsEnvelope()
 {
     // The authority's envelope: its invoice was edited after signing.
-    const QList<ListedDocument> listed = listedByListing({fixturePath(
-        QStringLiteral("ubl-tr-samples"), QStringLiteral("1_TEMEL_FATURA_ZARF.xml"))});
+    const QList<ListedDocument> listed = listedByListing(
+        {fixturePath(QStringLiteral("ubl-tr-samples"), QStringLiteral("1_TEMEL_FATURA_ZARF.xml"))});
     QCOMPARE(listed.size(), 1);
     const ListedDocument& invoice = listed.first();
     QVERIFY(invoice.input.isFromEnvelope());
@@ -159,8 +159,7 @@ void TestDocumentChecking::envelopeCheckedOnceForAllItsRows()
                      envelopeDocument({invoiceDocument(QStringLiteral("GIB2024000000001")), odd,
                                        invoiceDocument(QStringLiteral("GIB2024000000003"))})
                          .toUtf8());
-    const QList<ListedDocument> listed =
-        listedByListing({envelope, unsignedInvoice()});
+    const QList<ListedDocument> listed = listedByListing({envelope, unsignedInvoice()});
     QCOMPARE(listed.size(), 4);
     QList<DocumentChecking::Item> items;
     for (int row = 0; row < listed.size(); ++row)
@@ -226,10 +225,9 @@ void TestDocumentChecking::documentOverTheWorkerCapsIsNotChecked()
 void TestDocumentChecking::rowsFillInAsResultsArrive()
 {
     DocumentListModel model;
-    const QList<ListedDocument> listed =
-        listedByListing({signedFixture(QStringLiteral("invoice-signed.xml")),
-                         signedFixture(QStringLiteral("invoice-amount-changed.xml")),
-                         unsignedInvoice()});
+    const QList<ListedDocument> listed = listedByListing(
+        {signedFixture(QStringLiteral("invoice-signed.xml")),
+         signedFixture(QStringLiteral("invoice-amount-changed.xml")), unsignedInvoice()});
     QCOMPARE(listed.size(), 3);
     model.append(listed);
     QCOMPARE(model.headerData(DocumentListModel::Validation, Qt::Horizontal).toString(),
