@@ -42,8 +42,9 @@ int commandJobCount(int requested, qsizetype items);
 // which Qt starts, so a job may make and use a RenderService there.
 void runJobs(int count, const std::function<void(int index)>& job);
 
-// A thread that runs the jobs given to it one at a time, in the order given. Destroying it waits
-// for the jobs queued.
+// A thread that runs the jobs given to it one at a time, in the order given. waitForDone() and
+// destroying it wait for the jobs queued; the thread ends with the wait (the next job starts a new
+// one), so a job that leaves an object in the thread cleans it up in a last job before the wait.
 class SerialThread
 {
 public:

@@ -119,7 +119,7 @@ void TestWorkThreads::serialThreadKeepsOrder_data()
 
 void TestWorkThreads::serialThreadKeepsOrder()
 {
-    QFETCH(int, whenIdle);
+    QFETCH(int, whenIdle); // both keep one thread while jobs come
     constexpr int kJobs = 200;
     QList<int> order;
     QSet<QThread*> threads;
@@ -138,8 +138,10 @@ void TestWorkThreads::serialThreadKeepsOrder()
             --running;
         });
     }
+    QSemaphore lastDone;
+    serial.start([&lastDone] { lastDone.release(); });
     queued.release();
-    serial.waitForDone();
+    lastDone.acquire();
     QCOMPARE(mostAtOnce, 1);
     QCOMPARE(order.size(), kJobs);
     for (int i = 0; i < kJobs; ++i)
@@ -147,13 +149,24 @@ void TestWorkThreads::serialThreadKeepsOrder()
     QCOMPARE(threads.size(), 1);
     QVERIFY(!threads.contains(caller));
 
-    if (SerialThread::WhenIdle(whenIdle) == SerialThread::WhenIdle::Stays) {
-        // After the queue ran dry, the next job finds the same thread.
-        QThread* later = nullptr;
-        serial.start([&later] { later = QThread::currentThread(); });
-        serial.waitForDone();
-        QCOMPARE(later, *threads.cbegin());
-    }
+    // After the queue ran dry, the next job finds the same thread (waitForDone() would end it).
+    QThread* later = nullptr;
+    QSemaphore laterDone;
+    serial.start([&later, &laterDone] {
+        later = QThread::currentThread();
+        laterDone.release();
+    });
+    laterDone.acquire();
+    QVERIFY(later == *threads.cbegin());
+
+    // waitForDone() returns once every job queued has run.
+    std::atomic<int> ran{0};
+    serial.start([&queued] { queued.acquire(); });
+    for (int i = 0; i < 10; ++i)
+        serial.start([&ran] { ++ran; });
+    queued.release();
+    serial.waitForDone();
+    QCOMPARE(ran.load(), 10);
 }
 
 void TestWorkThreads::documentPoolIsOurOwn()
