@@ -125,7 +125,7 @@ int runValidate(const ValidateRequest& request, FILE* out, FILE* messages)
     // The checks run in render workers, one per job thread, under the workers' caps. The
     // first compiles the schemas and the rules before the others start, so a broken build of
     // them is one message; the others compile theirs at their first document.
-    RenderService firstService;
+    RenderService firstService(WorkerProgram::Check);
     const QString setupError = validation::prepareValidationInWorker(firstService);
     if (!setupError.isEmpty()) {
         printText(messages, QStringLiteral("brisolt-cli: %1\n").arg(setupError));

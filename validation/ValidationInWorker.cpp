@@ -221,6 +221,8 @@ QList<DocumentValidation> validateInWorker(RenderService& service, const QByteAr
                                            const ValidationOptions& options,
                                            ValidationInput* outcome)
 {
+    // Only the check worker answers these jobs; the render worker has no checks in it.
+    Q_ASSERT(service.program() == WorkerProgram::Check);
     if (outcome)
         *outcome = ValidationInput::Checked;
     JobOptions o;
@@ -244,6 +246,7 @@ QList<DocumentValidation> validateInWorker(RenderService& service, const QByteAr
 
 QString prepareValidationInWorker(RenderService& service)
 {
+    Q_ASSERT(service.program() == WorkerProgram::Check);
     JobOptions o;
     o.prepareOnly = true;
     const RenderResult result = service.render(RenderJob::validate({}, {}, encodeOptions(o)));

@@ -20,9 +20,9 @@ namespace brisolt::validation {
 // document gets a fresh worker; the program that asked goes on. A worker compiles the schemas
 // and the rules at its first document and keeps them for the next ones.
 
-// validateDocument() in the worker of `service` (which belongs to the calling thread; the call
-// blocks it). The results are those of validateDocument(); a stopped check gives one result
-// named `inputName` whose stopReason is why.
+// validateDocument() in the check worker of `service` (WorkerProgram::Check; it belongs to the
+// calling thread; the call blocks it). The results are those of validateDocument(); a stopped check
+// gives one result named `inputName` whose stopReason is why.
 QList<DocumentValidation> validateInWorker(RenderService& service, const QByteArray& bytes,
                                            const QString& inputName,
                                            const ValidationOptions& options,
