@@ -60,13 +60,13 @@ QByteArray textFileBytes(const QString& text)
 Result<void> runDesign(const DesignRequest& request, MessageBoxes& messages)
 {
     if (!request.settings.edtLogoImage.isEmpty()) {
-        if (Status checked =
+        if (Result<void> checked =
                 checkInputFile(QStringLiteral("logo resmi"), request.settings.edtLogoImage);
             !checked)
             return checked;
     }
     if (!request.settings.edtImzaImage.isEmpty()) {
-        if (Status checked =
+        if (Result<void> checked =
                 checkInputFile(QStringLiteral("imza resmi"), request.settings.edtImzaImage);
             !checked)
             return checked;
@@ -76,7 +76,7 @@ Result<void> runDesign(const DesignRequest& request, MessageBoxes& messages)
         return Failure(chosen.error());
     const QString& templateFile = chosen.value();
     if (!templateFile.isEmpty()) {
-        if (Status checked = checkInputFile(QStringLiteral("şablon dosyası"), templateFile);
+        if (Result<void> checked = checkInputFile(QStringLiteral("şablon dosyası"), templateFile);
             !checked)
             return checked;
     }
@@ -125,7 +125,8 @@ Result<void> runBuiltin(const BuiltinRequest& request)
     if (!request.customerFragment.isEmpty())
         outputs.append({request.customerFragment, customerFragment(request.kind)});
     for (const Output& output : outputs) {
-        if (Status written = writeFileAtomically(output.path, textFileBytes(output.text)); !written)
+        if (Result<void> written = writeFileAtomically(output.path, textFileBytes(output.text));
+            !written)
             return written;
     }
     return {};
@@ -133,10 +134,11 @@ Result<void> runBuiltin(const BuiltinRequest& request)
 
 Result<RenderResult> renderPage(const RenderRequest& request)
 {
-    if (Status checked = checkInputFile(QStringLiteral("document"), request.xml); !checked)
+    if (Result<void> checked = checkInputFile(QStringLiteral("document"), request.xml); !checked)
         return Failure(checked.error());
     if (!request.xslt.isEmpty()) {
-        if (Status checked = checkInputFile(QStringLiteral("stylesheet"), request.xslt); !checked)
+        if (Result<void> checked = checkInputFile(QStringLiteral("stylesheet"), request.xslt);
+            !checked)
             return Failure(checked.error());
     }
     // In the render worker, like the window's preview.

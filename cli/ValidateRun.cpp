@@ -1,5 +1,6 @@
 #include "cli/ValidateRun.h"
 
+#include "base/WorkThreads.h"
 #include "cli/CliOutput.h"
 #include "documents/DocumentInputs.h"
 #include "validation/DocumentValidation.h"
@@ -9,10 +10,8 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QThread>
 
 #include <atomic>
-#include <memory>
 #include <optional>
 #include <vector>
 
@@ -168,22 +167,16 @@ int runValidate(const ValidateRequest& request, FILE* out, FILE* messages)
             outcome.skipped = kind == validation::ValidationInput::NotUblTr;
         }
     };
-    const int jobs =
-        std::max(1, std::min(request.jobs > 0 ? request.jobs : QThread::idealThreadCount(),
-                             int(inputs.documents.size())));
-    // Job threads are QThreads: a RenderService (its worker's pipes) needs a thread that Qt
-    // started.
-    std::vector<std::unique_ptr<QThread>> workers;
-    for (int j = 1; j < jobs; ++j) {
-        workers.emplace_back(QThread::create([&work] {
-            RenderService service(WorkerProgram::Check);
-            work(service);
-        }));
-        workers.back()->start();
-    }
-    work(firstService);
-    for (const std::unique_ptr<QThread>& t : workers)
-        t->wait();
+    // The first job runs here with the service made above; each other job makes its own in a
+    // thread of its own (a RenderService, its worker's pipes, belongs to the thread that made it).
+    runJobs(commandJobCount(request.jobs, inputs.documents.size()), [&](int index) {
+        if (index == 0) {
+            work(firstService);
+            return;
+        }
+        RenderService service(WorkerProgram::Check);
+        work(service);
+    });
 
     bool allPass = inputs.failures.isEmpty();
     for (const InputProblem& p : inputs.failures)

@@ -1,5 +1,6 @@
 #include "documents/DocumentRendering.h"
 
+#include "base/WorkThreads.h"
 #include "documents/DocumentInputs.h"
 #include "documents/ReadablePage.h"
 #include "documents/ReceivedDocument.h"
@@ -8,10 +9,6 @@
 
 #include <QFutureWatcher>
 #include <QPromise>
-#include <QThread>
-#include <QThreadPool>
-
-#include <algorithm>
 
 namespace brisolt {
 
@@ -72,22 +69,6 @@ ListedDocument listLoaded(const LoadedDocument& loaded)
 
 } // namespace
 
-ListedDocument listDocument(const InputDocument& input, const InputLimits& limits)
-{
-    LoadedDocument loaded;
-    loaded.input = input;
-    Result<QByteArray> bytes = loadInputDocument(input, limits);
-    if (!bytes) {
-        ListedDocument entry;
-        entry.input = input;
-        entry.reason = bytes.error();
-        entry.lead = QStringLiteral("Dosya okunamadı");
-        return entry;
-    }
-    loaded.bytes = std::move(bytes).value();
-    return listLoaded(loaded);
-}
-
 QList<ListedDocument> listInput(const InputDocument& input, const InputLimits& limits)
 {
     const LoadedInput loaded = loadInput(input, limits);
@@ -127,15 +108,6 @@ QList<ListedDocument> listProblems(const InputCollection& inputs)
         entry.lead = QStringLiteral("XML belgesi değil, atlandı");
         listed.append(entry);
     }
-    return listed;
-}
-
-QList<ListedDocument> listDocuments(const InputCollection& inputs, const InputLimits& limits)
-{
-    QList<ListedDocument> listed;
-    for (const InputDocument& input : inputs.documents)
-        listed.append(listInput(input, limits));
-    listed.append(listProblems(inputs));
     return listed;
 }
 
@@ -229,28 +201,10 @@ PreparedDocument completePage(PagePreparation preparation)
 
 } // namespace
 
-PreparedDocument prepareDocument(const InputDocument& input, const StylesheetRequest& request,
-                                 const InputLimits& limits)
-{
-    return completePage(preparePage(input, request, limits));
-}
-
 PreparedDocument prepareLoadedDocument(const LoadedDocument& loaded,
                                        const StylesheetRequest& request)
 {
     return completePage(prepareLoadedPage(loaded, request));
-}
-
-QThreadPool& documentThreads()
-{
-    static QThreadPool pool;
-    static const bool sized = [] {
-        // One for a listing, one for the document to show, more where there are processors.
-        pool.setMaxThreadCount(std::max(2, QThread::idealThreadCount()));
-        return true;
-    }();
-    (void)sized;
-    return pool;
 }
 
 void prepareDocumentAsync(const InputDocument& input, const StylesheetRequest& request,
@@ -283,7 +237,7 @@ void prepareDocumentAsync(const InputDocument& input, const StylesheetRequest& r
                      });
     watcher->setFuture(promise->future());
     promise->start();
-    documentThreads().start([promise, input, request, limits] {
+    documentPool().start([promise, input, request, limits] {
         promise->addResult(preparePage(input, request, limits));
         promise->finish();
     });

@@ -10,8 +10,6 @@
 
 #include <QObject>
 
-class QThreadPool;
-
 #include <functional>
 #include <optional>
 
@@ -22,8 +20,8 @@ namespace brisolt {
 // network, no file reads but the stylesheet's own, no writes, operation limits). A stylesheet that
 // tries to read another file fails with an error page; nothing of that file reaches the result.
 // The transformation runs in the render worker (RenderService::shared()), so call this, and
-// prepareDocument() below, from the main thread; they block it while the worker transforms. The
-// window uses prepareDocumentAsync() instead.
+// prepareLoadedDocument() below, from the main thread; they block it while the worker transforms.
+// The window uses prepareDocumentAsync() instead.
 RenderResult renderReceivedDocument(const ReceivedDocument& document,
                                     const ChosenStylesheet& chosen);
 
@@ -57,50 +55,36 @@ struct ListedDocument {
 // line of its own (left out when there is none or it says the same).
 QString problemText(const QString& lead, const QString& detail);
 
-// Reads and summarises one document (any thread).
-ListedDocument listDocument(const InputDocument& input, const InputLimits& limits = {});
 // The list entries of one input: an envelope gives its business documents, each under its own
 // name (loadInput()), and one without any is listed as skipped with the reason.
 QList<ListedDocument> listInput(const InputDocument& input, const InputLimits& limits = {});
 // The list entries of the inputs that gave no document: the failures, then the skipped members.
 QList<ListedDocument> listProblems(const InputCollection& inputs);
 
-// Reads and summarises every document of `inputs` (the archives' refused members and unreadable
-// inputs included, as failures) in the order found. An envelope is listed as its business
-// documents, each under its own name (loadInput()); an envelope without one is listed as skipped
-// with the reason.
-QList<ListedDocument> listDocuments(const InputCollection& inputs, const InputLimits& limits = {});
-
-// Loads, reads, chooses and renders one document (a pure step apart from reading the document's
-// file and the stylesheet files it names). Blocks until the render worker is done.
-PreparedDocument prepareDocument(const InputDocument& input, const StylesheetRequest& request,
-                                 const InputLimits& limits = {});
-// The same for a document whose bytes are already loaded (a document of loadInput()).
+// Reads, chooses and renders one document whose bytes are already loaded (a document of
+// loadInput()); a pure step apart from reading the stylesheet files it names. Blocks until the
+// render worker is done.
 PreparedDocument prepareLoadedDocument(const LoadedDocument& document,
                                        const StylesheetRequest& request);
 
-// A document read and its stylesheet chosen: everything of prepareDocument() but the
-// transformation, which only the render worker runs.
+// A document read and its stylesheet chosen: everything of preparing it but the transformation,
+// which only the render worker runs.
 struct PagePreparation {
     PreparedDocument prepared;    // the outcome, unless `job` is set
     std::optional<RenderJob> job; // the transformation still to run
 };
-// The first half of prepareDocument(); safe on any thread (it reads files and parses, nothing
-// else).
+// The first half of preparing a document from its input (loading it included); safe on any
+// thread (it reads files and parses, nothing else).
 PagePreparation preparePage(const InputDocument& input, const StylesheetRequest& request,
                             const InputLimits& limits = {});
 // The second half: the preparation completed with the worker's result of its job.
 PreparedDocument finishPage(PagePreparation preparation, const RenderResult& page);
 
-// The threads that read documents for the window (listing and preparing). Not the global pool:
-// Qt's painting splits its work over that one, and a window whose painting waits behind a long
-// listing is held as surely as one that reads on its own thread.
-QThreadPool& documentThreads();
-
-// prepareDocument() without waiting: reading, parsing and choosing run in a pool thread and the
-// transformation in the render worker (RenderService::shared().renderAsync()), so the calling
-// thread, the main thread, never waits. The pool is documentThreads(). `done` is called from its
-// event loop, unless `context` was destroyed before.
+// Loads, reads, chooses and renders one document without waiting: reading, parsing and choosing
+// (preparePage()) run in a thread of documentPool() (base/WorkThreads.h) and the transformation
+// in the render worker (RenderService::shared().renderAsync()), so the calling thread, the main
+// thread, never waits. `done` is called from its event loop, unless `context` was destroyed
+// before.
 void prepareDocumentAsync(const InputDocument& input, const StylesheetRequest& request,
                           QObject* context, std::function<void(const PreparedDocument&)> done,
                           const InputLimits& limits = {});

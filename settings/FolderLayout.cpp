@@ -143,8 +143,4 @@ QString templateFilePath(const DesignFolders& folders, DocumentKind kind)
                                          : folders.tfTasarimFile.eirs_xlstSablonFile;
 }
 
-void WriteBrowserEmulation()
-{
-}
-
 } // namespace brisolt

@@ -86,8 +86,4 @@ QString temporaryDocumentPath(const DesignFolders& folders, DocumentKind kind);
 QString sampleDocumentPath(const DesignFolders& folders, DocumentKind kind);
 QString templateFilePath(const DesignFolders& folders, DocumentKind kind);
 
-// Present for the host platform's embedded-browser rendering-mode setting. The preview here uses a
-// Chromium-based web view, which has no such setting, so there is nothing to write.
-void WriteBrowserEmulation();
-
 } // namespace brisolt

@@ -1,6 +1,7 @@
 #include "ui/DocumentViewer.h"
 
 #include "base/FileIo.h"
+#include "base/WorkThreads.h"
 #include "engine/Interaction.h"
 #include "ui/DocumentCheckPanel.h"
 #include "ui/WidgetBuilding.h"
@@ -25,7 +26,6 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QSplitter>
-#include <QThreadPool>
 #include <QTimer>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -140,8 +140,7 @@ DocumentViewer::DocumentViewer(FileDialogs& fileDialogs, DocumentDialogs* docume
     m_fitTimer->setSingleShot(true);
     m_fitTimer->setInterval(100);
     connect(m_fitTimer, &QTimer::timeout, this, &DocumentViewer::fitPageToWidth);
-    m_stateWriter = new QThreadPool(this);
-    m_stateWriter->setMaxThreadCount(1);
+    m_stateWriter = std::make_unique<SerialThread>();
     m_stateTimer = new QTimer(this);
     m_stateTimer->setSingleShot(true);
     m_stateTimer->setInterval(500);

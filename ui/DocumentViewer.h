@@ -21,7 +21,6 @@ class QModelIndex;
 class QProgressDialog;
 class QPushButton;
 class QSplitter;
-class QThreadPool;
 class QTimer;
 class QTreeView;
 class QVBoxLayout;
@@ -39,6 +38,7 @@ class FileDialogs;
 class MessageBoxes;
 class PreviewPageActions;
 class PreviewWebView;
+class SerialThread;
 
 // The "Belge Görüntüle" page: received documents opened from files, folders and ZIP archives
 // (also dropped on the window or named on the command line), listed with their number, date,
@@ -166,7 +166,7 @@ private:
     PreviewPageActions* m_actions = nullptr;
     QTimer* m_fitTimer = nullptr;
     QTimer* m_stateTimer = nullptr;
-    QThreadPool* m_stateWriter = nullptr;
+    std::unique_ptr<SerialThread> m_stateWriter;
 
     QString m_stateFile;
     ViewerState m_state;

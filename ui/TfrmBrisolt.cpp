@@ -201,7 +201,6 @@ void TfrmBrisolt::FormShow()
     bindSession();
     m_cxPageControl1->setCurrentWidget(m_tab_main);
     m_cxPageControl2->setCurrentWidget(m_tab_efaturaOnizleme);
-    WriteBrowserEmulation();
 }
 
 void TfrmBrisolt::FormClose()

@@ -2,6 +2,7 @@
 
 #include "authority/AuthorityRules.h"
 #include "authority/SchemaValidation.h"
+#include "base/WorkThreads.h"
 #include "worker/RenderService.h"
 #include "xml/XmlMemoryBudget.h"
 
@@ -9,7 +10,6 @@
 #include <QIODevice>
 
 #include <algorithm>
-#include <thread>
 
 namespace brisolt::validation {
 
@@ -116,9 +116,13 @@ bool read(QDataStream& in, DocumentValidation* r)
 QString compileChecks()
 {
     static const QString error = [] {
-        std::thread rules([] { AuthorityRules::shared(); });
+        runJobs(2, [](int index) {
+            if (index == 0)
+                SchemaSet::shared();
+            else
+                AuthorityRules::shared();
+        });
         const SchemaSet& schemas = SchemaSet::shared();
-        rules.join();
         if (!schemas.isUsable())
             return schemas.error();
         if (!AuthorityRules::shared().isUsable())

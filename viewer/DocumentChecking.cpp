@@ -18,22 +18,21 @@ QStringList checkLines(const QString& verdict, const QStringList& details)
     return lines;
 }
 
+// The one thread stays for the object's life (SerialThread::WhenIdle::Stays): the render service
+// it made belongs to it.
 DocumentChecking::DocumentChecking(QObject* parent) : QObject(parent)
 {
-    m_pool.setMaxThreadCount(1);
-    // The one thread stays for the object's life: the render service it made belongs to it.
-    m_pool.setExpiryTimeout(-1);
 }
 
 DocumentChecking::~DocumentChecking()
 {
     cancel();
     // The service ends in the thread it belongs to.
-    m_pool.start([this] { m_service.reset(); });
-    m_pool.waitForDone();
+    m_thread.start([this] { m_service.reset(); });
+    m_thread.waitForDone();
 }
 
-RenderService& DocumentChecking::poolService()
+RenderService& DocumentChecking::threadService()
 {
     if (!m_service)
         m_service = std::make_unique<RenderService>(WorkerProgram::Check);
@@ -220,12 +219,12 @@ void DocumentChecking::start(const QList<Item>& items)
     });
     watcher->setFuture(promise->future());
     promise->start();
-    m_pool.start([this, promise, items, roots = m_trustedRoots] {
+    m_thread.start([this, promise, items, roots = m_trustedRoots] {
         if (promise->isCanceled()) {
             promise->finish();
             return;
         }
-        checkAll(items, workerValidator(poolService(), roots),
+        checkAll(items, workerValidator(threadService(), roots),
                  [&promise](const DocumentCheck& result) {
                      if (promise->isCanceled())
                          return false;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/WorkThreads.h"
 #include "documents/DocumentInputs.h"
 #include "validation/DocumentValidation.h"
 
@@ -8,7 +9,6 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
-#include <QThreadPool>
 
 #include <functional>
 #include <memory>
@@ -30,14 +30,14 @@ struct DocumentCheck {
 // checks word them (the authority's messages as written), then the signature's status.
 QStringList checkLines(const QString& verdict, const QStringList& details);
 
-// Checks listed documents (schema, the authority's rules, signature) one at a time in a pool of
-// its own with a single thread, so that neither the window's thread nor the pool that lists and
-// renders documents waits for it. The checks run in a render worker of that thread, under the
-// worker's caps (validation/ValidationInWorker.h): a document that crosses one is "Denetlenemedi"
-// with the reason, and the next one gets a fresh worker. An envelope is checked once for all its
-// rows. Results arrive in the asking thread's event loop through checked(), in the order given.
-// Starting again or cancelling drops what is still to come; destroying the object cancels and
-// waits for the document being checked.
+// Checks listed documents (schema, the authority's rules, signature) one at a time in a
+// SerialThread of its own (base/WorkThreads.h), so that neither the window's thread nor the pool
+// that lists and renders documents waits for it. The checks run in a render worker of that
+// thread, under the worker's caps (validation/ValidationInWorker.h): a document that crosses one
+// is "Denetlenemedi" with the reason, and the next one gets a fresh worker. An envelope is checked
+// once for all its rows. Results arrive in the asking thread's event loop through checked(), in
+// the order given. Starting again or cancelling drops what is still to come; destroying the
+// object cancels and waits for the document being checked.
 class DocumentChecking : public QObject
 {
     Q_OBJECT
@@ -55,7 +55,6 @@ public:
     // Trusted root certificates for the signatures' chains; empty, missing or without a
     // certificate: none.
     void setTrustedRootsFolder(const QString& folder) { m_trustedRoots = folder; }
-    const QString& trustedRootsFolder() const { return m_trustedRoots; }
 
     void start(const QList<Item>& items);
     void cancel();
@@ -63,7 +62,7 @@ public:
 
     // The single thread the checks run in. Tests occupy it to see the window answer while checks
     // wait.
-    QThreadPool* pool() { return &m_pool; }
+    SerialThread& thread() { return m_thread; }
 
     // Checks the bytes of an input (a document, or a whole envelope) named `inputName`.
     using Validator = std::function<QList<validation::DocumentValidation>(
@@ -88,10 +87,10 @@ signals:
     void finished();
 
 private:
-    // The service of the pool's thread: made, used and ended there.
-    RenderService& poolService();
+    // The service of the checks' thread: made, used and ended there.
+    RenderService& threadService();
 
-    QThreadPool m_pool;
+    SerialThread m_thread{SerialThread::WhenIdle::Stays};
     std::unique_ptr<RenderService> m_service;
     QFutureWatcher<DocumentCheck>* m_watcher = nullptr;
     QString m_trustedRoots;

@@ -1,8 +1,9 @@
 #include "viewer/DocumentListing.h"
 
+#include "base/WorkThreads.h"
+
 #include <QElapsedTimer>
 #include <QPromise>
-#include <QThreadPool>
 
 #include <memory>
 
@@ -94,7 +95,7 @@ void DocumentListing::start(const QStringList& paths, const InputLimits& limits)
     });
     watcher->setFuture(promise->future());
     promise->start();
-    documentThreads().start([promise, paths, limits] {
+    documentPool().start([promise, paths, limits] {
         listInto(*promise, paths, limits);
         promise->finish();
     });

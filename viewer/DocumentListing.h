@@ -10,12 +10,14 @@
 
 namespace brisolt {
 
-// Lists the documents of files, folders and archives in a thread of documentThreads(), so that the
-// thread that asked (the window's) never waits: the inputs are collected, then every document is
-// read and summarised (listDocument()), and the entries arrive in list order, a batch at a time,
+// Lists the documents of files, folders and archives in a thread of documentPool()
+// (base/WorkThreads.h), so that the thread that asked (the window's) never waits: the inputs are
+// collected, then every input is read and summarised (listInput(): an envelope gives its business
+// documents, each under its own name), and the entries arrive in list order, a batch at a time,
 // through documentsFound() in the asking thread's event loop. The inputs that gave no document
-// come last, as listDocuments() orders them. A listing can be cancelled; starting another one
-// cancels the one running. Destroying the object cancels and waits for its worker.
+// (listProblems(): the unreadable inputs and the archives' refused members) come last. A listing
+// can be cancelled; starting another one cancels the one running. Destroying the object cancels
+// and waits for its worker.
 class DocumentListing : public QObject
 {
     Q_OBJECT

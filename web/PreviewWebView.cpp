@@ -391,7 +391,7 @@ PreviewWebView::PreviewWebView(QWidget* parent)
     connect(m_page, &QWebEnginePage::printRequested, this,
             [this] { note(QStringLiteral("print() ignored")); });
     // The first preview need not wait for the worker to start.
-    QTimer::singleShot(0, this, [this] { renderService().warmUp(); });
+    QTimer::singleShot(0, this, [] { RenderService::shared().warmUp(); });
 
     m_placeholder = new QLabel(this);
     m_placeholder->setObjectName(QStringLiteral("lblOnizlemeIpucu"));
@@ -507,11 +507,6 @@ void PreviewWebView::showRendered(const RenderResult& page, const QString& docum
     m_view->setUrl(QUrl(schemeText() + QLatin1Char(':') + pagePath));
 }
 
-RenderService& PreviewWebView::renderService() const
-{
-    return m_renderService ? *m_renderService : RenderService::shared();
-}
-
 void PreviewWebView::renderPageFor(
     const QUrl& url,
     const std::function<void(const QByteArray& mimeType, const QByteArray& page)>& reply)
@@ -536,7 +531,7 @@ void PreviewWebView::renderPageFor(
     else if (path.isEmpty())
         answer(errorPageResult(m_navigationError));
     else
-        renderService().renderAsync(RenderJob::documentFile(path), this, answer);
+        RenderService::shared().renderAsync(RenderJob::documentFile(path), this, answer);
 }
 
 void PreviewWebView::setLastRender(const RenderResult& result)
@@ -590,7 +585,6 @@ void PreviewWebView::noteScriptError(const QString& message)
 void PreviewWebView::note(const QString& text)
 {
     m_consoleMessages << QStringLiteral("note: %1").arg(text);
-    emit pageEventNoted(text);
 }
 
 bool PreviewWebView::eventFilter(QObject* watched, QEvent* event)

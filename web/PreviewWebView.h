@@ -18,8 +18,6 @@ class QWebEngineView;
 
 namespace brisolt {
 
-class RenderService;
-
 // One embedded preview browser. navigate() takes the "file://" address of a document (a Windows
 // or POSIX path after the prefix, unencoded) and returns at once; when the page loads, the
 // document is rendered in the render worker (RenderService: its xml-stylesheet instruction
@@ -57,11 +55,6 @@ public:
     void showRendered(const RenderResult& page, const QString& documentNumber = QString());
     // The number given with the page on display by showRendered() (empty after navigate()).
     QString renderedDocumentNumber() const { return m_renderedNumber; }
-
-    // The service that renders navigated documents; RenderService::shared() unless set. It must
-    // outlive the view.
-    void setRenderService(RenderService* service) { m_renderService = service; }
-    RenderService& renderService() const;
 
     // A line shown in place of the empty browser until the first page is navigated to or shown
     // (the window's hint on how to start a preview). Without one the empty browser shows.
@@ -103,9 +96,6 @@ signals:
     void requestBlocked(const QUrl& url);
     // A link was handed to the external link handler.
     void externalLinkOpened(const QUrl& url);
-    // Something the page did was refused or answered silently (a dialog, print(), a script
-    // navigation); the text is also added to consoleMessages() as "note: text".
-    void pageEventNoted(const QString& text);
     // A script of the page left an exception uncaught (see scriptErrors()).
     void pageScriptError(const QString& message);
 
@@ -130,7 +120,6 @@ private:
     void noteBlockedRequest(const QUrl& url);
     void showBrowser();
 
-    RenderService* m_renderService = nullptr;
     MessageBoxes* m_linkQuestions = nullptr;
     QElapsedTimer m_userGesture; // since the user's last click or key press in the view
     QWebEngineProfile* m_profile = nullptr;

@@ -191,18 +191,6 @@ void RenderService::warmUp()
     ensureWorker();
 }
 
-void RenderService::stopWorker()
-{
-    if (!m_process)
-        return;
-    m_endReason = currentTask() + QStringLiteral(" işlemi durduruldu.");
-    m_process->kill();
-    m_process->waitForFinished(5000);
-    // The finished signal was handled inside the wait unless the process could not be reaped.
-    if (m_process && m_process->state() == QProcess::NotRunning)
-        onFinished(m_process->exitCode(), int(m_process->exitStatus()));
-}
-
 bool RenderService::ensureWorker()
 {
     if (m_process && m_process->state() != QProcess::NotRunning)

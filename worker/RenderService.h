@@ -104,8 +104,6 @@ public:
 
     // Starts the worker now, so that the first render does not wait for it.
     void warmUp();
-    // Ends the worker (and fails the job in progress); the next job starts a new one.
-    void stopWorker();
     // The process id of the running worker, 0 when none runs.
     qint64 workerProcessId() const;
 

@@ -4,6 +4,7 @@
 
 #include "documents/DocumentInputs.h"
 #include "engine/BuiltinResources.h"
+#include "tests/common/DocumentWaits.h"
 #include "tests/common/ReceivedFixtures.h"
 #include "tests/common/TestFiles.h"
 #include "viewer/DocumentChecking.h"
@@ -131,8 +132,8 @@ void TestDocumentChecking::verdicts()
 void TestDocumentChecking::envelopeDocumentCheckedWithItsEnvelope()
 {
     // The authority's envelope: its invoice was edited after signing.
-    const QList<ListedDocument> listed = listDocuments(collectInputs({fixturePath(
-        QStringLiteral("ubl-tr-samples"), QStringLiteral("1_TEMEL_FATURA_ZARF.xml"))}));
+    const QList<ListedDocument> listed = listedByListing(
+        {fixturePath(QStringLiteral("ubl-tr-samples"), QStringLiteral("1_TEMEL_FATURA_ZARF.xml"))});
     QCOMPARE(listed.size(), 1);
     const ListedDocument& invoice = listed.first();
     QVERIFY(invoice.input.isFromEnvelope());
@@ -158,8 +159,7 @@ void TestDocumentChecking::envelopeCheckedOnceForAllItsRows()
                      envelopeDocument({invoiceDocument(QStringLiteral("GIB2024000000001")), odd,
                                        invoiceDocument(QStringLiteral("GIB2024000000003"))})
                          .toUtf8());
-    const QList<ListedDocument> listed =
-        listDocuments(collectInputs({envelope, unsignedInvoice()}));
+    const QList<ListedDocument> listed = listedByListing({envelope, unsignedInvoice()});
     QCOMPARE(listed.size(), 4);
     QList<DocumentChecking::Item> items;
     for (int row = 0; row < listed.size(); ++row)
@@ -225,11 +225,10 @@ void TestDocumentChecking::documentOverTheWorkerCapsIsNotChecked()
 void TestDocumentChecking::rowsFillInAsResultsArrive()
 {
     DocumentListModel model;
-    QList<ListedDocument> listed;
-    for (const QString& file :
-         {signedFixture(QStringLiteral("invoice-signed.xml")),
-          signedFixture(QStringLiteral("invoice-amount-changed.xml")), unsignedInvoice()})
-        listed.append(listDocument(fileInput(file)));
+    const QList<ListedDocument> listed = listedByListing(
+        {signedFixture(QStringLiteral("invoice-signed.xml")),
+         signedFixture(QStringLiteral("invoice-amount-changed.xml")), unsignedInvoice()});
+    QCOMPARE(listed.size(), 3);
     model.append(listed);
     QCOMPARE(model.headerData(DocumentListModel::Validation, Qt::Horizontal).toString(),
              QStringLiteral("Doğrulama"));
@@ -243,7 +242,7 @@ void TestDocumentChecking::rowsFillInAsResultsArrive()
     QSignalSpy finished(&checking, &DocumentChecking::finished);
 
     // Hold the checks' only thread: nothing is checked, and the list stays as it was.
-    checking.pool()->start([&hold] { hold.acquire(); });
+    checking.thread().start([&hold] { hold.acquire(); });
     checking.start(
         {{0, listed.at(0).input, {}}, {1, listed.at(1).input, {}}, {2, listed.at(2).input, {}}});
     QVERIFY(checking.isRunning());
@@ -288,7 +287,7 @@ void TestDocumentChecking::startingAgainDropsTheOldResults()
     const auto releaseHold = qScopeGuard([&hold] { hold.release(); });
     QSignalSpy checked(&checking, &DocumentChecking::checked);
     QSignalSpy finished(&checking, &DocumentChecking::finished);
-    checking.pool()->start([&hold] { hold.acquire(); });
+    checking.thread().start([&hold] { hold.acquire(); });
     checking.start({{0, fileInput(signedFixture(QStringLiteral("invoice-signed.xml"))), {}}});
     checking.start({{5, fileInput(unsignedInvoice()), {}}});
     hold.release();

@@ -3,6 +3,7 @@
 // (DocumentListModel, DocumentFilterModel), the Turkish lead of every problem, and the state file
 // of recent paths and the splitter.
 #include "engine/BuiltinResources.h"
+#include "tests/common/DocumentWaits.h"
 #include "tests/common/HostileXml.h"
 #include "tests/common/ReceivedFixtures.h"
 #include "tests/common/ResultChecks.h"
@@ -275,14 +276,16 @@ void TestDocumentList::problemsLeadInTurkish()
     input.filePath = dir.filePath(QStringLiteral("belge.xml"));
     input.displayName = input.filePath;
     writeBytesOrFail(input.filePath, bytes);
-    const ListedDocument entry = listDocument(input);
+    const QList<ListedDocument> listed = listedByListing({input.filePath});
+    QCOMPARE(listed.size(), 1);
+    const ListedDocument& entry = listed.first();
     QCOMPARE(int(entry.status), status);
     QCOMPARE(entry.lead, lead);
     const QString shown = problemText(entry.lead, entry.reason);
     QVERIFY2(shown.startsWith(lead + QStringLiteral("\nAyrıntı: ")), qPrintable(shown));
     QVERIFY2(shown.contains(detail), qPrintable(shown));
     // The same words when the document is to be shown.
-    const PreparedDocument prepared = prepareDocument(input, StylesheetRequest());
+    const PreparedDocument prepared = preparedAsync(input, StylesheetRequest());
     QCOMPARE(prepared.lead, lead);
 }
 

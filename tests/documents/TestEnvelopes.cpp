@@ -5,6 +5,7 @@
 #include "documents/DocumentRendering.h"
 #include "documents/Envelope.h"
 #include "documents/ReceivedDocument.h"
+#include "tests/common/DocumentWaits.h"
 #include "tests/common/ReceivedFixtures.h"
 #include "tests/common/ResultChecks.h"
 #include "tests/common/TestFiles.h"
@@ -134,7 +135,7 @@ void TestEnvelopes::authorityEnvelopes()
     QCOMPARE(gotIds, ids);
 
     // The viewer's list says the same.
-    const QList<ListedDocument> listed = listDocuments(collectInputs({fixture}));
+    const QList<ListedDocument> listed = listedByListing({fixture});
     if (status == int(Status::Skipped)) {
         QCOMPARE(listed.size(), 1);
         QCOMPARE(listed.first().status, Status::Skipped);
@@ -175,7 +176,7 @@ void TestEnvelopes::twoInvoicesInOneEnvelope()
         utf8Bytes(envelopeDocument({invoiceDocument(QStringLiteral("ZRF2024000000001")), second}),
                   false)));
 
-    const QList<ListedDocument> listed = listDocuments(collectInputs({file}));
+    const QList<ListedDocument> listed = listedByListing({file});
     QCOMPARE(listed.size(), 2);
     const QString native = QDir::toNativeSeparators(file);
     for (int i = 0; i < 2; ++i) {
@@ -208,7 +209,7 @@ void TestEnvelopes::envelopesInAnArchive()
                               readFixture(kArea, QStringLiteral("1_SISTEM_YANITI_MERKEZ.xml"))}})));
     const QString base = QDir::toNativeSeparators(archive) + QStringLiteral("/gelen/");
 
-    const QList<ListedDocument> listed = listDocuments(collectInputs({archive}));
+    const QList<ListedDocument> listed = listedByListing({archive});
     QCOMPARE(listed.size(), 2);
     QCOMPARE(listed.at(0).status, Status::Done);
     QCOMPARE(listed.at(0).input.displayName,
@@ -225,7 +226,7 @@ void TestEnvelopes::envelopesInAnArchive()
     // An envelope in an archive is held to the limits of a member.
     InputLimits limits;
     limits.maxDocumentSize = 64 * 1024;
-    const QList<ListedDocument> small = listDocuments(collectInputs({archive}, limits), limits);
+    const QList<ListedDocument> small = listedByListing({archive}, limits);
     QCOMPARE(small.size(), 2);
     const auto refused = std::find_if(small.cbegin(), small.cend(), [&](const ListedDocument& d) {
         return d.input.displayName == base + QStringLiteral("1_TEMEL_FATURA_ZARF.xml");

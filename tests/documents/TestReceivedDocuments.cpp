@@ -8,6 +8,7 @@
 #include "documents/StylesheetChoice.h"
 #include "engine/BuiltinResources.h"
 #include "render/Renderer.h"
+#include "tests/common/DocumentWaits.h"
 #include "tests/common/MarkupDocument.h"
 #include "tests/common/ReceivedFixtures.h"
 #include "tests/common/ResultChecks.h"
@@ -360,7 +361,7 @@ void TestReceivedDocuments::hostileLinks()
     InputDocument input;
     input.displayName = docPath;
     input.filePath = docPath;
-    const PreparedDocument prepared = brisolt::prepareDocument(input, StylesheetRequest());
+    const PreparedDocument prepared = preparedAsync(input, StylesheetRequest());
     QCOMPARE(prepared.status, Status::Done);
     QCOMPARE(prepared.stylesheetNote, chosen.note);
     QVERIFY(prepared.page.html.contains("<div id=\"qrcode\""));

@@ -106,7 +106,7 @@ void TestDocumentChecksWindow::columnAndPanelFillInWhileTheListAnswers()
 
     // The checks' only thread is held: the list fills, documents show, and nothing is checked.
     DocumentChecking* checking = m_viewer->checkPanel()->checking();
-    checking->pool()->start([&hold] { hold.acquire(); });
+    checking->thread().start([&hold] { hold.acquire(); });
     QSignalSpy listed(m_viewer, &DocumentViewer::listingFinished);
     QSignalSpy firstShown(m_viewer, &DocumentViewer::documentShown);
     m_viewer->openPaths({path(QStringLiteral("gelen"))});
