@@ -1,8 +1,11 @@
 #include "documents/ReadablePage.h"
 
 #include "documents/ReceivedDocument.h"
+#include "documents/TurkishFormats.h"
 #include "xml/UblTree.h"
 
+#include <QFile>
+#include <QHash>
 #include <QStringList>
 
 #include <libxml/tree.h>
@@ -13,12 +16,69 @@ namespace {
 
 using namespace ubl;
 
-QString attributesText(const xmlNode* n)
+// The Turkish labels of UBL elements by local name, from the built-in table (a tab between the
+// name and its label; lines starting with '#' are comments).
+QHash<QString, QString> loadElementLabels()
+{
+    QHash<QString, QString> labels;
+    QFile file(QStringLiteral(":/builtin/labels/ubl-labels.tsv"));
+    if (!file.open(QIODevice::ReadOnly))
+        return labels;
+    const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+    for (const QString& line : lines) {
+        if (line.startsWith(QLatin1Char('#')))
+            continue;
+        const qsizetype tab = line.indexOf(QLatin1Char('\t'));
+        if (tab > 0)
+            labels.insert(line.left(tab), line.mid(tab + 1).trimmed());
+    }
+    return labels;
+}
+
+// The Turkish label of a UBL element. An element without one is shown under a generic label: a
+// reader of the page gets Turkish words, never the schema's English names.
+QString elementLabel(const xmlNode* n, bool group)
+{
+    static const QHash<QString, QString> labels = loadElementLabels();
+    const auto found = labels.constFind(text(n->name));
+    if (found != labels.constEnd())
+        return found.value();
+    return group ? QStringLiteral("Diğer bilgiler") : QStringLiteral("Diğer alan");
+}
+
+QString attributeLabel(const QString& name)
+{
+    static const QHash<QString, QString> labels = {
+        {QStringLiteral("schemeID"), QStringLiteral("tür")},
+        {QStringLiteral("schemeName"), QStringLiteral("tür adı")},
+        {QStringLiteral("unitCode"), QStringLiteral("birim")},
+        {QStringLiteral("currencyID"), QStringLiteral("para birimi")},
+        {QStringLiteral("listID"), QStringLiteral("liste")},
+        {QStringLiteral("listName"), QStringLiteral("liste adı")},
+        {QStringLiteral("listAgencyID"), QStringLiteral("liste sahibi")},
+        {QStringLiteral("listAgencyName"), QStringLiteral("liste sahibi")},
+        {QStringLiteral("listVersionID"), QStringLiteral("liste sürümü")},
+        {QStringLiteral("languageID"), QStringLiteral("dil")},
+        {QStringLiteral("mimeCode"), QStringLiteral("biçim")},
+        {QStringLiteral("format"), QStringLiteral("biçim")},
+        {QStringLiteral("filename"), QStringLiteral("dosya adı")},
+        {QStringLiteral("encodingCode"), QStringLiteral("kodlama")},
+        {QStringLiteral("characterSetCode"), QStringLiteral("karakter kümesi")},
+    };
+    return labels.value(name, QStringLiteral("özellik"));
+}
+
+QString attributesText(const xmlNode* n, const char* shownInValue)
 {
     QStringList parts;
     for (const xmlAttr* a = n->properties; a; a = a->next) {
+        if (a->ns)
+            continue; // xmlns and other qualified attributes carry nothing for a reader
+        const QString name = text(a->name);
+        if (shownInValue && name == QLatin1String(shownInValue))
+            continue;
         xmlChar* value = xmlNodeListGetString(n->doc, a->children, 1);
-        parts << QStringLiteral("%1: %2").arg(text(a->name), text(value));
+        parts << QStringLiteral("%1: %2").arg(attributeLabel(name), text(value));
         xmlFree(value);
     }
     return parts.join(QStringLiteral(", "));
@@ -40,33 +100,41 @@ void addRow(QByteArray& page, int depth, const QString& name, const QString& val
 
 void addElement(QByteArray& page, const xmlNode* n, int depth)
 {
-    const QString name = text(n->name);
     if (isElement(n, kExt, "UBLExtensions")) {
-        addRow(page, depth, name, QStringLiteral("(elektronik imza ve uzantılar gösterilmiyor)"),
-               false);
+        addRow(page, depth, QStringLiteral("Uzantılar"),
+               QStringLiteral("(elektronik imza ve uzantılar gösterilmiyor)"), false);
         return;
     }
     if (isElement(n, kCbc, "EmbeddedDocumentBinaryObject")) {
         const QString fileName = attribute(n, "filename");
-        addRow(page, depth, name,
+        addRow(page, depth, elementLabel(n, false),
                QStringLiteral("(ek dosya%1, gösterilmiyor)")
                    .arg(fileName.isEmpty() ? QString() : QStringLiteral(": ") + fileName),
                false);
         return;
     }
-    const QString attributes = attributesText(n);
     if (firstElementChild(n)) {
-        addRow(page, depth, name, attributes, true);
+        addRow(page, depth, elementLabel(n, true), attributesText(n, nullptr), true);
         for (const xmlNode* c = n->children; c; c = c->next) {
             if (c->type == XML_ELEMENT_NODE)
                 addElement(page, c, depth + 1);
         }
         return;
     }
+    // Amounts in the Turkish form with their currency, dates as dd.MM.yyyy.
     QString value = content(n);
+    const char* shownInValue = nullptr;
+    const QString currency = attribute(n, "currencyID");
+    if (!currency.isEmpty()) {
+        value = turkishAmountText(value, currency);
+        shownInValue = "currencyID";
+    } else if (text(n->name).endsWith(QLatin1String("Date"))) {
+        value = turkishDateText(value);
+    }
+    const QString attributes = attributesText(n, shownInValue);
     if (!attributes.isEmpty())
         value += QStringLiteral(" (%1)").arg(attributes);
-    addRow(page, depth, name, value, false);
+    addRow(page, depth, elementLabel(n, false), value, false);
 }
 
 } // namespace
@@ -97,7 +165,7 @@ QByteArray readablePage(const ReceivedDocument& document)
     if (!s.number.isEmpty())
         facts << QStringLiteral("Belge No: %1").arg(s.number);
     if (!s.issueDate.isEmpty())
-        facts << QStringLiteral("Tarih: %1").arg(s.issueDate);
+        facts << QStringLiteral("Tarih: %1").arg(s.displayDate());
     if (!s.senderName.isEmpty())
         facts << QStringLiteral("Gönderen: %1").arg(s.senderName);
     page += facts.join(QStringLiteral(" · ")).toHtmlEscaped().toUtf8();

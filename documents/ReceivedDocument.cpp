@@ -1,6 +1,7 @@
 #include "documents/ReceivedDocument.h"
 
 #include "documents/IssuingParty.h"
+#include "documents/TurkishFormats.h"
 #include "xml/UblTree.h"
 
 #include <QHash>
@@ -96,24 +97,7 @@ QString DocumentSummary::displayAmount() const
 {
     if (payableAmount.isEmpty())
         return QString();
-    bool ok = false;
-    payableAmount.toDouble(&ok);
-    QString amount = payableAmount;
-    if (ok) {
-        // Grouping of the integer part by hand: the written digits are kept as they are.
-        QString sign;
-        if (amount.startsWith(QLatin1Char('-')) || amount.startsWith(QLatin1Char('+'))) {
-            sign = amount.left(1) == QLatin1String("-") ? QStringLiteral("-") : QString();
-            amount = amount.mid(1);
-        }
-        const qsizetype point = amount.indexOf(QLatin1Char('.'));
-        QString whole = point < 0 ? amount : amount.left(point);
-        const QString fraction = point < 0 ? QString() : amount.mid(point + 1);
-        for (qsizetype i = whole.size() - 3; i > 0; i -= 3)
-            whole.insert(i, QLatin1Char('.'));
-        amount = sign + whole + (fraction.isEmpty() ? QString() : QLatin1Char(',') + fraction);
-    }
-    return currency.isEmpty() ? amount : amount + QLatin1Char(' ') + currency;
+    return turkishAmountText(payableAmount, currency);
 }
 
 std::unique_ptr<ReceivedDocument> ReceivedDocument::read(const QByteArray& bytes,

@@ -47,8 +47,8 @@ struct DocumentSummary {
     // The payable amount as a number; none without a readable amount.
     std::optional<double> amountValue() const;
 
-    // The amount as the list shows it: Turkish grouping and decimal comma, then the currency
-    // ("29.755,47 TRY"); empty without an amount.
+    // The amount as the list shows it (turkishAmountText: Turkish grouping, decimal comma, two
+    // decimals at least, then the currency: "29.755,47 TRY"); empty without an amount.
     QString displayAmount() const;
 };
 

@@ -47,7 +47,7 @@ QByteArray pageStart(const QString& title)
            QByteArrayLiteral("</title><style>"
                              "body{font-family:sans-serif;margin:16px}"
                              "pre{font-family:monospace;white-space:pre-wrap;"
-                             "word-break:break-all}"
+                             "overflow-wrap:break-word}"
                              "</style></head><body>\n");
 }
 

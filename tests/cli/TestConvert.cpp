@@ -441,8 +441,8 @@ void TestConvert::receiptAdviceReadablePage()
     QVERIFY2(run.exitCode == 0, qPrintable(run.err));
     const MarkupDocument html(readBytes(out + QStringLiteral("/YNT2024000000009.html")));
     QCOMPARE(html.text(QStringLiteral("//h1")), QStringLiteral("İrsaliye Yanıtı"));
-    QCOMPARE(html.text(QStringLiteral("//tr[td[1]='ReceivedQuantity']/td[2]")),
-             QStringLiteral("10 (unitCode: C62)"));
+    QCOMPARE(html.text(QStringLiteral("//tr[td[1]='Alınan miktar']/td[2]")),
+             QStringLiteral("10 (birim: C62)"));
     QVERIFY(readBytes(out + QStringLiteral("/YNT2024000000009.pdf")).startsWith("%PDF-"));
     if (toolMissing("pdftotext"))
         QSKIP("pdftotext (poppler-utils) is needed");

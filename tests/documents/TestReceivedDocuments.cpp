@@ -18,6 +18,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -87,6 +89,9 @@ private slots:
     void builtinDesignedPageHasQrAndCustomer();
     void hostileStylesheetLeaksNothing();
     void readablePageOfAReceiptAdvice();
+    void readablePageSpeaksTurkish_data();
+    void readablePageSpeaksTurkish();
+    void amountsOnTheReadablePage();
     void prepareDocument_data();
     void prepareDocument();
 
@@ -147,9 +152,22 @@ void TestReceivedDocuments::displayAmount_data()
     QTest::addColumn<QString>("amount");
     QTest::addColumn<QString>("currency");
     QTest::addColumn<QString>("shown");
+    // One format for every amount: two decimals at least, none of the written ones dropped.
     QTest::newRow("small") << "5.5"
                            << "TRY"
-                           << "5,5 TRY";
+                           << "5,50 TRY";
+    QTest::newRow("whole") << "26475"
+                           << "USD"
+                           << "26.475,00 USD";
+    QTest::newRow("more decimals than two") << "0.125"
+                                            << "EUR"
+                                            << "0,125 EUR";
+    QTest::newRow("leading zeros and a plus") << "+0012.3"
+                                              << "TRY"
+                                              << "12,30 TRY";
+    QTest::newRow("fraction alone") << ".5"
+                                    << "TRY"
+                                    << "0,50 TRY";
     QTest::newRow("thousands") << "1234567.00"
                                << "USD"
                                << "1.234.567,00 USD";
@@ -158,7 +176,7 @@ void TestReceivedDocuments::displayAmount_data()
                                   << "999,99";
     QTest::newRow("negative") << "-1000"
                               << "TRY"
-                              << "-1.000 TRY";
+                              << "-1.000,00 TRY";
     QTest::newRow("not a number") << "yok"
                                   << "TRY"
                                   << "yok TRY";
@@ -508,18 +526,87 @@ void TestReceivedDocuments::readablePageOfAReceiptAdvice()
     QCOMPARE(page.kind, RenderKind::Transformed);
     const MarkupDocument html(page.html);
     QCOMPARE(html.text(QStringLiteral("//h1")), QStringLiteral("İrsaliye Yanıtı"));
-    QCOMPARE(html.text(QStringLiteral("//tr[td[1]='ID'][1]/td[2]")),
+    QCOMPARE(html.text(QStringLiteral("//tr[td[1]='Numara'][1]/td[2]")),
              QStringLiteral("YNT2024000000007"));
-    QCOMPARE(html.text(QStringLiteral("//tr[td[1]='ReceivedQuantity']/td[2]")),
-             QStringLiteral("10 (unitCode: C62)"));
-    QCOMPARE(html.text(QStringLiteral("//tr[td[1]='Name'][last()]/td[2]")),
+    QCOMPARE(html.text(QStringLiteral("//tr[td[1]='Alınan miktar']/td[2]")),
+             QStringLiteral("10 (birim: C62)"));
+    QCOMPARE(html.text(QStringLiteral("//tr[td[1]='Adı'][last()]/td[2]")),
              QStringLiteral("Çelik vida 8 mm"));
     // Nested fields are indented deeper than their group.
-    QVERIFY(html.text(QStringLiteral("//tr[td[1]='Item']/td[1]/@style")) !=
-            html.text(QStringLiteral("//tr[td[1]='Name'][last()]/td[1]/@style")));
+    QVERIFY(html.text(QStringLiteral("//tr[td[1]='Mal / hizmet']/td[1]/@style")) !=
+            html.text(QStringLiteral("//tr[td[1]='Adı'][last()]/td[1]/@style")));
     // Not the raw tree: no element markup shows as text.
     QVERIFY(!page.html.contains("&lt;cbc:"));
     QVERIFY(!html.evaluate(QStringLiteral("string(//body)")).contains(QStringLiteral("<cbc:")));
+}
+
+void TestReceivedDocuments::readablePageSpeaksTurkish_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("date"); // the issue date as the page shows it
+    QTest::newRow("application response, accepted") << "2_UYGULAMA_YANITI_KABUL.xml" << QString();
+    QTest::newRow("application response, rejected") << "3_UYGULAMA_YANITI_RED.xml" << QString();
+    QTest::newRow("receipt advice") << QString() << QStringLiteral("05.03.2024");
+}
+
+void TestReceivedDocuments::readablePageSpeaksTurkish()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, date);
+    const QByteArray bytes = file.isEmpty()
+                                 ? receiptAdviceDocument(QStringLiteral("YNT1")).toUtf8()
+                                 : readBytes(fixturePath(QStringLiteral("ubl-tr-samples"), file));
+    QVERIFY(!bytes.isEmpty());
+    const auto document = readText(QString::fromUtf8(bytes));
+    QVERIFY(document);
+    const RenderResult page =
+        renderReceivedDocument(*document, choose(*document, StylesheetMode::Auto));
+    QVERIFY(page.ok);
+    const MarkupDocument html(page.html);
+    // No label is one of the document's element names ("UBLVersionID", "SenderParty",
+    // "StreetName"): every row is labelled in Turkish.
+    QSet<QString> elementNames;
+    static const QRegularExpression element(QStringLiteral("<(?:[A-Za-z0-9]+:)?([A-Za-z0-9]+)"));
+    for (auto it = element.globalMatch(QString::fromUtf8(bytes)); it.hasNext();)
+        elementNames.insert(it.next().captured(1));
+    const int rows = html.evaluate(QStringLiteral("count(//table[@id='fields']/tr)")).toInt();
+    QVERIFY(rows > 10);
+    for (int row = 1; row <= rows; ++row) {
+        const QString label =
+            html.text(QStringLiteral("(//table[@id='fields']/tr)[%1]/td[1]").arg(row));
+        QVERIFY2(!label.isEmpty() && !elementNames.contains(label), qPrintable(label));
+    }
+    // Dates as dd.MM.yyyy, in the rows and in the line under the title.
+    const QString issueDate = html.text(QStringLiteral("//tr[td[1]='Düzenleme tarihi']/td[2]"));
+    static const QRegularExpression turkishDate(QStringLiteral("^\\d{2}\\.\\d{2}\\.\\d{4}$"));
+    QVERIFY2(turkishDate.match(issueDate).hasMatch(), qPrintable(issueDate));
+    if (!date.isEmpty())
+        QCOMPARE(issueDate, date);
+    QVERIFY(html.text(QStringLiteral("//p[@class='sub']")).contains(issueDate));
+}
+
+void TestReceivedDocuments::amountsOnTheReadablePage()
+{
+    // An amount gets the list's one format with its currency; a quantity keeps its unit.
+    QString receipt = receiptAdviceDocument(QStringLiteral("YNT2"));
+    const QString lineEnd = QStringLiteral("</cac:ReceiptLine>");
+    QVERIFY(receipt.contains(lineEnd));
+    receipt.replace(lineEnd,
+                    QStringLiteral("<cbc:Note>not</cbc:Note><cbc:Dummy>tanimsiz</cbc:Dummy>"
+                                   "<cac:Price><cbc:PriceAmount currencyID=\"TRY\">"
+                                   "1234.5</cbc:PriceAmount></cac:Price>") +
+                        lineEnd);
+    const auto document = readText(receipt);
+    QVERIFY(document);
+    const RenderResult page =
+        renderReceivedDocument(*document, choose(*document, StylesheetMode::Auto));
+    QVERIFY(page.ok);
+    const MarkupDocument html(page.html);
+    QCOMPARE(html.text(QStringLiteral("//tr[td[1]='Birim fiyat']/td[2]")),
+             QStringLiteral("1.234,50 TRY"));
+    // An element the page has no label for gets a generic Turkish one.
+    QCOMPARE(html.text(QStringLiteral("//tr[td[2]='tanimsiz']/td[1]")),
+             QStringLiteral("Diğer alan"));
 }
 
 void TestReceivedDocuments::prepareDocument_data()

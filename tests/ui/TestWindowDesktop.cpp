@@ -17,6 +17,7 @@
 #include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDate>
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QFileDialog>
@@ -26,6 +27,7 @@
 #include <QImageWriter>
 #include <QLabel>
 #include <QListView>
+#include <QLocale>
 #include <QMessageBox>
 #include <QProcess>
 #include <QProgressDialog>
@@ -70,6 +72,7 @@ class TestWindowDesktop : public QObject
     Q_OBJECT
 private slots:
     void initTestCase();
+    void qtDialogsSpeakTurkish();
     void init();
     void cleanup();
 
@@ -109,6 +112,15 @@ void TestWindowDesktop::initTestCase()
     QVERIFY2(installTurkishTranslations(*qApp),
              "Qt's Turkish catalogue qtbase_tr is missing (qt6-translations-l10n)");
     registerWindowFonts();
+}
+
+void TestWindowDesktop::qtDialogsSpeakTurkish()
+{
+    // The file dialogs write sizes and dates through the default locale: Turkish whatever the
+    // system's language (the tests run under LC_ALL=C.UTF-8).
+    QCOMPARE(QLocale().formattedDataSize(7782), QStringLiteral("7,60 KiB"));
+    QCOMPARE(QLocale().toString(QDate(2026, 12, 13), QStringLiteral("d MMM")),
+             QStringLiteral("13 Ara"));
 }
 
 void TestWindowDesktop::init()
