@@ -73,6 +73,17 @@ Apply kindOption(DocumentKind* (*target)(Arguments&))
     };
 }
 
+// The value of --jobs: a whole number from 1 to 64 into `*jobs`; what is wrong with it otherwise.
+QString readJobs(const QString& value, int* jobs)
+{
+    bool ok = false;
+    const int n = value.toInt(&ok);
+    if (!ok || n < 1 || n > 64)
+        return QStringLiteral("expects a whole number from 1 to 64");
+    *jobs = n;
+    return QString();
+}
+
 QList<Option> designOptions()
 {
     QList<Option> o;
@@ -179,14 +190,8 @@ QList<Option> convertOptions()
                       r = StylesheetRequest{StylesheetMode::File, value, {}};
                   return QString();
               }});
-    o.append({QStringLiteral("--jobs"), [](Arguments& a, const QString& value) {
-                  bool ok = false;
-                  const int jobs = value.toInt(&ok);
-                  if (!ok || jobs < 1 || jobs > 64)
-                      return QStringLiteral("expects a whole number from 1 to 64");
-                  a.convert.jobs = jobs;
-                  return QString();
-              }});
+    o.append({QStringLiteral("--jobs"),
+              [](Arguments& a, const QString& value) { return readJobs(value, &a.convert.jobs); }});
     Option keepGoing{QStringLiteral("--keep-going"), [](Arguments& a, const QString&) {
                          a.convert.keepGoing = true;
                          return QString();
@@ -227,12 +232,7 @@ QList<Option> validateOptions()
                   return QString();
               }});
     o.append({QStringLiteral("--jobs"), [](Arguments& a, const QString& value) {
-                  bool ok = false;
-                  const int jobs = value.toInt(&ok);
-                  if (!ok || jobs < 1 || jobs > 64)
-                      return QStringLiteral("expects a whole number from 1 to 64");
-                  a.validate.jobs = jobs;
-                  return QString();
+                  return readJobs(value, &a.validate.jobs);
               }});
     return o;
 }

@@ -139,6 +139,14 @@ RenderResult xmlTreePage(xmlDocPtr doc, const QStringList& messages)
 // The conforming format-number(): libxslt's own prints a leading zero that a pattern without
 // '0' digits in its integer part does not ask for ("#,##" gives "0,5" for 0.5 instead of ",5").
 // Registered on every transform context in place of the built-in function.
+// Ends format-number() with an error the transformation reports: `what` and the format's name.
+void formatNumberFailed(xmlXPathParserContextPtr ctxt, xsltTransformContextPtr tctxt,
+                        const char* what, const xmlChar* name)
+{
+    xsltTransformError(tctxt, nullptr, tctxt->inst, "format-number(): %s '%s'\n", what, name);
+    xmlXPathErr(ctxt, XPATH_EXPR_ERROR);
+}
+
 void formatNumberFunction(xmlXPathParserContextPtr ctxt, int nargs)
 {
     if (nargs != 2 && nargs != 3) {
@@ -169,23 +177,15 @@ void formatNumberFunction(xmlXPathParserContextPtr ctxt, int nargs)
         if (prefix) {
             xmlNsPtr ns =
                 tctxt->inst ? xmlSearchNs(tctxt->inst->doc, tctxt->inst, prefix) : nullptr;
-            if (!ns) {
-                xsltTransformError(tctxt, nullptr, tctxt->inst,
-                                   "format-number(): no namespace for the prefix of '%s'\n",
-                                   decimalName->stringval);
-                xmlXPathErr(ctxt, XPATH_EXPR_ERROR);
-                return;
-            }
+            if (!ns)
+                return formatNumberFailed(ctxt, tctxt, "no namespace for the prefix of",
+                                          decimalName->stringval);
             namespaceUri = ns->href;
         }
         format = local ? xsltDecimalFormatGetByQName(sheet, namespaceUri, local) : nullptr;
-        if (!format) {
-            xsltTransformError(tctxt, nullptr, tctxt->inst,
-                               "format-number(): undeclared decimal format '%s'\n",
-                               decimalName->stringval);
-            xmlXPathErr(ctxt, XPATH_EXPR_ERROR);
-            return;
-        }
+        if (!format)
+            return formatNumberFailed(ctxt, tctxt, "undeclared decimal format",
+                                      decimalName->stringval);
     }
     xmlXPathStringFunction(ctxt, 1);
     Object pattern(valuePop(ctxt));

@@ -1,5 +1,6 @@
 #include "documents/DocumentInputs.h"
 #include "documents/DocumentRendering.h"
+#include "tests/common/DocumentWaits.h"
 #include "tests/common/ReceivedFixtures.h"
 #include "tests/common/TestFiles.h"
 #include "web/BatchExport.h"
@@ -154,7 +155,7 @@ void TestBatchExport::existingOutputsByPolicy()
     batch.setFormats({.pdf = true});
     if (listed) {
         QList<BatchItem> items;
-        for (const ListedDocument& d : listDocuments(inputs))
+        for (const ListedDocument& d : listedByListing({in}))
             items.append({d.input, request, d});
         batch.setDocuments(items);
         // Listed documents are named before the batch starts: the taken name is known.
@@ -192,7 +193,9 @@ void TestBatchExport::existingOutputsByPolicy()
     QVERIFY2(broken.displayName.endsWith(QStringLiteral("4-bozuk.xml")),
              qPrintable(broken.displayName));
     QCOMPARE(int(broken.step), int(BatchProblem::Step::Document));
-    const ListedDocument read = listDocument(inputs.documents.at(3));
+    const QList<ListedDocument> reads = listedByListing({inputs.documents.at(3).filePath});
+    QCOMPARE(reads.size(), 1);
+    const ListedDocument& read = reads.first();
     QVERIFY(!read.lead.isEmpty());
     QCOMPARE(broken.reason, problemText(read.lead, read.reason));
     QVERIFY2(broken.reason.contains(QStringLiteral("\nAyrıntı: ")), qPrintable(broken.reason));
