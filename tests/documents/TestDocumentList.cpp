@@ -98,7 +98,7 @@ void TestDocumentList::showsDatesAndAmountsAsRead()
                           QStringLiteral("15.01.2024"), QStringLiteral("02.01.2024")}));
     QCOMPARE(column(model, DocumentListModel::Amount),
              QStringList({QStringLiteral("900,00 TRY"), QStringLiteral("1.250,50 TRY"),
-                          QStringLiteral("75,25 TRY"), QStringLiteral("10.000 TRY")}));
+                          QStringLiteral("75,25 TRY"), QStringLiteral("10.000,00 TRY")}));
     QCOMPARE(model.index(0, DocumentListModel::Amount).data(Qt::TextAlignmentRole).toInt(),
              int(Qt::AlignRight | Qt::AlignVCenter));
     QCOMPARE(
