@@ -147,6 +147,13 @@ DocumentViewer::DocumentViewer(FileDialogs& fileDialogs, DocumentDialogs* docume
     connect(m_stateTimer, &QTimer::timeout, this, &DocumentViewer::saveState);
 
     m_actions = new PreviewPageActions(m_browser, m_fileDialogs, m_messages);
+    // The page's buttons can act when the page actions can: a document's page is shown.
+    for (auto [button, action] : {std::pair{m_pdfButton, m_actions->savePdfAction()},
+                                  std::pair{m_printButton, m_actions->printAction()}}) {
+        button->setEnabled(action->isEnabled());
+        connect(action, &QAction::enabledChanged, button, &QPushButton::setEnabled);
+    }
+    updateAllButton();
     connect(m_actions, &PreviewPageActions::pdfSaved, this, [this](const QString& path) {
         const QString line = text("PDF kaydedildi: %1").arg(QDir::toNativeSeparators(path));
         setStatus(line);
@@ -198,8 +205,8 @@ void DocumentViewer::buildToolbar(QWidget* toolbar)
     choiceLabel->setStyleSheet(QStringLiteral("color: white;"));
     m_choice = named(new QComboBox(toolbar), "cbTasarim");
     m_choice->addItems({text("Gönderenin tasarımı"), text("Kendi tasarımım"), text("Standart")});
-    auto* pdfButton = flatButton(" PDF OLARAK KAYDET ", "btnBelgePdf", toolbar);
-    auto* printButton = flatButton(" YAZDIR ", "btnBelgeYazdir", toolbar);
+    m_pdfButton = flatButton(" PDF OLARAK KAYDET ", "btnBelgePdf", toolbar);
+    m_printButton = flatButton(" YAZDIR ", "btnBelgeYazdir", toolbar);
     m_allButton = flatButton(" TÜMÜNÜ PDF OLARAK KAYDET… ", "btnTumunuPdf", toolbar);
     // DOSYA AÇ offers the files and folders opened last, then the open dialog.
     m_recentMenu = named(new QMenu(m_openButton), "popSonAcilanlar");
@@ -217,8 +224,8 @@ void DocumentViewer::buildToolbar(QWidget* toolbar)
     openRow->addWidget(m_choice);
     openRow->addStretch(1);
     auto* pageRow = new QHBoxLayout;
-    pageRow->addWidget(pdfButton);
-    pageRow->addWidget(printButton);
+    pageRow->addWidget(m_pdfButton);
+    pageRow->addWidget(m_printButton);
     pageRow->addWidget(m_allButton);
     pageRow->addStretch(1);
     rows->addLayout(openRow);
@@ -226,9 +233,9 @@ void DocumentViewer::buildToolbar(QWidget* toolbar)
 
     connect(m_openButton, &QPushButton::clicked, this, &DocumentViewer::openRecent);
     connect(folderButton, &QPushButton::clicked, this, &DocumentViewer::openFolder);
-    connect(pdfButton, &QPushButton::clicked, this,
+    connect(m_pdfButton, &QPushButton::clicked, this,
             [this] { m_actions->savePdfAction()->trigger(); });
-    connect(printButton, &QPushButton::clicked, this,
+    connect(m_printButton, &QPushButton::clicked, this,
             [this] { m_actions->printAction()->trigger(); });
     connect(m_allButton, &QPushButton::clicked, this, &DocumentViewer::saveAllPdf);
 }
@@ -382,8 +389,8 @@ void DocumentViewer::openPaths(const QStringList& paths)
     m_stylesheetLine->setText(text("Belgeler okunuyor…"));
     setStatus(QString());
     m_stop->show();
-    m_allButton->setEnabled(false);
     m_listingOpen = true;
+    updateAllButton();
     m_listing->start(paths);
     updateCount();
 }
@@ -415,7 +422,7 @@ void DocumentViewer::listingEnded(bool cancelled)
 {
     m_listingOpen = false;
     m_stop->hide();
-    m_allButton->setEnabled(true);
+    updateAllButton();
     updateCount();
     m_checkPanel->start();
     if (m_awaitingFirst) {
@@ -440,6 +447,12 @@ void DocumentViewer::updateCount()
     if (m_listingOpen)
         line = text("Belgeler okunuyor: %1 belge bulundu…").arg(total);
     m_count->setText(line);
+}
+
+void DocumentViewer::updateAllButton()
+{
+    // Saving all acts on a finished list with documents in it, one batch at a time.
+    m_allButton->setEnabled(m_model->rowCount() > 0 && !m_listingOpen && !m_saveAll);
 }
 
 void DocumentViewer::setStatus(const QString& text)
@@ -745,6 +758,7 @@ void DocumentViewer::saveAllPdfTo(const QString& folder)
         batch->setExistingOutputs(answer == 0 ? ExistingOutputs::Overwrite : ExistingOutputs::Skip);
     }
     m_saveAll = std::move(batch);
+    updateAllButton();
     BatchExport* saveAll = m_saveAll.get();
     auto* progress = named(new QProgressDialog(text("Belgeler PDF olarak kaydediliyor…"),
                                                text("Vazgeç"), 0, int(m_shown->rowCount()), this),
@@ -777,6 +791,7 @@ void DocumentViewer::saveAllPdfTo(const QString& folder)
         progress->close();
         progress->deleteLater();
         m_saveAll.reset();
+        updateAllButton();
         m_messages.showError(problemText(text("PDF dosyaları kaydedilemedi"), error));
     }
 }
@@ -790,6 +805,7 @@ void DocumentViewer::finishSaveAll(const QString& folder, const BatchSummary& su
     // The batch is let go from the event loop, not inside its own signal.
     if (m_saveAll)
         m_saveAll.release()->deleteLater();
+    updateAllButton();
     const int skipped = int(summary.skipped.size());
     const int failed = int(summary.failed.size());
     const int kept = int(

@@ -126,6 +126,7 @@ private:
     void documentsFound(const QList<ListedDocument>& documents);
     void listingEnded(bool cancelled);
     void updateCount();
+    void updateAllButton();
     void setStatus(const QString& text);
     void showFirstReadable();
     void showCurrent();
@@ -156,6 +157,8 @@ private:
     QLabel* m_status = nullptr;
     QSplitter* m_splitter = nullptr;
     QPushButton* m_openButton = nullptr;
+    QPushButton* m_pdfButton = nullptr;
+    QPushButton* m_printButton = nullptr;
     QPushButton* m_allButton = nullptr;
     QMenu* m_recentMenu = nullptr;
     QComboBox* m_choice = nullptr;

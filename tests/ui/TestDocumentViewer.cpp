@@ -97,6 +97,7 @@ private slots:
     void listsWhatItFinds();
     void stylesheetChoiceAndItsLine();
     void pageCommands();
+    void buttonsActOnlyWhenTheyCan();
     void saveAllToTheEnd();
     void saveAllCancelled();
     void pageScriptFailureIsSaidAndSaved();
@@ -342,6 +343,27 @@ void TestDocumentViewer::pageCommands()
     });
     QTest::mouseClick(find<QPushButton>("btnBelgeYazdir"), Qt::LeftButton);
     QVERIFY(asked);
+}
+
+void TestDocumentViewer::buttonsActOnlyWhenTheyCan()
+{
+    auto* pdf = find<QPushButton>("btnBelgePdf");
+    auto* print = find<QPushButton>("btnBelgeYazdir");
+    auto* all = find<QPushButton>("btnTumunuPdf");
+    // Nothing open: none of the page's buttons has anything to act on.
+    QVERIFY(!pdf->isEnabled());
+    QVERIFY(!print->isEnabled());
+    QVERIFY(!all->isEnabled());
+    QVERIFY(openAndWait({makeInbox()}));
+    QTRY_VERIFY_WITH_TIMEOUT(pdf->isEnabled(), kTimeout);
+    QVERIFY(print->isEnabled());
+    QVERIFY(all->isEnabled());
+    // A folder without documents: nothing to save, and no page of a document.
+    QVERIFY(QDir().mkpath(path(QStringLiteral("bos"))));
+    QVERIFY(openAndWait({path(QStringLiteral("bos"))}, false));
+    QVERIFY(!all->isEnabled());
+    QTRY_VERIFY_WITH_TIMEOUT(!pdf->isEnabled(), kTimeout);
+    QVERIFY(!print->isEnabled());
 }
 
 void TestDocumentViewer::saveAllToTheEnd()
