@@ -190,7 +190,7 @@ Result<ChosenStylesheet> chooseStylesheet(const ReceivedDocument& document,
     if (request.mode == StylesheetMode::Embedded)
         return Failure(QStringLiteral("the document carries no stylesheet of its own"));
 
-    QString note;
+    QString unreadable;
     const QString href = stylesheetInstructionHref(document.tree()).value_or(QString());
     if (!href.isEmpty() && !document.filePath().isEmpty()) {
         // The link is the sender's: it is read under the preview's rules, so a device, a FIFO,
@@ -211,20 +211,23 @@ Result<ChosenStylesheet> chooseStylesheet(const ReceivedDocument& document,
                                    .arg(QFileInfo(stylesheetPath.value()).fileName());
                 return chosen;
             }
-            // The reason names the file; only what is said of it is kept.
+            // The reason names the file and says it was not read; only what is said of it is
+            // kept ("normal bir dosya değil (FIFO)").
             reason = bytes.error();
-            const QString named = nativePath(stylesheetPath.value()) + u':';
-            if (reason.startsWith(named))
-                reason = reason.mid(named.size()).trimmed();
+            for (const QString& said :
+                 {nativePath(stylesheetPath.value()) + u':', QStringLiteral("dosya okunamadı:")}) {
+                if (reason.startsWith(said))
+                    reason = reason.mid(said.size()).trimmed();
+            }
         }
-        note = QStringLiteral("belgenin bağlı olduğu %1 okunamadı (%2); standart tasarım "
-                              "kullanıldı")
-                   .arg(href, reason);
+        unreadable = QStringLiteral("belgenin bağlı olduğu %1 okunamadı (%2)").arg(href, reason);
     }
     Result<ChosenStylesheet> builtin = chooseBuiltin(document);
-    if (builtin && !note.isEmpty()) {
-        builtin.value().label += QStringLiteral("; ") + note;
-        builtin.value().note = note;
+    if (builtin && !unreadable.isEmpty()) {
+        // The label already says the standard design is used; the note, said on its own, says
+        // it too.
+        builtin.value().label += QStringLiteral("; ") + unreadable;
+        builtin.value().note = unreadable + QStringLiteral("; standart tasarım kullanıldı");
     }
     return builtin;
 }

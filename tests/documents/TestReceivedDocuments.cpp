@@ -373,7 +373,13 @@ void TestReceivedDocuments::hostileLinks()
         qPrintable(chosen.note));
     QVERIFY2(chosen.note.contains(reason), qPrintable(chosen.note));
     QVERIFY(chosen.note.endsWith(QStringLiteral("; standart tasarım kullanıldı")));
-    QCOMPARE(chosen.label, QStringLiteral("Standart tasarım; ") + chosen.note);
+    // The line above the page says once that the standard design is used, and once that the
+    // link was not read.
+    QCOMPARE(chosen.label,
+             QStringLiteral("Standart tasarım; ") +
+                 chosen.note.chopped(QStringLiteral("; standart tasarım kullanıldı").size()));
+    QCOMPARE(chosen.label.count(QStringLiteral("standart tasarım"), Qt::CaseInsensitive), 1);
+    QCOMPARE(chosen.label.count(QStringLiteral("okunamadı")), 1);
 
     // The whole way gives the built-in page with the note.
     InputDocument input;
