@@ -16,6 +16,7 @@ echo "package: $(basename "$deb")"
 
 contents=$(dpkg-deb --contents "$deb")
 for path in ./usr/bin/brisolt ./usr/bin/brisolt-cli ./usr/lib/brisolt/brisolt-render-worker \
+  ./usr/lib/brisolt/brisolt-check-worker \
   ./usr/share/applications/tr.com.velkora.Brisolt.desktop \
   ./usr/share/metainfo/tr.com.velkora.Brisolt.metainfo.xml \
   ./usr/share/icons/hicolor/scalable/apps/tr.com.velkora.Brisolt.svg \
@@ -32,9 +33,9 @@ for lib in libqt6webenginecore6 libqt6widgets6 libxml2 libxslt1.1; do
   grep -q "$lib" <<<"$depends" || { echo "Depends lacks $lib"; exit 1; }
 done
 
-# The worker is no command of the user's: it stays off the PATH.
-if grep -q " ./usr/bin/brisolt-render-worker\$" <<<"$contents"; then
-  echo "the render worker is on the PATH"; exit 1
+# The workers are no commands of the user's: they stay off the PATH.
+if grep -q -E " ./usr/bin/brisolt-(render|check)-worker\$" <<<"$contents"; then
+  echo "a worker is on the PATH"; exit 1
 fi
 
 recommends=$(dpkg-deb --field "$deb" Recommends)
