@@ -1,8 +1,8 @@
 #include "app/StartupEnvironment.h"
 #include "settings/FolderLayout.h"
-#include "ui/Localisation.h"
+#include "widgets/Localisation.h"
 #include "ui/TfrmBrisolt.h"
-#include "ui/WindowFonts.h"
+#include "widgets/WindowFonts.h"
 #include "web/PreviewWebView.h"
 
 #include <QApplication>

@@ -8,7 +8,7 @@
 #include "cli/ValidateRun.h"
 #include "render/PagePolicy.h"
 #include "settings/ProgramFolder.h"
-#include "ui/WindowFonts.h"
+#include "widgets/WindowFonts.h"
 #include "web/PageExport.h"
 #include "web/PreviewWebView.h"
 #include "web/WebEngineStartup.h"

@@ -4,7 +4,7 @@
 #include "base/WorkThreads.h"
 #include "engine/Interaction.h"
 #include "ui/DocumentCheckPanel.h"
-#include "ui/WidgetBuilding.h"
+#include "widgets/WidgetBuilding.h"
 #include "viewer/DocumentListModel.h"
 #include "viewer/DocumentListing.h"
 #include "web/BatchExport.h"

@@ -1,10 +1,10 @@
 #include "settings/DesignSettings.h"
-#include "ui/CaptionPanel.h"
-#include "ui/ChoiceCombo.h"
-#include "ui/PictureEdit.h"
-#include "ui/WholeNumberEdit.h"
-#include "ui/WidgetDialogs.h"
-#include "ui/WrappingCheckBox.h"
+#include "widgets/CaptionPanel.h"
+#include "widgets/ChoiceCombo.h"
+#include "widgets/PictureEdit.h"
+#include "widgets/WholeNumberEdit.h"
+#include "widgets/WidgetDialogs.h"
+#include "widgets/WrappingCheckBox.h"
 
 #include <QAction>
 #include <QLineEdit>

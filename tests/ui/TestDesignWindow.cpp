@@ -4,11 +4,11 @@
 #include "settings/FolderLayout.h"
 #include "tests/common/FakeInteraction.h"
 #include "tests/common/TestFiles.h"
-#include "ui/CaptionPanel.h"
-#include "ui/ChoiceCombo.h"
-#include "ui/PictureEdit.h"
+#include "widgets/CaptionPanel.h"
+#include "widgets/ChoiceCombo.h"
+#include "widgets/PictureEdit.h"
 #include "ui/TfrmBrisolt.h"
-#include "ui/WholeNumberEdit.h"
+#include "widgets/WholeNumberEdit.h"
 #include "web/PreviewWebView.h"
 
 #include <QAction>

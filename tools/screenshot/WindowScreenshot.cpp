@@ -21,10 +21,10 @@
 #include "engine/BuiltinResources.h"
 #include "engine/Interaction.h"
 #include "ui/DocumentViewer.h"
-#include "ui/Localisation.h"
-#include "ui/PictureOpenDialog.h"
+#include "widgets/Localisation.h"
+#include "widgets/PictureOpenDialog.h"
 #include "ui/TfrmBrisolt.h"
-#include "ui/WindowFonts.h"
+#include "widgets/WindowFonts.h"
 #include "viewer/DocumentListModel.h"
 #include "web/PreviewWebView.h"
 

@@ -1,6 +1,6 @@
-#include "ui/WidgetDialogs.h"
+#include "widgets/WidgetDialogs.h"
 
-#include "ui/PictureOpenDialog.h"
+#include "widgets/PictureOpenDialog.h"
 
 #include <QFileDialog>
 #include <QMessageBox>

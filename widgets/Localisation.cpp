@@ -1,4 +1,4 @@
-#include "ui/Localisation.h"
+#include "widgets/Localisation.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "ui/ChoiceCombo.h"
+#include "widgets/ChoiceCombo.h"
 
 namespace brisolt {
 

@@ -1,4 +1,4 @@
-#include "ui/PictureEdit.h"
+#include "widgets/PictureEdit.h"
 
 #include <QAction>
 #include <QStyle>

@@ -1,4 +1,4 @@
-#include "ui/CaptionPanel.h"
+#include "widgets/CaptionPanel.h"
 
 #include <QLabel>
 #include <QVBoxLayout>

@@ -1,4 +1,4 @@
-#include "ui/PictureOpenDialog.h"
+#include "widgets/PictureOpenDialog.h"
 
 #include <QFileDialog>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "ui/WindowFonts.h"
+#include "widgets/WindowFonts.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "ui/NotesEdit.h"
+#include "widgets/NotesEdit.h"
 
 #include <QKeyEvent>
 

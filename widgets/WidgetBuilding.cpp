@@ -1,4 +1,4 @@
-#include "ui/WidgetBuilding.h"
+#include "widgets/WidgetBuilding.h"
 
 #include <QFont>
 #include <QPushButton>

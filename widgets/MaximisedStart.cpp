@@ -1,4 +1,4 @@
-#include "ui/MaximisedStart.h"
+#include "widgets/MaximisedStart.h"
 
 #include <QEvent>
 #include <QWidget>

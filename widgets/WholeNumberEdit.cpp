@@ -1,4 +1,4 @@
-#include "ui/WholeNumberEdit.h"
+#include "widgets/WholeNumberEdit.h"
 
 #include "settings/DesignSettings.h"
 

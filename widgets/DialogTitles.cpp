@@ -1,4 +1,4 @@
-#include "ui/DialogTitles.h"
+#include "widgets/DialogTitles.h"
 
 #include <QApplication>
 #include <QDialog>
