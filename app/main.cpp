@@ -1,9 +1,9 @@
 #include "app/StartupEnvironment.h"
 #include "settings/FolderLayout.h"
-#include "widgets/Localisation.h"
 #include "ui/TfrmBrisolt.h"
-#include "widgets/WindowFonts.h"
 #include "web/PreviewWebView.h"
+#include "widgets/Localisation.h"
+#include "widgets/WindowFonts.h"
 
 #include <QApplication>
 #include <QCommandLineParser>

@@ -4,12 +4,12 @@
 #include "base/WorkThreads.h"
 #include "engine/Interaction.h"
 #include "ui/DocumentCheckPanel.h"
-#include "widgets/WidgetBuilding.h"
 #include "viewer/DocumentListModel.h"
 #include "viewer/DocumentListing.h"
 #include "web/BatchExport.h"
 #include "web/PreviewPageActions.h"
 #include "web/PreviewWebView.h"
+#include "widgets/WidgetBuilding.h"
 
 #include <QAction>
 #include <QComboBox>

@@ -6,11 +6,14 @@
 #include "engine/Picture.h"
 #include "save/DesignCheck.h"
 #include "save/SaveCommand.h"
+#include "ui/DocumentCheckPanel.h"
+#include "ui/DocumentViewer.h"
+#include "viewer/ViewerState.h"
+#include "web/PreviewPageActions.h"
+#include "web/PreviewWebView.h"
 #include "widgets/CaptionPanel.h"
 #include "widgets/ChoiceCombo.h"
 #include "widgets/DialogTitles.h"
-#include "ui/DocumentCheckPanel.h"
-#include "ui/DocumentViewer.h"
 #include "widgets/MaximisedStart.h"
 #include "widgets/NotesEdit.h"
 #include "widgets/PictureEdit.h"
@@ -18,9 +21,6 @@
 #include "widgets/WidgetBuilding.h"
 #include "widgets/WidgetDialogs.h"
 #include "widgets/WrappingCheckBox.h"
-#include "viewer/ViewerState.h"
-#include "web/PreviewPageActions.h"
-#include "web/PreviewWebView.h"
 
 #include <QAction>
 #include <QCloseEvent>

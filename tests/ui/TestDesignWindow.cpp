@@ -4,12 +4,12 @@
 #include "settings/FolderLayout.h"
 #include "tests/common/FakeInteraction.h"
 #include "tests/common/TestFiles.h"
+#include "ui/TfrmBrisolt.h"
+#include "web/PreviewWebView.h"
 #include "widgets/CaptionPanel.h"
 #include "widgets/ChoiceCombo.h"
 #include "widgets/PictureEdit.h"
-#include "ui/TfrmBrisolt.h"
 #include "widgets/WholeNumberEdit.h"
-#include "web/PreviewWebView.h"
 
 #include <QAction>
 #include <QApplication>

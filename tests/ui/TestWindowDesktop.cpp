@@ -3,14 +3,14 @@
 #include "tests/common/FakeInteraction.h"
 #include "tests/common/PictureFixtures.h"
 #include "tests/common/TestFiles.h"
+#include "ui/TfrmBrisolt.h"
+#include "web/PreviewWebView.h"
 #include "widgets/CaptionPanel.h"
 #include "widgets/DialogTitles.h"
 #include "widgets/Localisation.h"
 #include "widgets/PictureOpenDialog.h"
-#include "ui/TfrmBrisolt.h"
 #include "widgets/WindowFonts.h"
 #include "widgets/WrappingCheckBox.h"
-#include "web/PreviewWebView.h"
 
 #include <QAction>
 #include <QApplication>

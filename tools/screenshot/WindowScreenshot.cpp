@@ -21,12 +21,12 @@
 #include "engine/BuiltinResources.h"
 #include "engine/Interaction.h"
 #include "ui/DocumentViewer.h"
-#include "widgets/Localisation.h"
-#include "widgets/PictureOpenDialog.h"
 #include "ui/TfrmBrisolt.h"
-#include "widgets/WindowFonts.h"
 #include "viewer/DocumentListModel.h"
 #include "web/PreviewWebView.h"
+#include "widgets/Localisation.h"
+#include "widgets/PictureOpenDialog.h"
+#include "widgets/WindowFonts.h"
 
 #include <QApplication>
 #include <QDir>
