@@ -182,8 +182,8 @@ Table tableOf(const QList<LedgerRow>& rows)
         ++total->rows;
         for (qsizetype c = 0; c < table.columns.size(); ++c) {
             if (table.columns.at(c).kind == CellKind::Amount) {
-                const std::optional<double> value = cells.at(c).number;
-                total->sums[c] = total->sums.at(c).value_or(0) + value.value_or(0);
+                if (const std::optional<double> value = cells.at(c).number)
+                    total->sums[c] = total->sums.at(c).value_or(0) + *value;
             }
         }
     }
@@ -193,6 +193,11 @@ Table tableOf(const QList<LedgerRow>& rows)
                 sum = tidy(*sum);
         }
     }
+    // Rows without any amount (despatch advices, application responses) get no totals line.
+    table.totals.removeIf([](const CurrencyTotal& total) {
+        return std::none_of(total.sums.begin(), total.sums.end(),
+                            [](const std::optional<double>& sum) { return sum.has_value(); });
+    });
     return table;
 }
 

@@ -37,7 +37,8 @@ struct Cell {
 struct CurrencyTotal {
     QString currency; // as the rows write it; empty for rows without one
     int rows = 0;
-    QList<std::optional<double>> sums; // per column; a value for Amount columns
+    // Per column: for an Amount column the sum of the rows that have a value there.
+    QList<std::optional<double>> sums;
 };
 
 struct Table {

@@ -131,6 +131,7 @@ QByteArray terminalBytes(const QList<LedgerRow>& rows)
         QString currency;
         int rows = 0;
         double taxExclusive = 0, vat = 0, payable = 0;
+        bool anyAmount = false;
     };
     QList<Sums> sums;
     for (const LedgerRow& row : rows) {
@@ -164,9 +165,12 @@ QByteArray terminalBytes(const QList<LedgerRow>& rows)
         s->taxExclusive += a.taxExclusive.value_or(0);
         s->vat += vat;
         s->payable += a.payable.value_or(0);
+        s->anyAmount = s->anyAmount || a.taxExclusive || hasVat || a.payable;
     }
     QList<QStringList> totals;
     for (const Sums& s : sums) {
+        if (!s.anyAmount)
+            continue; // despatch advices, application responses: nothing to add up
         QStringList cells = {QStringLiteral("Toplam"),
                              QStringLiteral("%1 belge").arg(s.rows),
                              QString(),

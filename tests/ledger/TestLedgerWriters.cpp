@@ -256,13 +256,20 @@ void TestLedgerWriters::csvForTurkishExcel()
 
 void TestLedgerWriters::csvTotalsPerCurrency()
 {
-    const QList<QStringList> records =
-        csvRecords(ledgerBytes(sampleRows(), LedgerFormat::Csv).value());
+    // A despatch advice has no amounts and no currency: listed, but no totals line of its own.
+    QList<LedgerRow> rows = sampleRows();
+    LedgerRow despatch;
+    despatch.kind = QStringLiteral("e-İrsaliye");
+    despatch.id = QStringLiteral("IRS2024000000001");
+    rows.append(despatch);
+    const QList<QStringList> records = csvRecords(ledgerBytes(rows, LedgerFormat::Csv).value());
+    QCOMPARE(records.size(), 7); // header, four rows, two totals
+    QCOMPARE(records.at(4).at(0), QString());
     const QStringList header = records.at(0);
     const qsizetype payable = header.indexOf(QStringLiteral("Ödenecek"));
     const qsizetype vat20 = header.indexOf(QStringLiteral("KDV %20 tutar"));
-    const QStringList lira = records.at(4);
-    const QStringList dollar = records.at(5);
+    const QStringList lira = records.at(5);
+    const QStringList dollar = records.at(6);
     QCOMPARE(lira.at(0), QStringLiteral("Toplam (TRY)"));
     QCOMPARE(lira.at(1), QStringLiteral("2 belge"));
     QCOMPARE(lira.at(payable), QStringLiteral("2658,45")); // 1200 + 1458.45
