@@ -73,4 +73,19 @@ LedgerRow ledgerRowOf(const ReceivedDocument& document, const QString& input)
     return row;
 }
 
+Result<LedgerRow> readLedgerRow(const InputDocument& input, const InputLimits& limits)
+{
+    Result<QByteArray> bytes = loadInputDocument(input, limits);
+    if (!bytes)
+        return Failure(bytes.error());
+    ReceivedDocument::Outcome outcome = ReceivedDocument::Outcome::Broken;
+    QString reason;
+    QString lead;
+    const std::unique_ptr<ReceivedDocument> document =
+        ReceivedDocument::read(bytes.value(), input.filePath, &outcome, &reason, &lead);
+    if (!document)
+        return Failure(QStringLiteral("%1: %2").arg(input.displayName, lead));
+    return ledgerRowOf(*document, input.displayName);
+}
+
 } // namespace brisolt

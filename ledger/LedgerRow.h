@@ -1,6 +1,8 @@
 #pragma once
 
+#include "base/Result.h"
 #include "documents/DocumentAmounts.h"
+#include "documents/DocumentInputs.h"
 #include "documents/ReceivedDocument.h"
 
 #include <QList>
@@ -41,5 +43,11 @@ QString ledgerKind(ReceivedKind kind, const QString& rootName, const QString& pr
 
 // The row of a received document, named `input`. Linear in the document's size.
 LedgerRow ledgerRowOf(const ReceivedDocument& document, const QString& input);
+
+// The row of one document found among the inputs (a file, an archive member, or one document of
+// an envelope as the viewer's list names it), loaded and parsed again: for a list whose entries
+// hold where their documents lie, not their trees (the window's export). Fails, in Turkish and
+// naming the document, when it cannot be read or is no UBL-TR document.
+Result<LedgerRow> readLedgerRow(const InputDocument& input, const InputLimits& limits = {});
 
 } // namespace brisolt
