@@ -68,6 +68,10 @@ QString toJson(const DocumentValidation& r)
     if (!r.rulesError.isEmpty())
         failures << QStringLiteral("        {\"context\": \"/\", \"message\": %1}")
                         .arg(jsonString(r.rulesError));
+    QStringList arithmetic;
+    for (const DocumentValidation::RuleFinding& f : r.arithmeticFailures)
+        arithmetic << QStringLiteral("        {\"context\": %1, \"message\": %2}")
+                          .arg(jsonString(f.context), jsonString(f.message));
     auto list = [](const QStringList& items) {
         return items.isEmpty() ? QStringLiteral("[]")
                                : QStringLiteral("[\n") + items.join(QStringLiteral(",\n")) +
@@ -84,6 +88,8 @@ QString toJson(const DocumentValidation& r)
                 .arg(jsonBool(r.schemaValid()), list(errors));
     text += QStringLiteral("    \"rules\": {\"valid\": %1, \"failures\": %2},\n")
                 .arg(jsonBool(r.rulesValid()), list(failures));
+    text += QStringLiteral("    \"arithmetic\": {\"valid\": %1, \"failures\": %2},\n")
+                .arg(jsonBool(r.arithmeticValid()), list(arithmetic));
     text += QStringLiteral("    \"signature\": {\n");
     text +=
         QStringLiteral("      \"status\": %1,\n").arg(jsonString(validation::statusName(s.status)));

@@ -30,7 +30,7 @@ struct DocumentCheck {
 // checks word them (the authority's messages as written), then the signature's status.
 QStringList checkLines(const QString& verdict, const QStringList& details);
 
-// Checks listed documents (schema, the authority's rules, signature) one at a time in a
+// Checks listed documents (schema, the authority's rules, arithmetic, signature) one at a time in a
 // SerialThread of its own (base/WorkThreads.h), so that neither the window's thread nor the pool
 // that lists and renders documents waits for it. The checks run in a render worker of that
 // thread, under the worker's caps (validation/ValidationInWorker.h): a document that crosses one

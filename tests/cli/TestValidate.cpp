@@ -143,6 +143,7 @@ private slots:
     void changedAfterSigningIsInvalid();
     void unsignedIsAbsent();
     void unknownElementIsASchemaError();
+    void amountsThatDoNotAddUpAreAFinding();
     void wrongProfileIsARuleFailure();
     void typeFollowsTheProfileOrTheOption();
     void authorityEnvelopeListsItsInvoice();
@@ -190,6 +191,9 @@ void TestValidate::signedInvoiceIsValid()
              true);
     QCOMPARE(r.value(QStringLiteral("rules")).toObject().value(QStringLiteral("valid")).toBool(),
              true);
+    const QJsonObject arithmetic = r.value(QStringLiteral("arithmetic")).toObject();
+    QCOMPARE(arithmetic.value(QStringLiteral("valid")), QJsonValue(true));
+    QCOMPARE(arithmetic.value(QStringLiteral("failures")), QJsonValue(QJsonArray()));
     const QJsonObject s = signatureOf(r);
     QCOMPARE(s.value(QStringLiteral("status")).toString(), QStringLiteral("valid"));
     QCOMPARE(s.value(QStringLiteral("signer_id")).toString(), QStringLiteral("1288331521"));
@@ -291,6 +295,37 @@ void TestValidate::unsignedIsAbsent()
     QVERIFY(messagesOf(r, "rules", "failures").isEmpty());
     run = runCli({QStringLiteral("validate"), file});
     QVERIFY2(run.out.startsWith(QStringLiteral("İmzasız: ") + file), qPrintable(run.out));
+}
+
+// An invoice whose payable amount is 1,000 TL too high: one finding of the arithmetic part,
+// naming the amount the others add up to and the one written, in JSON and in the text.
+void TestValidate::amountsThatDoNotAddUpAreAFinding()
+{
+    const QString file = write(QStringLiteral("arithmetic/efatura.xml"),
+                               invoiceWith(QStringLiteral(">29755.47</cbc:PayableAmount>"),
+                                           QStringLiteral(">30755.47</cbc:PayableAmount>")));
+    const QString context = QStringLiteral("/Invoice/cac:LegalMonetaryTotal/cbc:PayableAmount");
+    const QString message = QStringLiteral("Ödenecek tutar (vergiler dahil tutar) 29.755,47 TRY "
+                                           "olmalı; belgede 30.755,47 TRY yazıyor.");
+    Run run = validateJson({file});
+    QCOMPARE(run.exitCode, 1);
+    QCOMPARE(run.json.size(), 1);
+    const QJsonObject r = run.json.first().toObject();
+    QVERIFY(messagesOf(r, "schema", "errors").isEmpty());
+    QVERIFY(messagesOf(r, "rules", "failures").isEmpty());
+    const QJsonObject arithmetic = r.value(QStringLiteral("arithmetic")).toObject();
+    QCOMPARE(arithmetic.value(QStringLiteral("valid")), QJsonValue(false));
+    const QJsonArray failures = arithmetic.value(QStringLiteral("failures")).toArray();
+    QCOMPARE(failures.size(), 1);
+    QCOMPARE(failures.first().toObject(), (QJsonObject{{QStringLiteral("context"), context},
+                                                       {QStringLiteral("message"), message}}));
+
+    run = runCli({QStringLiteral("validate"), file});
+    QCOMPARE(run.exitCode, 1);
+    QCOMPARE(run.out, QStringLiteral("✗ 1 bulgu: %1 — Invoice GIB2009000000011\n"
+                                     "    Aritmetik, %2: %3\n"
+                                     "    İmza yok\n")
+                          .arg(file, context, message));
 }
 
 void TestValidate::unknownElementIsASchemaError()
@@ -511,6 +546,8 @@ void TestValidate::documentOverTheWorkerCapsIsAFinding()
     QCOMPARE(stopped.value(QStringLiteral("schema")).toObject().value(QStringLiteral("valid")),
              QJsonValue(false));
     QCOMPARE(stopped.value(QStringLiteral("rules")).toObject().value(QStringLiteral("valid")),
+             QJsonValue(false));
+    QCOMPARE(stopped.value(QStringLiteral("arithmetic")).toObject().value(QStringLiteral("valid")),
              QJsonValue(false));
     QCOMPARE(signatureOf(stopped).value(QStringLiteral("status")).toString(),
              QStringLiteral("unverifiable"));

@@ -101,9 +101,10 @@ void TestDocumentChecking::verdicts_data()
         << signedFixture(QStringLiteral("invoice-signed.xml")) << true
         << QStringLiteral("✓ Geçerli") << 0
         << QStringLiteral("VKN/TCKN 1288331521 (belgeyi düzenleyenle aynı)");
+    // Its payable amount, changed, no longer adds up either.
     QTest::newRow("changed after signing")
         << signedFixture(QStringLiteral("invoice-amount-changed.xml")) << true
-        << QStringLiteral("✗ 1 bulgu") << 2
+        << QStringLiteral("✗ 2 bulgu") << 3
         << QStringLiteral("belge imzalandıktan sonra değiştirilmiş");
     QTest::newRow("unsigned") << QString() << true << QStringLiteral("İmzasız") << 1
                               << QStringLiteral("İmza yok");
@@ -262,7 +263,7 @@ void TestDocumentChecking::rowsFillInAsResultsArrive()
     QCOMPARE(model.index(0, DocumentListModel::Validation).data().toString(),
              QStringLiteral("✓ Geçerli"));
     QCOMPARE(model.index(1, DocumentListModel::Validation).data().toString(),
-             QStringLiteral("✗ 1 bulgu"));
+             QStringLiteral("✗ 2 bulgu"));
     QCOMPARE(model.index(2, DocumentListModel::Validation).data().toString(),
              QStringLiteral("İmzasız"));
 
@@ -274,7 +275,7 @@ void TestDocumentChecking::rowsFillInAsResultsArrive()
     for (int row = 0; row < shown.rowCount(); ++row)
         sorted << shown.index(row, DocumentListModel::Validation).data().toString();
     QCOMPARE(sorted, (QStringList{QStringLiteral("✓ Geçerli"), QStringLiteral("İmzasız"),
-                                  QStringLiteral("✗ 1 bulgu")}));
+                                  QStringLiteral("✗ 2 bulgu")}));
 
     model.clear();
     QVERIFY(model.check(0) == nullptr);

@@ -123,14 +123,20 @@ void TestDocumentChecksWindow::columnAndPanelFillInWhileTheListAnswers()
 
     // Rows fill in as results arrive; the panel follows the selected row.
     QTRY_COMPARE_WITH_TIMEOUT(verdict(0), QStringLiteral("✓ Geçerli"), kTimeout);
-    QTRY_COMPARE_WITH_TIMEOUT(verdict(1), QStringLiteral("✗ 1 bulgu"), kTimeout);
+    // Changed after signing, and its payable amount no longer adds up: two findings.
+    QTRY_COMPARE_WITH_TIMEOUT(verdict(1), QStringLiteral("✗ 2 bulgu"), kTimeout);
     QTRY_COMPARE_WITH_TIMEOUT(verdict(2), QStringLiteral("İmzasız"), kTimeout);
     QVERIFY2(panel().startsWith(QStringLiteral("Doğrulama sonucu: İmzasız\n")),
              qPrintable(panel()));
     QVERIFY2(panel().contains(QStringLiteral("İmza yok")), qPrintable(panel()));
 
     QVERIFY(select(1));
-    QVERIFY2(panel().startsWith(QStringLiteral("Doğrulama sonucu: ✗ 1 bulgu\n")),
+    QVERIFY2(panel().startsWith(QStringLiteral("Doğrulama sonucu: ✗ 2 bulgu\n")),
+             qPrintable(panel()));
+    QVERIFY2(panel().contains(QStringLiteral("Aritmetik, /Invoice/cac:LegalMonetaryTotal/"
+                                             "cbc:PayableAmount: Ödenecek tutar (vergiler dahil "
+                                             "tutar) 29.755,47 TRY olmalı; belgede 39.755,47 TRY "
+                                             "yazıyor.")),
              qPrintable(panel()));
     QVERIFY2(panel().contains(QStringLiteral("belge imzalandıktan sonra değiştirilmiş")),
              qPrintable(panel()));
@@ -142,7 +148,7 @@ void TestDocumentChecksWindow::columnAndPanelFillInWhileTheListAnswers()
     m_list->sortByColumn(DocumentListModel::Validation, Qt::AscendingOrder);
     QCOMPARE((QStringList{verdict(0), verdict(1), verdict(2)}),
              (QStringList{QStringLiteral("✓ Geçerli"), QStringLiteral("İmzasız"),
-                          QStringLiteral("✗ 1 bulgu")}));
+                          QStringLiteral("✗ 2 bulgu")}));
 
     // A new list drops the checks of the old one.
     QVERIFY(listed.count() == 1);

@@ -103,6 +103,9 @@ class TestDocumentValidation : public QObject
 private slots:
     void unsignedValidInvoice();
     void findingsAreCounted();
+    void amountsThatDoNotAddUpAreCounted();
+    void arithmeticAppliesToDocumentsWithAmounts_data();
+    void arithmeticAppliesToDocumentsWithAmounts();
     void signatureVerdicts_data();
     void signatureVerdicts();
     void envelopeFindingsGoToTheirDocument();
@@ -129,6 +132,8 @@ void TestDocumentValidation::unsignedValidInvoice()
     QCOMPARE(r.position, 0);
     QCOMPARE(r.ruleType, RuleType::EFatura);
     QVERIFY(r.schemaValid() && r.rulesValid());
+    QVERIFY(r.arithmeticApplies);
+    QVERIFY(r.arithmeticValid());
     QCOMPARE(r.signature.status, SignatureReport::Status::Absent);
     QCOMPARE(r.findingCount(), 0);
     QVERIFY(!r.passes()); // nothing vouches for it
@@ -149,6 +154,50 @@ void TestDocumentValidation::findingsAreCounted()
     QCOMPARE(r.findingCount(), int(r.schemaErrors.size() + r.ruleFailures.size()));
     QCOMPARE(r.verdict(), QStringLiteral("✗ %1 bulgu").arg(r.findingCount()));
     QVERIFY(r.detailLines().first().startsWith(QStringLiteral("Şema, satır ")));
+}
+
+void TestDocumentValidation::amountsThatDoNotAddUpAreCounted()
+{
+    const QByteArray bytes = invoiceWith(QStringLiteral(">29755.47</cbc:PayableAmount>"),
+                                         QStringLiteral(">30755.47</cbc:PayableAmount>"));
+    const QList<DocumentValidation> results = validateDocument(bytes, QStringLiteral("x.xml"), {});
+    QCOMPARE(results.size(), 1);
+    const DocumentValidation& r = results.first();
+    QVERIFY(r.schemaValid() && r.rulesValid());
+    QVERIFY(!r.arithmeticValid());
+    QCOMPARE(r.findingCount(), 1);
+    QCOMPARE(r.verdict(), QStringLiteral("✗ 1 bulgu"));
+    QCOMPARE(r.detailLines(),
+             (QStringList{QStringLiteral("Aritmetik, /Invoice/cac:LegalMonetaryTotal/"
+                                         "cbc:PayableAmount: Ödenecek tutar (vergiler dahil tutar) "
+                                         "29.755,47 TRY olmalı; belgede 30.755,47 TRY yazıyor."),
+                          QStringLiteral("İmza yok")}));
+}
+
+void TestDocumentValidation::arithmeticAppliesToDocumentsWithAmounts_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QList<bool>>("applies"); // per document
+    QTest::newRow("the authority's envelope of an invoice")
+        << readSample(QStringLiteral("1_TEMEL_FATURA_ZARF.xml")) << QList<bool>{true};
+    QTest::newRow("despatch advice")
+        << builtinSample(DocumentKind::Despatch).toUtf8() << QList<bool>{false};
+    QTest::newRow("application response")
+        << readSample(QStringLiteral("2_UYGULAMA_YANITI_KABUL.xml")) << QList<bool>{false};
+    QTest::newRow("user-account message")
+        << readSample(QStringLiteral("4_KULLANICI_ACMA.xml")) << QList<bool>{false};
+}
+
+void TestDocumentValidation::arithmeticAppliesToDocumentsWithAmounts()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QList<bool>, applies);
+    QList<bool> found;
+    for (const DocumentValidation& r : validateDocument(bytes, QStringLiteral("x.xml"), {})) {
+        found << r.arithmeticApplies;
+        QCOMPARE(r.arithmeticFailures.size(), 0);
+    }
+    QCOMPARE(found, applies);
 }
 
 void TestDocumentValidation::signatureVerdicts_data()
