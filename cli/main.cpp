@@ -3,6 +3,7 @@
 #include "cli/CliCommands.h"
 #include "cli/CliOutput.h"
 #include "cli/ConvertRun.h"
+#include "cli/ListRun.h"
 #include "cli/StaleFolders.h"
 #include "cli/StderrMessageBoxes.h"
 #include "cli/ValidateRun.h"
@@ -231,6 +232,10 @@ int main(int argc, char* argv[])
     case Command::Validate: {
         QCoreApplication app(argc, argv);
         return runValidate(a.validate, stdout, g_messages);
+    }
+    case Command::List: {
+        QCoreApplication app(argc, argv);
+        return runList(a.list, stdout, g_messages);
     }
     }
     return kExitError;
