@@ -4,14 +4,17 @@
 #include "base/WorkThreads.h"
 #include "engine/Interaction.h"
 #include "ui/DocumentCheckPanel.h"
-#include "widgets/WidgetBuilding.h"
+#include "ui/DocumentXmlView.h"
 #include "viewer/DocumentListModel.h"
 #include "viewer/DocumentListing.h"
+#include "viewer/ListTotals.h"
 #include "web/BatchExport.h"
 #include "web/PreviewPageActions.h"
 #include "web/PreviewWebView.h"
+#include "widgets/WidgetBuilding.h"
 
 #include <QAction>
+#include <QButtonGroup>
 #include <QComboBox>
 #include <QDir>
 #include <QEvent>
@@ -184,6 +187,14 @@ DocumentViewer::DocumentViewer(FileDialogs& fileDialogs, DocumentDialogs* docume
     connect(m_list->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             &DocumentViewer::showCurrent);
     connect(m_choice, &QComboBox::currentIndexChanged, this, &DocumentViewer::showCurrent);
+    connect(m_list->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] {
+        if (m_xmlButton->isChecked())
+            showXmlOfCurrent();
+    });
+    connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
+        if (m_xmlButton->isChecked())
+            showXmlOfCurrent();
+    });
     connect(m_search, &QLineEdit::textChanged, this, [this](const QString& text) {
         m_shown->setSearchText(text);
         updateCount();
@@ -281,6 +292,9 @@ QWidget* DocumentViewer::buildListSide()
     m_list->header()->setSectionResizeMode(DocumentListModel::Sender, QHeaderView::Stretch);
 
     m_count = named(new QLabel(side), "lblBelgeSayisi");
+    // The payable amounts of the rows shown, per currency, after the count.
+    m_totals = named(new QLabel(side), "lblListeToplami");
+    m_totals->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     m_stop = named(new QPushButton(text("Durdur"), side), "btnListeDurdur");
     m_stop->hide();
     connect(m_stop, &QPushButton::clicked, this, &DocumentViewer::cancelListing);
@@ -288,7 +302,8 @@ QWidget* DocumentViewer::buildListSide()
 
     auto* countRow = new QHBoxLayout;
     countRow->setContentsMargins(6, 2, 6, 2);
-    countRow->addWidget(m_count, 1);
+    countRow->addWidget(m_count);
+    countRow->addWidget(m_totals, 1);
     countRow->addWidget(m_stop);
     auto* layout = new QVBoxLayout(side);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -312,8 +327,32 @@ QWidget* DocumentViewer::buildPageSide()
     auto* layout = new QVBoxLayout(side);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addWidget(m_stylesheetLine);
+    // "Belge / XML": the page, or the document's own XML in its place.
+    auto* pageButton = named(new QPushButton(text("Belge"), side), "btnBelgeGorunum");
+    m_xmlButton = named(new QPushButton(text("XML"), side), "btnXmlGorunum");
+    auto* views = new QButtonGroup(side);
+    for (QPushButton* button : {pageButton, m_xmlButton}) {
+        button->setCheckable(true);
+        views->addButton(button);
+    }
+    pageButton->setChecked(true);
+    m_xmlView = new DocumentXmlView(side);
+    m_xmlView->hide();
+    connect(m_xmlButton, &QPushButton::toggled, this, [this](bool xml) {
+        m_browser->setVisible(!xml);
+        m_xmlView->setVisible(xml);
+        if (xml)
+            showXmlOfCurrent();
+    });
+    auto* topRow = new QHBoxLayout;
+    topRow->setContentsMargins(0, 0, 6, 0);
+    topRow->setSpacing(0);
+    topRow->addWidget(m_stylesheetLine, 1);
+    topRow->addWidget(pageButton);
+    topRow->addWidget(m_xmlButton);
+    layout->addLayout(topRow);
     layout->addWidget(m_browser, 1);
+    layout->addWidget(m_xmlView, 1);
     m_pageLayout = layout;
     // A page whose script failed is shown as it stands; the line above it says so, once.
     connect(m_browser, &PreviewWebView::pageScriptError, this, [this](const QString& message) {
@@ -447,6 +486,10 @@ void DocumentViewer::updateCount()
     if (m_listingOpen)
         line = text("Belgeler okunuyor: %1 belge bulundu…").arg(total);
     m_count->setText(line);
+    const QString amounts = shownTotals(*m_shown).amountsText();
+    m_totals->setText(amounts.isEmpty() ? QString() : QStringLiteral(" · ") + amounts);
+    m_totals->setToolTip(text("Gösterilen belgelerin ödenecek tutarlarının para birimine göre "
+                              "toplamı"));
 }
 
 void DocumentViewer::updateAllButton()
@@ -483,6 +526,16 @@ void DocumentViewer::showCurrent()
         return;
     m_awaitingFirst = false;
     showDocument(m_shown->mapToSource(current).row());
+}
+
+void DocumentViewer::showXmlOfCurrent()
+{
+    const QModelIndex current = m_list->currentIndex();
+    if (!current.isValid()) {
+        m_xmlView->showNote(text("XML'ini görmek için listeden bir belge seçin."));
+        return;
+    }
+    m_xmlView->showDocument(m_model->document(m_shown->mapToSource(current).row()).input);
 }
 
 void DocumentViewer::showPage(const RenderResult& page, const QString& number, bool ok)

@@ -34,6 +34,7 @@ class DocumentDialogs;
 class DocumentFilterModel;
 class DocumentListModel;
 class DocumentListing;
+class DocumentXmlView;
 class FileDialogs;
 class MessageBoxes;
 class PreviewPageActions;
@@ -80,6 +81,8 @@ public:
     DocumentListModel* listModel() const { return m_model; }
     DocumentFilterModel* shownModel() const { return m_shown; }
     PreviewWebView* browser() const { return m_browser; }
+    // The selected document's XML, shown instead of the page by the "XML" switch.
+    DocumentXmlView* xmlView() const { return m_xmlView; }
     // The selected document's checks; it also fills the list's "Doğrulama" column.
     DocumentCheckPanel* checkPanel() const { return m_checkPanel; }
     PreviewPageActions* pageActions() const { return m_actions; }
@@ -130,6 +133,7 @@ private:
     void setStatus(const QString& text);
     void showFirstReadable();
     void showCurrent();
+    void showXmlOfCurrent();
     void showDocument(int sourceRow);
     void showPage(const RenderResult& page, const QString& number, bool ok);
     void showProblem(const QString& text);
@@ -164,6 +168,9 @@ private:
     QComboBox* m_choice = nullptr;
     QLabel* m_stylesheetLine = nullptr;
     PreviewWebView* m_browser = nullptr;
+    DocumentXmlView* m_xmlView = nullptr;
+    QPushButton* m_xmlButton = nullptr;
+    QLabel* m_totals = nullptr;
     DocumentCheckPanel* m_checkPanel = nullptr;
     QVBoxLayout* m_pageLayout = nullptr;
     PreviewPageActions* m_actions = nullptr;
