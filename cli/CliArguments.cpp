@@ -237,6 +237,28 @@ QList<Option> validateOptions()
     return o;
 }
 
+QList<Option> listOptions()
+{
+    QList<Option> o;
+    o.append({QStringLiteral("--format"), [](Arguments& a, const QString& value) {
+                  const std::optional<LedgerFormat> format = ledgerFormatNamed(value);
+                  if (!format)
+                      return QStringLiteral("expects table|csv|xlsx|json");
+                  a.list.format = *format;
+                  return QString();
+              }});
+    o.append({QStringLiteral("--out"), pathOption([](Arguments& a) { return &a.list.out; })});
+    Option validate{QStringLiteral("--validate"), [](Arguments& a, const QString&) {
+                        a.list.validate = true;
+                        return QString();
+                    }};
+    validate.flag = true;
+    o.append(validate);
+    o.append({QStringLiteral("--jobs"),
+              [](Arguments& a, const QString& value) { return readJobs(value, &a.list.jobs); }});
+    return o;
+}
+
 ParseResult usageError(const QString& text)
 {
     ParseResult r;
@@ -296,6 +318,9 @@ ParseResult parseArguments(const QStringList& arguments)
     } else if (command == u"validate") {
         result.arguments.command = Command::Validate;
         options = validateOptions();
+    } else if (command == u"list") {
+        result.arguments.command = Command::List;
+        options = listOptions();
     } else {
         return usageError(QStringLiteral("unknown command: %1").arg(command));
     }
@@ -308,6 +333,8 @@ ParseResult parseArguments(const QStringList& arguments)
                 result.arguments.convert.inputs.append(argument);
             else if (result.arguments.command == Command::Validate)
                 result.arguments.validate.inputs.append(argument);
+            else if (result.arguments.command == Command::List)
+                result.arguments.list.inputs.append(argument);
             else
                 return usageError(QStringLiteral("unexpected argument: %1").arg(argument));
             continue;
@@ -366,6 +393,14 @@ ParseResult parseArguments(const QStringList& arguments)
     } else if (a.command == Command::Validate) {
         if (a.validate.inputs.isEmpty())
             return usageError(QStringLiteral("validate needs at least one input"));
+    } else if (a.command == Command::List) {
+        if (a.list.inputs.isEmpty())
+            return usageError(QStringLiteral("list needs at least one input"));
+        if (!given.contains(QStringLiteral("--format")) && !a.list.out.isEmpty())
+            result.arguments.list.format =
+                ledgerFormatOfFile(a.list.out).value_or(LedgerFormat::Table);
+        if (result.arguments.list.format == LedgerFormat::Xlsx && a.list.out.isEmpty())
+            return usageError(QStringLiteral("list --format xlsx needs --out FILE"));
     }
     if (!problem.isEmpty())
         return usageError(problem);
@@ -387,6 +422,8 @@ QString usageText()
         "                      [--overwrite]\n"
         "  brisolt-cli validate INPUT... [--format text|json] [--type efatura|earchive]\n"
         "                      [--trusted-roots DIR] [--jobs N]\n"
+        "  brisolt-cli list INPUT... [--format table|csv|xlsx|json] [--out FILE] [--validate]\n"
+        "                      [--jobs N]\n"
         "  brisolt-cli --help | --version\n"
         "\n"
         "design writes the designed stylesheet (UTF-8 with BOM, CR LF). Settings, defaults in []:\n"
@@ -440,6 +477,23 @@ QString usageText()
         "its verdict, then its findings indented; json: an array of one object per document.\n"
         "Exit codes: 0 every document passed every check and is validly signed, 1 any\n"
         "finding, unsigned document or unreadable input, 2 usage error.\n"
+        "\n"
+        "list writes one row per received document (inputs as for convert; each document of an\n"
+        "envelope on its own): kind, profile, type, number, ETTN, date, sender and receiver\n"
+        "with their VKN/TCKN, currency and exchange rate, the monetary totals, VAT per rate,\n"
+        "other taxes and withholding. --format [by --out's extension, else table]:\n"
+        "  table  aligned columns for a terminal, with totals per currency\n"
+        "  csv    for Excel in Turkish: UTF-8 with BOM, \";\" separators, decimal comma,\n"
+        "         dates dd.MM.yyyy, one base and tax column per VAT rate, totals per currency\n"
+        "  xlsx   a workbook (needs --out): \"Belgeler\" (numbers and dates as such, totals),\n"
+        "         \"KDV Özeti\" (base and VAT per rate in TRY; other currencies at their own\n"
+        "         exchange rate), \"Tevkifat\" (withholding, when any)\n"
+        "  json   an array of one object per document, amounts as numbers\n"
+        "--out writes the list to FILE (replaced atomically) instead of standard output.\n"
+        "--validate checks each document as validate does and adds its verdict; --jobs sets\n"
+        "how many documents are read and checked at once [processor cores]. Exit codes: 0 every\n"
+        "document listed (and, with --validate, passed), 1 an unreadable input, no document or\n"
+        "(with --validate) any document that did not pass, 2 usage error.\n"
         "\n"
         "Exit codes: 0 done, 1 error (one line on standard error, no output file left behind;\n"
         "for convert: any document failed, each named on standard error), 2 usage error.\n");

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "documents/StylesheetChoice.h"
+#include "ledger/LedgerWriters.h"
 #include "settings/DesignSettings.h"
 #include "settings/DocumentKind.h"
 
@@ -14,7 +15,7 @@ inline constexpr int kExitOk = 0;
 inline constexpr int kExitError = 1; // a command failed; one line on standard error
 inline constexpr int kExitUsage = 2; // the arguments were wrong; the usage text on standard error
 
-enum class Command { Help, Version, Design, Render, Builtin, Convert, Validate };
+enum class Command { Help, Version, Design, Render, Builtin, Convert, Validate, List };
 
 // `design`: ApplyDesign for one kind with the settings given on the command line.
 struct DesignRequest {
@@ -72,6 +73,18 @@ struct ValidateRequest {
     int jobs = 0;         // documents checked at once; 0: the number of processor cores
 };
 
+// `list`: one row per received document with its amounts (the accountant's list), as a table, CSV,
+// XLSX or JSON; with --validate, each document's verdict as `validate` gives it.
+struct ListRequest {
+    QStringList inputs;
+    // --format; when not given, the one --out's extension names (.csv, .xlsx, .json), else a
+    // table.
+    LedgerFormat format = LedgerFormat::Table;
+    QString out;           // --out FILE; empty: standard output (not for xlsx)
+    bool validate = false; // --validate
+    int jobs = 0;          // documents read (and checked) at once; 0: the number of processor cores
+};
+
 struct Arguments {
     Command command = Command::Help;
     DesignRequest design;
@@ -79,6 +92,7 @@ struct Arguments {
     BuiltinRequest builtin;
     ConvertRequest convert;
     ValidateRequest validate;
+    ListRequest list;
 };
 
 struct ParseResult {
@@ -91,7 +105,7 @@ struct ParseResult {
 // argument or after "=" ("--out x.xslt", "--out=x.xslt"). "--help" anywhere asks for the usage
 // text. An unknown command or option, a missing or invalid value, an option given twice (but
 // --format of convert), a missing required option or an output named twice is a usage error.
-// Arguments that are no options are the inputs of convert and validate and a usage error
+// Arguments that are no options are the inputs of convert, validate and list and a usage error
 // elsewhere.
 ParseResult parseArguments(const QStringList& arguments);
 

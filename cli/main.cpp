@@ -3,15 +3,16 @@
 #include "cli/CliCommands.h"
 #include "cli/CliOutput.h"
 #include "cli/ConvertRun.h"
+#include "cli/ListRun.h"
 #include "cli/StaleFolders.h"
 #include "cli/StderrMessageBoxes.h"
 #include "cli/ValidateRun.h"
 #include "render/PagePolicy.h"
 #include "settings/ProgramFolder.h"
-#include "widgets/WindowFonts.h"
 #include "web/PageExport.h"
 #include "web/PreviewWebView.h"
 #include "web/WebEngineStartup.h"
+#include "widgets/WindowFonts.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -231,6 +232,10 @@ int main(int argc, char* argv[])
     case Command::Validate: {
         QCoreApplication app(argc, argv);
         return runValidate(a.validate, stdout, g_messages);
+    }
+    case Command::List: {
+        QCoreApplication app(argc, argv);
+        return runList(a.list, stdout, g_messages);
     }
     }
     return kExitError;

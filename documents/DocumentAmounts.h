@@ -39,4 +39,9 @@ struct DocumentAmounts {
 // Reads the amounts of the document whose root is `root`.
 DocumentAmounts readDocumentAmounts(const _xmlNode* root);
 
+// The number an amount's text stands for when it has the shape of an xs:decimal ("1234.50",
+// "-0.5", "+7", white space at both ends allowed) and is finite; empty otherwise ("1e3",
+// "1.234,50", "NaN", text longer than 64 characters).
+std::optional<double> decimalAmount(const QString& written);
+
 } // namespace brisolt

@@ -48,6 +48,21 @@ IssuingParty readParty(const xmlNode* party)
     return issuer;
 }
 
+// The party of the first of `roles` the UBL root holds.
+IssuingParty readFirstRole(const xmlNode* root, const QList<const char*>& roles)
+{
+    for (const char* role : roles) {
+        if (const xmlNode* party = partyOfRole(root, role))
+            return readParty(party);
+    }
+    return IssuingParty();
+}
+
+bool isReceipt(const xmlNode* root)
+{
+    return xmlStrEqual(root->name, reinterpret_cast<const xmlChar*>("ReceiptAdvice"));
+}
+
 } // namespace
 
 IssuingParty readIssuingParty(const _xmlNode* root)
@@ -65,12 +80,17 @@ IssuingParty readIssuingParty(const _xmlNode* root)
     static const QList<const char*> receiptRoles = {"DeliveryCustomerParty"};
     static const QList<const char*> otherRoles = {
         "AccountingSupplierParty", "DespatchSupplierParty", "SenderParty", "SellerSupplierParty"};
-    const bool receipt = xmlStrEqual(root->name, reinterpret_cast<const xmlChar*>("ReceiptAdvice"));
-    for (const char* role : receipt ? receiptRoles : otherRoles) {
-        if (const xmlNode* party = partyOfRole(root, role))
-            return readParty(party);
-    }
-    return IssuingParty();
+    return readFirstRole(root, isReceipt(root) ? receiptRoles : otherRoles);
+}
+
+IssuingParty readReceivingParty(const _xmlNode* root)
+{
+    if (!isUblDocument(root))
+        return IssuingParty();
+    static const QList<const char*> receiptRoles = {"DespatchSupplierParty"};
+    static const QList<const char*> otherRoles = {
+        "AccountingCustomerParty", "DeliveryCustomerParty", "ReceiverParty", "BuyerCustomerParty"};
+    return readFirstRole(root, isReceipt(root) ? receiptRoles : otherRoles);
 }
 
 } // namespace brisolt

@@ -9,6 +9,7 @@ namespace brisolt {
 
 // The party that issues a document: whom the document list names as its sender, and whom the
 // signature's signer must be. One reader serves both, so that they never disagree on a document.
+// The party a document is addressed to (readReceivingParty()) is read into the same shape.
 struct IssuingParty {
     // Its name: cac:PartyName/cbc:Name, else the cac:Person's first and family name; empty for
     // a party without one and for a user-account message.
@@ -29,5 +30,12 @@ struct IssuingParty {
 // that the root holds. In a user-account message (HR-XML) it is the oa:Sender. Empty for any
 // other root and when the document names no such party. Linear in the party's size.
 IssuingParty readIssuingParty(const _xmlNode* root);
+
+// Reads the party a document is addressed to, with the same reader of names and identifications:
+// in a receipt advice the DespatchSupplierParty (the receipt answers the despatch); in any other
+// UBL kind the first of AccountingCustomerParty (invoices, credit notes), DeliveryCustomerParty
+// (despatch advices), ReceiverParty (application responses) and BuyerCustomerParty that the root
+// holds. Empty for other roots and when the document names no such party.
+IssuingParty readReceivingParty(const _xmlNode* root);
 
 } // namespace brisolt

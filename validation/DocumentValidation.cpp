@@ -107,8 +107,8 @@ int DocumentValidation::findingCount() const
 {
     if (stopped())
         return 1;
-    return int(schemaErrors.size() + ruleFailures.size()) + (rulesError.isEmpty() ? 0 : 1) +
-           (signatureHasFinding() ? 1 : 0);
+    return int(schemaErrors.size() + ruleFailures.size() + arithmeticFailures.size()) +
+           (rulesError.isEmpty() ? 0 : 1) + (signatureHasFinding() ? 1 : 0);
 }
 
 QString DocumentValidation::verdict() const
@@ -135,6 +135,8 @@ QStringList DocumentValidation::detailLines() const
         lines << QStringLiteral("Kural, %1: %2").arg(f.context, f.message);
     if (!rulesError.isEmpty())
         lines << QStringLiteral("Kurallar: %1").arg(rulesError.section(u'\n', 0, 0));
+    for (const RuleFinding& f : arithmeticFailures)
+        lines << QStringLiteral("Aritmetik, %1: %2").arg(f.context, f.message);
 
     const SignatureReport& s = signature;
     if (s.status == Status::Absent) {
@@ -259,6 +261,13 @@ QList<DocumentValidation> validateDocument(const QByteArray& bytes, const QStrin
             if (index < 0 || index == i)
                 results[i].ruleFailures.append({context, f.message});
         }
+    }
+
+    for (qsizetype i = 0; i < results.size(); ++i) {
+        const ArithmeticReport arithmetic = checkArithmetic(documents.at(i));
+        results[i].arithmeticApplies = arithmetic.applies;
+        for (const ArithmeticFinding& f : arithmetic.failures)
+            results[i].arithmeticFailures.append({f.context, f.message});
     }
 
     for (qsizetype i = 0; i < results.size(); ++i) {

@@ -2,6 +2,7 @@
 
 #include "authority/AuthorityRules.h"
 #include "signature/SignatureVerification.h"
+#include "validation/ArithmeticCheck.h"
 
 #include <QByteArray>
 #include <QList>
@@ -14,9 +15,9 @@ struct _xmlNode;
 
 namespace brisolt::validation {
 
-// What the checks found about one received document: the schema, the authority's rules and its
-// signature. A document the rules reject is still a document: showing and converting it do not
-// depend on this.
+// What the checks found about one received document: the schema, the authority's rules, whether
+// its amounts add up (ArithmeticCheck.h) and its signature. A document the rules reject is still a
+// document: showing and converting it do not depend on this.
 struct DocumentValidation {
     struct SchemaFinding {
         int line = 0;
@@ -36,6 +37,10 @@ struct DocumentValidation {
     QList<SchemaFinding> schemaErrors;
     QList<RuleFinding> ruleFailures;
     QString rulesError; // the rules could not be run on it (a finding of its own)
+    // The document carries amounts to add up; false for a despatch advice, an application
+    // response, a user-account message.
+    bool arithmeticApplies = false;
+    QList<RuleFinding> arithmeticFailures; // amounts that do not add up
     SignatureReport signature;
     // The checks were stopped before their end (a cap of the process that runs them, its
     // crash): why, in Turkish. Such a result is its one finding; nothing else in it is known.
@@ -44,11 +49,13 @@ struct DocumentValidation {
     bool stopped() const { return !stopReason.isEmpty(); }
     bool schemaValid() const { return schemaErrors.isEmpty() && !stopped(); }
     bool rulesValid() const { return ruleFailures.isEmpty() && rulesError.isEmpty() && !stopped(); }
+    bool arithmeticValid() const { return arithmeticFailures.isEmpty() && !stopped(); }
     // A signature that did not verify (invalid, unverifiable), was made outside its
     // certificate's validity, by someone other than the document's issuer, or, when trusted
     // roots are configured, by a certificate whose chain does not reach one of them.
     bool signatureHasFinding() const;
-    // Schema errors, rule failures and a signature finding, each one.
+    // Schema errors, rule failures, amounts that do not add up and a signature finding, each
+    // one.
     int findingCount() const;
     // No finding, and a signature that verified.
     bool passes() const

@@ -16,7 +16,7 @@ namespace brisolt::validation {
 namespace {
 
 constexpr quint32 kOptionsMagic = 0x42525631; // "BRV1"
-constexpr quint32 kResultsMagic = 0x42525632; // "BRV2"
+constexpr quint32 kResultsMagic = 0x42525633; // "BRV3"
 constexpr char kResultsMime[] = "application/x-brisolt-validation";
 constexpr qint64 kMiB = qint64{1024} * 1024;
 // More results than an envelope within the document size limit could hold: a reply claiming
@@ -71,6 +71,9 @@ void write(QDataStream& out, const DocumentValidation& r)
     for (const DocumentValidation::RuleFinding& f : r.ruleFailures)
         out << f.context << f.message;
     out << r.rulesError << r.stopReason;
+    out << r.arithmeticApplies << qint32(r.arithmeticFailures.size());
+    for (const DocumentValidation::RuleFinding& f : r.arithmeticFailures)
+        out << f.context << f.message;
     const SignatureReport& s = r.signature;
     out << qint32(s.status) << s.reason << s.signer << s.signerId << s.matchesSupplier
         << s.signingTime << s.certificateValidAtSigning << s.trusted << s.rootsConfigured;
@@ -101,6 +104,14 @@ bool read(QDataStream& in, DocumentValidation* r)
         r->ruleFailures.append(f);
     }
     in >> r->rulesError >> r->stopReason;
+    in >> r->arithmeticApplies >> count;
+    if (in.status() != QDataStream::Ok || count < 0)
+        return false;
+    for (qint32 i = 0; i < count && in.status() == QDataStream::Ok; ++i) {
+        DocumentValidation::RuleFinding f;
+        in >> f.context >> f.message;
+        r->arithmeticFailures.append(f);
+    }
     SignatureReport& s = r->signature;
     in >> status >> s.reason >> s.signer >> s.signerId >> s.matchesSupplier >> s.signingTime >>
         s.certificateValidAtSigning >> s.trusted >> s.rootsConfigured;

@@ -35,6 +35,8 @@ private slots:
     void renderAndBuiltinOutputs();
     void convertArguments();
     void validateArguments();
+    void listArguments_data();
+    void listArguments();
 };
 
 void TestCliArguments::usageErrors_data()
@@ -360,6 +362,60 @@ void TestCliArguments::validateArguments()
         QVERIFY2(!r.ok, wrong);
         QVERIFY(!r.error.isEmpty());
     }
+}
+
+void TestCliArguments::listArguments_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<int>("format"); // LedgerFormat; -1: a usage error
+    QTest::addColumn<QString>("out");
+    QTest::addColumn<bool>("validate");
+    QTest::addColumn<int>("jobs");
+    QTest::newRow("a table by default")
+        << "list a.xml klasor" << int(LedgerFormat::Table) << QString() << false << 0;
+    QTest::newRow("format named") << "list a.xml --format json --validate --jobs 3"
+                                  << int(LedgerFormat::Json) << QString() << true << 3;
+    QTest::newRow("format by the file's extension")
+        << "list a.xml --out liste.XLSX" << int(LedgerFormat::Xlsx) << "liste.XLSX" << false << 0;
+    QTest::newRow("csv by extension")
+        << "list a.xml --out=l.csv" << int(LedgerFormat::Csv) << "l.csv" << false << 0;
+    QTest::newRow("other extension: a table")
+        << "list a.xml --out liste.txt" << int(LedgerFormat::Table) << "liste.txt" << false << 0;
+    QTest::newRow("named format wins over the extension")
+        << "list a.xml --out liste.txt --format csv" << int(LedgerFormat::Csv) << "liste.txt"
+        << false << 0;
+    QTest::newRow("no input") << "list --format csv" << -1 << QString() << false << 0;
+    QTest::newRow("unknown format") << "list a.xml --format xls" << -1 << QString() << false << 0;
+    QTest::newRow("xlsx needs a file")
+        << "list a.xml --format xlsx" << -1 << QString() << false << 0;
+    QTest::newRow("validate takes no value")
+        << "list a.xml --validate=yes" << -1 << QString() << false << 0;
+    QTest::newRow("no jobs") << "list a.xml --jobs 0" << -1 << QString() << false << 0;
+    QTest::newRow("an option of validate")
+        << "list a.xml --type efatura" << -1 << QString() << false << 0;
+}
+
+void TestCliArguments::listArguments()
+{
+    QFETCH(QString, line);
+    QFETCH(int, format);
+    QFETCH(QString, out);
+    QFETCH(bool, validate);
+    QFETCH(int, jobs);
+    const ParseResult r = parseArguments(line.split(u' '));
+    if (format < 0) {
+        QVERIFY2(!r.ok, qPrintable(line));
+        QVERIFY(!r.error.isEmpty());
+        return;
+    }
+    QVERIFY2(r.ok, qPrintable(r.error));
+    QCOMPARE(r.arguments.command, Command::List);
+    const ListRequest& l = r.arguments.list;
+    QCOMPARE(l.inputs.first(), QStringLiteral("a.xml"));
+    QCOMPARE(int(l.format), format);
+    QCOMPARE(l.out, out);
+    QCOMPARE(l.validate, validate);
+    QCOMPARE(l.jobs, jobs);
 }
 
 QTEST_GUILESS_MAIN(TestCliArguments)

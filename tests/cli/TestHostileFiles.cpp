@@ -1,7 +1,8 @@
-// Runs `brisolt-cli validate` and `convert` on names that are no plain files: FIFOs, devices,
-// links to them inside input folders, /proc files, a file over the size limit, and a folder of
-// trusted roots holding such links. Each run must end with a Turkish reason; a run that blocks is
-// caught by the process's deadline. On the output side, a link standing at an output name in
+// Runs `brisolt-cli validate`, `convert` and `list` on names that are no plain files: FIFOs,
+// devices, links to them inside input folders, /proc files, a file over the size limit, and a
+// folder of trusted roots holding such links. Each run must end with a Turkish reason; a run that
+// blocks is caught by the process's deadline. On the output side, a link standing at an output name
+// in
 // --out-dir must never lead the write elsewhere.
 
 #include "tests/common/ReceivedFixtures.h"
@@ -99,7 +100,7 @@ void TestHostileFiles::initTestCase()
 
 void TestHostileFiles::hostileInputs_data()
 {
-    QTest::addColumn<QString>("command");  // validate or convert
+    QTest::addColumn<QString>("command");  // validate, convert or list
     QTest::addColumn<QString>("setup");    // what the input is (see hostileInputs)
     QTest::addColumn<QString>("expected"); // a part of the reason printed
     struct Case {
@@ -124,10 +125,10 @@ void TestHostileFiles::hostileInputs_data()
         {"a folder as the stylesheet", "stylesheet-folder", "normal bir dosya değil (klasör)"},
         {"a FIFO as the stylesheet", "stylesheet-fifo", "normal bir dosya değil (FIFO)"},
     };
-    for (const char* command : {"validate", "convert"}) {
+    for (const char* command : {"validate", "convert", "list"}) {
         for (const Case& c : cases) {
-            // validate takes no stylesheet.
-            if (QByteArray(command) == "validate" && QByteArray(c.setup).startsWith("stylesheet"))
+            // validate and list take no stylesheet.
+            if (QByteArray(command) != "convert" && QByteArray(c.setup).startsWith("stylesheet"))
                 continue;
             QTest::addRow("%s: %s", command, c.name)
                 << QString::fromLatin1(command) << QString::fromLatin1(c.setup)

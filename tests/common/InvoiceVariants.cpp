@@ -205,4 +205,50 @@ QString exportInvoice(const QString& sample, int count)
     });
 }
 
+QString withWithholding(const QString& sample)
+{
+    return applyEdits(
+        sample,
+        {{QStringLiteral("<cbc:InvoiceTypeCode>SATIS</cbc:InvoiceTypeCode>"),
+          QStringLiteral("<cbc:InvoiceTypeCode>TEVKIFAT</cbc:InvoiceTypeCode>")},
+         {QStringLiteral("\t</cac:TaxTotal>\r\n\t<cac:LegalMonetaryTotal>\r\n"),
+          QStringLiteral(
+              "\t</cac:TaxTotal>\r\n"
+              "\t<cac:WithholdingTaxTotal>\r\n"
+              "\t\t<cbc:TaxAmount currencyID=\"TRY\">2269.49</cbc:TaxAmount>\r\n"
+              "\t\t<cac:TaxSubtotal>\r\n"
+              "\t\t\t<cbc:TaxableAmount currencyID=\"TRY\">4538.97</cbc:TaxableAmount>\r\n"
+              "\t\t\t<cbc:TaxAmount currencyID=\"TRY\">2269.49</cbc:TaxAmount>\r\n"
+              "\t\t\t<cbc:Percent>50</cbc:Percent>\r\n"
+              "\t\t\t<cac:TaxCategory>\r\n"
+              "\t\t\t\t<cac:TaxScheme>\r\n"
+              "\t\t\t\t\t<cbc:Name>KDV TEVKİFAT</cbc:Name>\r\n"
+              "\t\t\t\t\t<cbc:TaxTypeCode>602</cbc:TaxTypeCode>\r\n"
+              "\t\t\t\t</cac:TaxScheme>\r\n"
+              "\t\t\t</cac:TaxCategory>\r\n"
+              "\t\t</cac:TaxSubtotal>\r\n"
+              "\t</cac:WithholdingTaxTotal>\r\n"
+              "\t<cac:LegalMonetaryTotal>\r\n")},
+         {QStringLiteral("<cbc:PayableAmount currencyID=\"TRY\">29755.47</cbc:PayableAmount>"),
+          QStringLiteral("<cbc:PayableAmount currencyID=\"TRY\">27485.98</cbc:PayableAmount>")}});
+}
+
+QString inForeignCurrency(const QString& sample)
+{
+    QString text = applyEdits(
+        sample, {{QStringLiteral("<cbc:DocumentCurrencyCode>TRY</cbc:DocumentCurrencyCode>"),
+                  QStringLiteral("<cbc:DocumentCurrencyCode>USD</cbc:DocumentCurrencyCode>")},
+                 {QStringLiteral("\t</cac:PaymentTerms>\r\n\t<cac:TaxTotal>\r\n"),
+                  QStringLiteral("\t</cac:PaymentTerms>\r\n"
+                                 "\t<cac:PricingExchangeRate>\r\n"
+                                 "\t\t<cbc:SourceCurrencyCode>USD</cbc:SourceCurrencyCode>\r\n"
+                                 "\t\t<cbc:TargetCurrencyCode>TRY</cbc:TargetCurrencyCode>\r\n"
+                                 "\t\t<cbc:CalculationRate>32.5</cbc:CalculationRate>\r\n"
+                                 "\t</cac:PricingExchangeRate>\r\n"
+                                 "\t<cac:TaxTotal>\r\n")}});
+    if (!text.startsWith(kFixtureError))
+        text.replace(QStringLiteral("currencyID=\"TRY\""), QStringLiteral("currencyID=\"USD\""));
+    return text;
+}
+
 } // namespace brisolt::test

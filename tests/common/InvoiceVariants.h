@@ -35,4 +35,11 @@ QString withSixVatRates(const QString& sample);
 // export column filled, for a buyer of type EXPORT.
 QString exportInvoice(const QString& sample, int count);
 
+// A withholding invoice (type TEVKIFAT): half of the sample's 4,538.97 TL VAT withheld (code 602,
+// 2,269.49 TL) in a cac:WithholdingTaxTotal, and the payable amount lowered by it to 27,485.98 TL.
+QString withWithholding(const QString& sample);
+
+// The sample in US dollars at 32.5 TL a dollar (cac:PricingExchangeRate), amounts unchanged.
+QString inForeignCurrency(const QString& sample);
+
 } // namespace brisolt::test

@@ -55,6 +55,9 @@ QStringList describe(const QList<DocumentValidation>& results)
             lines << u"schema %1: %2"_s.arg(e.line).arg(e.message);
         for (const DocumentValidation::RuleFinding& f : r.ruleFailures)
             lines << u"rule %1: %2"_s.arg(f.context, f.message);
+        lines << u"arithmetic applies %1"_s.arg(r.arithmeticApplies);
+        for (const DocumentValidation::RuleFinding& f : r.arithmeticFailures)
+            lines << u"arithmetic %1: %2"_s.arg(f.context, f.message);
         lines << u"signature %1 '%2' '%3' '%4' %5 '%6' %7 %8 roots %9"_s
                      .arg(statusName(s.status), s.reason, s.signer, s.signerId)
                      .arg(s.matchesSupplier)
@@ -120,6 +123,13 @@ void TestValidationInWorker::sameResultsAsInProcess_data()
         << signedFixture(u"invoice-amount-changed.xml"_s) << QString();
     QTest::newRow("unsigned built-in sample")
         << builtinSample(DocumentKind::Invoice).toUtf8() << QString();
+    QTest::newRow("amounts that do not add up")
+        << builtinSample(DocumentKind::Invoice)
+               .replace(u">29755.47</cbc:PayableAmount>"_s, u">30755.47</cbc:PayableAmount>"_s)
+               .replace(u">9410.7</cbc:LineExtensionAmount>"_s,
+                        u">9411.7</cbc:LineExtensionAmount>"_s)
+               .toUtf8()
+        << QString();
     QTest::newRow("the authority's envelope")
         << readSample(u"1_TEMEL_FATURA_ZARF.xml"_s) << QString();
     QTest::newRow("user-account message") << readSample(u"4_KULLANICI_ACMA.xml"_s) << QString();
