@@ -7,6 +7,7 @@
 #include "ui/DocumentXmlView.h"
 #include "viewer/DocumentListModel.h"
 #include "viewer/DocumentListing.h"
+#include "viewer/ListExport.h"
 #include "viewer/ListTotals.h"
 #include "web/BatchExport.h"
 #include "web/PreviewPageActions.h"
@@ -119,6 +120,8 @@ DocumentViewer::DocumentViewer(FileDialogs& fileDialogs, DocumentDialogs* docume
     m_shown = new DocumentFilterModel(this);
     m_shown->setSourceModel(m_model);
     m_listing = new DocumentListing(this);
+    m_listExport = new ListExport(this);
+    connect(m_listExport, &ListExport::finished, this, &DocumentViewer::finishExport);
 
     auto* toolbar = named(new QFrame(this), "pnlToolbar_Belge");
     buildToolbar(toolbar);
@@ -219,6 +222,8 @@ void DocumentViewer::buildToolbar(QWidget* toolbar)
     m_pdfButton = flatButton(" PDF OLARAK KAYDET ", "btnBelgePdf", toolbar);
     m_printButton = flatButton(" YAZDIR ", "btnBelgeYazdir", toolbar);
     m_allButton = flatButton(" TÜMÜNÜ PDF OLARAK KAYDET… ", "btnTumunuPdf", toolbar);
+    m_exportButton = flatButton(" LİSTEYİ DIŞA AKTAR… ", "btnListeyiDisaAktar", toolbar);
+    m_exportButton->setEnabled(false);
     // DOSYA AÇ offers the files and folders opened last, then the open dialog.
     m_recentMenu = named(new QMenu(m_openButton), "popSonAcilanlar");
     connect(m_recentMenu, &QMenu::aboutToShow, this, &DocumentViewer::fillRecentMenu);
@@ -238,6 +243,7 @@ void DocumentViewer::buildToolbar(QWidget* toolbar)
     pageRow->addWidget(m_pdfButton);
     pageRow->addWidget(m_printButton);
     pageRow->addWidget(m_allButton);
+    pageRow->addWidget(m_exportButton);
     pageRow->addStretch(1);
     rows->addLayout(openRow);
     rows->addLayout(pageRow);
@@ -249,6 +255,7 @@ void DocumentViewer::buildToolbar(QWidget* toolbar)
     connect(m_printButton, &QPushButton::clicked, this,
             [this] { m_actions->printAction()->trigger(); });
     connect(m_allButton, &QPushButton::clicked, this, &DocumentViewer::saveAllPdf);
+    connect(m_exportButton, &QPushButton::clicked, this, &DocumentViewer::exportList);
 }
 
 QWidget* DocumentViewer::buildListSide()
@@ -490,6 +497,8 @@ void DocumentViewer::updateCount()
     m_totals->setText(amounts.isEmpty() ? QString() : QStringLiteral(" · ") + amounts);
     m_totals->setToolTip(text("Gösterilen belgelerin ödenecek tutarlarının para birimine göre "
                               "toplamı"));
+    // The list is exported as shown: once it is read, with rows in it, one export at a time.
+    m_exportButton->setEnabled(shown > 0 && !m_listingOpen && !m_listExport->isRunning());
 }
 
 void DocumentViewer::updateAllButton()
@@ -732,6 +741,74 @@ void DocumentViewer::saveAllPdf()
     const QString folder = m_documentDialogs->chooseOutputFolder();
     if (!folder.isEmpty())
         saveAllPdfTo(folder);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Listeyi dışa aktar
+
+void DocumentViewer::exportList()
+{
+    if (m_listExport->isRunning() || m_shown->rowCount() == 0)
+        return;
+    QString path = m_fileDialogs.saveFile(
+        text("belge-listesi.xlsx"),
+        text("Excel çalışma kitabı|*.xlsx|CSV (noktalı virgülle ayrılmış)|*.csv"),
+        QStringLiteral("xlsx"));
+    if (path.isEmpty())
+        return;
+    // The format by the name's extension: a CSV file when it says so, else a workbook.
+    const std::optional<LedgerFormat> named = ledgerFormatOfFile(path);
+    const LedgerFormat format = named == LedgerFormat::Csv ? LedgerFormat::Csv : LedgerFormat::Xlsx;
+    if (named != format)
+        path += QStringLiteral(".xlsx");
+    // The rows shown, in their order; rows that are no documents have no amounts to list.
+    QList<InputDocument> inputs;
+    int notDocuments = 0;
+    for (int row = 0; row < m_shown->rowCount(); ++row) {
+        const ListedDocument& d =
+            m_model->document(m_shown->mapToSource(m_shown->index(row, 0)).row());
+        if (isReady(d))
+            inputs.append(d.input);
+        else
+            ++notDocuments;
+    }
+    if (inputs.isEmpty()) {
+        m_messages.showError(text("Gösterilen satırlarda dışa aktarılacak belge yok: hiçbiri "
+                                  "UBL-TR belgesi değil."));
+        return;
+    }
+    m_exportPath = path;
+    m_exportNotDocuments = notDocuments;
+    m_listExport->start(inputs, format, path);
+    updateCount();
+    setStatus(text("Liste dışa aktarılıyor: %1 belge okunuyor…").arg(inputs.size()));
+}
+
+void DocumentViewer::finishExport(const ListExportResult& result)
+{
+    updateCount();
+    if (!result.error.isEmpty()) {
+        const QString report = text("Liste dışa aktarılamadı: %1").arg(result.error);
+        setStatus(report);
+        emit logLine(report);
+        m_messages.showError(report);
+        emit listExported(false);
+        return;
+    }
+    QString report = text("%1 belge %2 dosyasına yazıldı.")
+                         .arg(result.written)
+                         .arg(QDir::toNativeSeparators(m_exportPath));
+    if (m_exportNotDocuments > 0)
+        report +=
+            text(" %1 satır UBL-TR belgesi olmadığı için yazılmadı.").arg(m_exportNotDocuments);
+    if (!result.unread.isEmpty())
+        report += text(" %1 belge yeniden okunamadığı için yazılmadı.").arg(result.unread.size());
+    setStatus(report);
+    emit logLine(report);
+    if (!result.unread.isEmpty())
+        report += QLatin1Char('\n') + result.unread.join(QLatin1Char('\n'));
+    m_messages.showMessage(report);
+    emit listExported(true);
 }
 
 namespace {

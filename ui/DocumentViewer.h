@@ -35,6 +35,8 @@ class DocumentFilterModel;
 class DocumentListModel;
 class DocumentListing;
 class DocumentXmlView;
+class ListExport;
+struct ListExportResult;
 class FileDialogs;
 class MessageBoxes;
 class PreviewPageActions;
@@ -109,6 +111,8 @@ signals:
     // A document's page has loaded in the browser (ok), or the page of its reason when it cannot
     // be shown (not ok).
     void documentShown(bool ok);
+    // "LİSTEYİ DIŞA AKTAR…" ended: the file was written (ok) or not.
+    void listExported(bool ok);
     // A line for the window's information log (a PDF written, with its path).
     void logLine(const QString& line);
 
@@ -144,6 +148,8 @@ private:
     QString problemOf(const ListedDocument& document, const StylesheetRequest& request,
                       const PreparedDocument& prepared) const;
     void saveAllPdf();
+    void exportList();
+    void finishExport(const ListExportResult& result);
     void finishSaveAll(const QString& folder, const BatchSummary& summary);
 
     FileDialogs& m_fileDialogs;
@@ -164,6 +170,7 @@ private:
     QPushButton* m_pdfButton = nullptr;
     QPushButton* m_printButton = nullptr;
     QPushButton* m_allButton = nullptr;
+    QPushButton* m_exportButton = nullptr;
     QMenu* m_recentMenu = nullptr;
     QComboBox* m_choice = nullptr;
     QLabel* m_stylesheetLine = nullptr;
@@ -206,6 +213,11 @@ private:
     // "Tümünü PDF olarak kaydet…": the batch export, one document at a time through a browser of
     // its own, and its progress dialog.
     std::unique_ptr<BatchExport> m_saveAll;
+    // "LİSTEYİ DIŞA AKTAR…": the rows shown written as the accountant's list, in the background;
+    // the file under way and the rows shown that are no documents.
+    ListExport* m_listExport = nullptr;
+    QString m_exportPath;
+    int m_exportNotDocuments = 0;
     QPointer<QProgressDialog> m_saveAllProgress;
 };
 

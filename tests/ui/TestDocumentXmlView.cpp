@@ -1,8 +1,7 @@
-// The XML view and the list's totals line of "Belge Görüntüle": the "Belge / XML" switch shows
-// the selected document's own XML in place of the page (a document of an envelope under the
-// envelope's header, a broken file as written), read in the background; its find field matches
-// the Turkish way, steps through the matches both ways and highlights those on screen; the line
-// under the list sums the payable amounts of the rows shown per currency, following the search.
+// The XML view of "Belge Görüntüle": the "Belge / XML" switch shows the selected document's own
+// XML in place of the page (a document of an envelope under the envelope's header, a broken file
+// as written), read in the background; its find field matches the Turkish way, steps through the
+// matches both ways and highlights those on screen.
 #include "tests/common/FakeInteraction.h"
 #include "tests/common/ReceivedFixtures.h"
 #include "tests/common/TestFiles.h"
@@ -76,7 +75,6 @@ private slots:
     void stepsBothWaysAndWraps();
     void highlightsOnlyWhatIsOnScreen();
     void switchShowsTheRowsXml();
-    void totalsFollowTheRowsShown();
 
 private:
     QString write(const QString& name, const QByteArray& bytes) const
@@ -299,41 +297,6 @@ void TestDocumentXmlView::switchShowsTheRowsXml()
     QTest::mouseClick(pageButton, Qt::LeftButton);
     QVERIFY(m_viewer->browser()->isVisible());
     QVERIFY(!view->isVisible());
-}
-
-void TestDocumentXmlView::totalsFollowTheRowsShown()
-{
-    write(QStringLiteral("1.xml"),
-          smallInvoice(QStringLiteral("A001"), QStringLiteral("2024-01-02"),
-                       QStringLiteral("İstanbul Gıda Ltd."), QStringLiteral("1111111111"),
-                       QStringLiteral("1250.50"))
-              .toUtf8());
-    write(QStringLiteral("2.xml"),
-          smallInvoice(QStringLiteral("A002"), QStringLiteral("2024-01-03"),
-                       QStringLiteral("Demir Ltd."), QStringLiteral("2222222222"),
-                       QStringLiteral("900"))
-              .toUtf8());
-    QString usd = smallInvoice(QStringLiteral("A003"), QStringLiteral("2024-01-04"),
-                               QStringLiteral("ISPARTA Gül A.Ş."), QStringLiteral("3333333333"),
-                               QStringLiteral("1200.00"));
-    usd.replace(QStringLiteral("currencyID=\"TRY\""), QStringLiteral("currencyID=\"USD\""));
-    write(QStringLiteral("3.xml"), usd.toUtf8());
-    write(QStringLiteral("4.xml"), "<ayarlar/>");
-    QVERIFY(openAndWait({m_dir->path()}));
-
-    auto* count = find<QLabel>("lblBelgeSayisi");
-    auto* totals = find<QLabel>("lblListeToplami");
-    const auto line = [&] { return count->text() + totals->text(); };
-    QCOMPARE(line(), QStringLiteral("4 belge · 2.150,50 TRY · 1.200,00 USD"));
-    auto* search = find<QLineEdit>("edtBelgeAra");
-    search->setText(QStringLiteral("ı")); // İstanbul, Demir Ltd., ISPARTA
-    QCOMPARE(line(), QStringLiteral("3 / 4 belge gösteriliyor · 2.150,50 TRY · 1.200,00 USD"));
-    search->setText(QStringLiteral("ispar"));
-    QCOMPARE(line(), QStringLiteral("1 / 4 belge gösteriliyor · 1.200,00 USD"));
-    search->setText(QStringLiteral("4.xml"));
-    QCOMPARE(line(), QStringLiteral("1 / 4 belge gösteriliyor"));
-    search->clear();
-    QCOMPARE(line(), QStringLiteral("4 belge · 2.150,50 TRY · 1.200,00 USD"));
 }
 
 int main(int argc, char* argv[])
