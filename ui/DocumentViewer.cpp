@@ -309,6 +309,7 @@ QWidget* DocumentViewer::buildListSide()
 
     auto* countRow = new QHBoxLayout;
     countRow->setContentsMargins(6, 2, 6, 2);
+    countRow->setSpacing(0); // the count and its totals read as one line
     countRow->addWidget(m_count);
     countRow->addWidget(m_totals, 1);
     countRow->addWidget(m_stop);
