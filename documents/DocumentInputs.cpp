@@ -315,16 +315,6 @@ Result<QByteArray> loadStoredInput(const InputDocument& document, const InputLim
     return read;
 }
 
-// The input an envelope's document was taken from.
-InputDocument envelopeInput(const InputDocument& document)
-{
-    InputDocument envelope = document;
-    envelope.displayName = document.envelopeName;
-    envelope.envelopeIndex = -1;
-    envelope.envelopeName.clear();
-    return envelope;
-}
-
 // Parses the bytes when they may be an envelope; null for any other document (broken XML too:
 // reading it as a document tells what is wrong).
 XmlDoc parseEnvelope(const QByteArray& bytes, const InputDocument& input)
@@ -339,6 +329,15 @@ XmlDoc parseEnvelope(const QByteArray& bytes, const InputDocument& input)
 }
 
 } // namespace
+
+InputDocument envelopeInput(const InputDocument& document)
+{
+    InputDocument envelope = document;
+    envelope.displayName = document.envelopeName;
+    envelope.envelopeIndex = -1;
+    envelope.envelopeName.clear();
+    return envelope;
+}
 
 LoadedInput loadInput(const InputDocument& input, const InputLimits& limits)
 {

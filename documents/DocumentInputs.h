@@ -76,6 +76,9 @@ InputCollection collectInputs(const QStringList& paths, const InputLimits& limit
 // are that document alone (EnvelopedDocument::xml). A failure names the document and the reason.
 Result<QByteArray> loadInputDocument(const InputDocument& document, const InputLimits& limits = {});
 
+// The input a document of an envelope (isFromEnvelope()) was taken from: the envelope itself.
+InputDocument envelopeInput(const InputDocument& document);
+
 // A business document read from an input: the whole input, or one document of an envelope.
 struct LoadedDocument {
     // Names the document: for a document of an envelope, `displayName` is the envelope's name,

@@ -43,4 +43,17 @@ QString turkishDateText(const QString& written)
     return d.isValid() ? d.toString(QStringLiteral("dd.MM.yyyy")) : written;
 }
 
+QString searchFolded(const QString& text)
+{
+    QString folded(text.size(), Qt::Uninitialized);
+    QChar* out = folded.data();
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        // I, İ, ı and i are one letter to a search; any other character is lowered by itself
+        // (never into two, as a locale's lowering of İ may).
+        *out++ = (u == u'I' || u == 0x0130 || u == 0x0131) ? QChar(u'i') : c.toLower();
+    }
+    return folded;
+}
+
 } // namespace brisolt

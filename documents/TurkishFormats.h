@@ -14,4 +14,10 @@ QString turkishAmountText(const QString& written, const QString& currency = QStr
 // it stands.
 QString turkishDateText(const QString& written);
 
+// Text folded for a search without regard to case, the Turkish way: lower case, with dotless ı
+// read as i, so "istanbul", "İSTANBUL" and "ISTANBUL" all match (and so do "invoice" and
+// "INVOICE"). Character for character: a position in the folded text is the same position in the
+// text.
+QString searchFolded(const QString& text);
+
 } // namespace brisolt

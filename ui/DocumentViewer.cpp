@@ -4,14 +4,18 @@
 #include "base/WorkThreads.h"
 #include "engine/Interaction.h"
 #include "ui/DocumentCheckPanel.h"
+#include "ui/DocumentXmlView.h"
 #include "viewer/DocumentListModel.h"
 #include "viewer/DocumentListing.h"
+#include "viewer/ListExport.h"
+#include "viewer/ListTotals.h"
 #include "web/BatchExport.h"
 #include "web/PreviewPageActions.h"
 #include "web/PreviewWebView.h"
 #include "widgets/WidgetBuilding.h"
 
 #include <QAction>
+#include <QButtonGroup>
 #include <QComboBox>
 #include <QDir>
 #include <QEvent>
@@ -116,6 +120,8 @@ DocumentViewer::DocumentViewer(FileDialogs& fileDialogs, DocumentDialogs* docume
     m_shown = new DocumentFilterModel(this);
     m_shown->setSourceModel(m_model);
     m_listing = new DocumentListing(this);
+    m_listExport = new ListExport(this);
+    connect(m_listExport, &ListExport::finished, this, &DocumentViewer::finishExport);
 
     auto* toolbar = named(new QFrame(this), "pnlToolbar_Belge");
     buildToolbar(toolbar);
@@ -184,6 +190,14 @@ DocumentViewer::DocumentViewer(FileDialogs& fileDialogs, DocumentDialogs* docume
     connect(m_list->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             &DocumentViewer::showCurrent);
     connect(m_choice, &QComboBox::currentIndexChanged, this, &DocumentViewer::showCurrent);
+    connect(m_list->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] {
+        if (m_xmlButton->isChecked())
+            showXmlOfCurrent();
+    });
+    connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
+        if (m_xmlButton->isChecked())
+            showXmlOfCurrent();
+    });
     connect(m_search, &QLineEdit::textChanged, this, [this](const QString& text) {
         m_shown->setSearchText(text);
         updateCount();
@@ -208,6 +222,8 @@ void DocumentViewer::buildToolbar(QWidget* toolbar)
     m_pdfButton = flatButton(" PDF OLARAK KAYDET ", "btnBelgePdf", toolbar);
     m_printButton = flatButton(" YAZDIR ", "btnBelgeYazdir", toolbar);
     m_allButton = flatButton(" TÜMÜNÜ PDF OLARAK KAYDET… ", "btnTumunuPdf", toolbar);
+    m_exportButton = flatButton(" LİSTEYİ DIŞA AKTAR… ", "btnListeyiDisaAktar", toolbar);
+    m_exportButton->setEnabled(false);
     // DOSYA AÇ offers the files and folders opened last, then the open dialog.
     m_recentMenu = named(new QMenu(m_openButton), "popSonAcilanlar");
     connect(m_recentMenu, &QMenu::aboutToShow, this, &DocumentViewer::fillRecentMenu);
@@ -227,6 +243,7 @@ void DocumentViewer::buildToolbar(QWidget* toolbar)
     pageRow->addWidget(m_pdfButton);
     pageRow->addWidget(m_printButton);
     pageRow->addWidget(m_allButton);
+    pageRow->addWidget(m_exportButton);
     pageRow->addStretch(1);
     rows->addLayout(openRow);
     rows->addLayout(pageRow);
@@ -238,6 +255,7 @@ void DocumentViewer::buildToolbar(QWidget* toolbar)
     connect(m_printButton, &QPushButton::clicked, this,
             [this] { m_actions->printAction()->trigger(); });
     connect(m_allButton, &QPushButton::clicked, this, &DocumentViewer::saveAllPdf);
+    connect(m_exportButton, &QPushButton::clicked, this, &DocumentViewer::exportList);
 }
 
 QWidget* DocumentViewer::buildListSide()
@@ -281,6 +299,9 @@ QWidget* DocumentViewer::buildListSide()
     m_list->header()->setSectionResizeMode(DocumentListModel::Sender, QHeaderView::Stretch);
 
     m_count = named(new QLabel(side), "lblBelgeSayisi");
+    // The payable amounts of the rows shown, per currency, after the count.
+    m_totals = named(new QLabel(side), "lblListeToplami");
+    m_totals->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     m_stop = named(new QPushButton(text("Durdur"), side), "btnListeDurdur");
     m_stop->hide();
     connect(m_stop, &QPushButton::clicked, this, &DocumentViewer::cancelListing);
@@ -288,7 +309,9 @@ QWidget* DocumentViewer::buildListSide()
 
     auto* countRow = new QHBoxLayout;
     countRow->setContentsMargins(6, 2, 6, 2);
-    countRow->addWidget(m_count, 1);
+    countRow->setSpacing(0); // the count and its totals read as one line
+    countRow->addWidget(m_count);
+    countRow->addWidget(m_totals, 1);
     countRow->addWidget(m_stop);
     auto* layout = new QVBoxLayout(side);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -312,8 +335,32 @@ QWidget* DocumentViewer::buildPageSide()
     auto* layout = new QVBoxLayout(side);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addWidget(m_stylesheetLine);
+    // "Belge / XML": the page, or the document's own XML in its place.
+    auto* pageButton = named(new QPushButton(text("Belge"), side), "btnBelgeGorunum");
+    m_xmlButton = named(new QPushButton(text("XML"), side), "btnXmlGorunum");
+    auto* views = new QButtonGroup(side);
+    for (QPushButton* button : {pageButton, m_xmlButton}) {
+        button->setCheckable(true);
+        views->addButton(button);
+    }
+    pageButton->setChecked(true);
+    m_xmlView = new DocumentXmlView(side);
+    m_xmlView->hide();
+    connect(m_xmlButton, &QPushButton::toggled, this, [this](bool xml) {
+        m_browser->setVisible(!xml);
+        m_xmlView->setVisible(xml);
+        if (xml)
+            showXmlOfCurrent();
+    });
+    auto* topRow = new QHBoxLayout;
+    topRow->setContentsMargins(0, 0, 6, 0);
+    topRow->setSpacing(0);
+    topRow->addWidget(m_stylesheetLine, 1);
+    topRow->addWidget(pageButton);
+    topRow->addWidget(m_xmlButton);
+    layout->addLayout(topRow);
     layout->addWidget(m_browser, 1);
+    layout->addWidget(m_xmlView, 1);
     m_pageLayout = layout;
     // A page whose script failed is shown as it stands; the line above it says so, once.
     connect(m_browser, &PreviewWebView::pageScriptError, this, [this](const QString& message) {
@@ -447,6 +494,12 @@ void DocumentViewer::updateCount()
     if (m_listingOpen)
         line = text("Belgeler okunuyor: %1 belge bulundu…").arg(total);
     m_count->setText(line);
+    const QString amounts = shownTotals(*m_shown).amountsText();
+    m_totals->setText(amounts.isEmpty() ? QString() : QStringLiteral(" · ") + amounts);
+    m_totals->setToolTip(text("Gösterilen belgelerin ödenecek tutarlarının para birimine göre "
+                              "toplamı"));
+    // The list is exported as shown: once it is read, with rows in it, one export at a time.
+    m_exportButton->setEnabled(shown > 0 && !m_listingOpen && !m_listExport->isRunning());
 }
 
 void DocumentViewer::updateAllButton()
@@ -483,6 +536,16 @@ void DocumentViewer::showCurrent()
         return;
     m_awaitingFirst = false;
     showDocument(m_shown->mapToSource(current).row());
+}
+
+void DocumentViewer::showXmlOfCurrent()
+{
+    const QModelIndex current = m_list->currentIndex();
+    if (!current.isValid()) {
+        m_xmlView->showNote(text("XML'ini görmek için listeden bir belge seçin."));
+        return;
+    }
+    m_xmlView->showDocument(m_model->document(m_shown->mapToSource(current).row()).input);
 }
 
 void DocumentViewer::showPage(const RenderResult& page, const QString& number, bool ok)
@@ -679,6 +742,74 @@ void DocumentViewer::saveAllPdf()
     const QString folder = m_documentDialogs->chooseOutputFolder();
     if (!folder.isEmpty())
         saveAllPdfTo(folder);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Listeyi dışa aktar
+
+void DocumentViewer::exportList()
+{
+    if (m_listExport->isRunning() || m_shown->rowCount() == 0)
+        return;
+    QString path = m_fileDialogs.saveFile(
+        text("belge-listesi.xlsx"),
+        text("Excel çalışma kitabı|*.xlsx|CSV (noktalı virgülle ayrılmış)|*.csv"),
+        QStringLiteral("xlsx"));
+    if (path.isEmpty())
+        return;
+    // The format by the name's extension: a CSV file when it says so, else a workbook.
+    const std::optional<LedgerFormat> named = ledgerFormatOfFile(path);
+    const LedgerFormat format = named == LedgerFormat::Csv ? LedgerFormat::Csv : LedgerFormat::Xlsx;
+    if (named != format)
+        path += QStringLiteral(".xlsx");
+    // The rows shown, in their order; rows that are no documents have no amounts to list.
+    QList<InputDocument> inputs;
+    int notDocuments = 0;
+    for (int row = 0; row < m_shown->rowCount(); ++row) {
+        const ListedDocument& d =
+            m_model->document(m_shown->mapToSource(m_shown->index(row, 0)).row());
+        if (isReady(d))
+            inputs.append(d.input);
+        else
+            ++notDocuments;
+    }
+    if (inputs.isEmpty()) {
+        m_messages.showError(text("Gösterilen satırlarda dışa aktarılacak belge yok: hiçbiri "
+                                  "UBL-TR belgesi değil."));
+        return;
+    }
+    m_exportPath = path;
+    m_exportNotDocuments = notDocuments;
+    m_listExport->start(inputs, format, path);
+    updateCount();
+    setStatus(text("Liste dışa aktarılıyor: %1 belge okunuyor…").arg(inputs.size()));
+}
+
+void DocumentViewer::finishExport(const ListExportResult& result)
+{
+    updateCount();
+    if (!result.error.isEmpty()) {
+        const QString report = text("Liste dışa aktarılamadı: %1").arg(result.error);
+        setStatus(report);
+        emit logLine(report);
+        m_messages.showError(report);
+        emit listExported(false);
+        return;
+    }
+    QString report = text("%1 belge %2 dosyasına yazıldı.")
+                         .arg(result.written)
+                         .arg(QDir::toNativeSeparators(m_exportPath));
+    if (m_exportNotDocuments > 0)
+        report +=
+            text(" %1 satır UBL-TR belgesi olmadığı için yazılmadı.").arg(m_exportNotDocuments);
+    if (!result.unread.isEmpty())
+        report += text(" %1 belge yeniden okunamadığı için yazılmadı.").arg(result.unread.size());
+    setStatus(report);
+    emit logLine(report);
+    if (!result.unread.isEmpty())
+        report += QLatin1Char('\n') + result.unread.join(QLatin1Char('\n'));
+    m_messages.showMessage(report);
+    emit listExported(true);
 }
 
 namespace {

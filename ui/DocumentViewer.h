@@ -34,6 +34,9 @@ class DocumentDialogs;
 class DocumentFilterModel;
 class DocumentListModel;
 class DocumentListing;
+class DocumentXmlView;
+class ListExport;
+struct ListExportResult;
 class FileDialogs;
 class MessageBoxes;
 class PreviewPageActions;
@@ -80,6 +83,8 @@ public:
     DocumentListModel* listModel() const { return m_model; }
     DocumentFilterModel* shownModel() const { return m_shown; }
     PreviewWebView* browser() const { return m_browser; }
+    // The selected document's XML, shown instead of the page by the "XML" switch.
+    DocumentXmlView* xmlView() const { return m_xmlView; }
     // The selected document's checks; it also fills the list's "Doğrulama" column.
     DocumentCheckPanel* checkPanel() const { return m_checkPanel; }
     PreviewPageActions* pageActions() const { return m_actions; }
@@ -106,6 +111,8 @@ signals:
     // A document's page has loaded in the browser (ok), or the page of its reason when it cannot
     // be shown (not ok).
     void documentShown(bool ok);
+    // "LİSTEYİ DIŞA AKTAR…" ended: the file was written (ok) or not.
+    void listExported(bool ok);
     // A line for the window's information log (a PDF written, with its path).
     void logLine(const QString& line);
 
@@ -130,6 +137,7 @@ private:
     void setStatus(const QString& text);
     void showFirstReadable();
     void showCurrent();
+    void showXmlOfCurrent();
     void showDocument(int sourceRow);
     void showPage(const RenderResult& page, const QString& number, bool ok);
     void showProblem(const QString& text);
@@ -140,6 +148,8 @@ private:
     QString problemOf(const ListedDocument& document, const StylesheetRequest& request,
                       const PreparedDocument& prepared) const;
     void saveAllPdf();
+    void exportList();
+    void finishExport(const ListExportResult& result);
     void finishSaveAll(const QString& folder, const BatchSummary& summary);
 
     FileDialogs& m_fileDialogs;
@@ -160,10 +170,14 @@ private:
     QPushButton* m_pdfButton = nullptr;
     QPushButton* m_printButton = nullptr;
     QPushButton* m_allButton = nullptr;
+    QPushButton* m_exportButton = nullptr;
     QMenu* m_recentMenu = nullptr;
     QComboBox* m_choice = nullptr;
     QLabel* m_stylesheetLine = nullptr;
     PreviewWebView* m_browser = nullptr;
+    DocumentXmlView* m_xmlView = nullptr;
+    QPushButton* m_xmlButton = nullptr;
+    QLabel* m_totals = nullptr;
     DocumentCheckPanel* m_checkPanel = nullptr;
     QVBoxLayout* m_pageLayout = nullptr;
     PreviewPageActions* m_actions = nullptr;
@@ -199,6 +213,11 @@ private:
     // "Tümünü PDF olarak kaydet…": the batch export, one document at a time through a browser of
     // its own, and its progress dialog.
     std::unique_ptr<BatchExport> m_saveAll;
+    // "LİSTEYİ DIŞA AKTAR…": the rows shown written as the accountant's list, in the background;
+    // the file under way and the rows shown that are no documents.
+    ListExport* m_listExport = nullptr;
+    QString m_exportPath;
+    int m_exportNotDocuments = 0;
     QPointer<QProgressDialog> m_saveAllProgress;
 };
 

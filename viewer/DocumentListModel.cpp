@@ -1,5 +1,7 @@
 #include "viewer/DocumentListModel.h"
 
+#include "documents/TurkishFormats.h"
+
 #include <QCollator>
 #include <QColor>
 #include <QDir>
@@ -8,21 +10,6 @@
 namespace brisolt {
 
 namespace {
-
-const QLocale& turkish()
-{
-    static const QLocale locale(QLocale::Turkish, QLocale::Turkey);
-    return locale;
-}
-
-// Text folded for searching: Turkish lower case, with dotless ı read as i, so "istanbul",
-// "İSTANBUL" and "ISTANBUL" all match.
-QString folded(const QString& text)
-{
-    QString lower = turkish().toLower(text);
-    lower.replace(QChar(0x0131), QLatin1Char('i'));
-    return lower;
-}
 
 bool isReady(const ListedDocument& d)
 {
@@ -211,7 +198,7 @@ void DocumentFilterModel::setSearchText(const QString& text)
 
 bool DocumentFilterModel::matches(const ListedDocument& d, const QString& searchText)
 {
-    const QString needle = folded(searchText.trimmed());
+    const QString needle = searchFolded(searchText.trimmed());
     if (needle.isEmpty())
         return true;
     const DocumentSummary& s = d.summary;
@@ -226,7 +213,7 @@ bool DocumentFilterModel::matches(const ListedDocument& d, const QString& search
                                   ungrouped,
                                   s.payableAmount};
     for (const QString& text : haystack) {
-        if (!text.isEmpty() && folded(text).contains(needle))
+        if (!text.isEmpty() && searchFolded(text).contains(needle))
             return true;
     }
     return false;

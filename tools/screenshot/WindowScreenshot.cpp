@@ -5,7 +5,9 @@
 // With --picture-dialog it takes a picture of the picture-open dialog instead, showing a logo it
 // draws in a throw-away folder. With --documents it opens a throw-away folder of received
 // documents made from the built-in samples on the "Belge Görüntüle" page, sorted by date (newest
-// first) and searched for one series of numbers. With --designed it picks a logo it draws and
+// first) and searched for one series of numbers, the totals line under the list summing their
+// amounts per currency. With --xml-view it shows that list with the selected document's XML in
+// place of its page, searched for its payable amount. With --designed it picks a logo it draws and
 // writes bottom notes with Turkish capitals and an ampersand before the invoice preview. The
 // program's start (Turkish texts, fonts) is done as in main().
 //
@@ -15,12 +17,15 @@
 //   xvfb-run -a -s "-screen 0 1366x768x24" build/tools/screenshot/brisolt_window_screenshot
 //       --documents out.png
 //   xvfb-run -a -s "-screen 0 1366x768x24" build/tools/screenshot/brisolt_window_screenshot
+//       --xml-view out.png
+//   xvfb-run -a -s "-screen 0 1366x768x24" build/tools/screenshot/brisolt_window_screenshot
 //       --designed out.png
 
 #include "base/FileIo.h"
 #include "engine/BuiltinResources.h"
 #include "engine/Interaction.h"
 #include "ui/DocumentViewer.h"
+#include "ui/DocumentXmlView.h"
 #include "ui/TfrmBrisolt.h"
 #include "viewer/DocumentListModel.h"
 #include "web/PreviewWebView.h"
@@ -170,8 +175,8 @@ QString sampleDocument(brisolt::DocumentKind kind, const QString& number,
     return text;
 }
 
-// A folder of received documents: six invoices of several dates and amounts, and a despatch
-// advice.
+// A folder of received documents: six invoices of several dates and amounts (one in US dollars),
+// and a despatch advice.
 bool writeInbox(const QString& folder)
 {
     using brisolt::DocumentKind;
@@ -183,14 +188,20 @@ bool writeInbox(const QString& folder)
     const QStringList amounts = {QStringLiteral("29755.47"), QStringLiteral("1250.00"),
                                  QStringLiteral("87400.10"), QStringLiteral("432.75"),
                                  QStringLiteral("15980.00"), QStringLiteral("6210.30")};
-    for (int i = 0; i < 6; ++i)
+    for (int i = 0; i < 6; ++i) {
+        QString invoice =
+            sampleDocument(DocumentKind::Invoice, QStringLiteral("ABC20240000001%1").arg(21 + i),
+                           dates.at(i), amounts.at(i));
+        if (i == 4) {
+            invoice.replace(QStringLiteral("currencyID=\"TRY\""),
+                            QStringLiteral("currencyID=\"USD\""));
+            replaceFirst(invoice, QStringLiteral("<cbc:DocumentCurrencyCode>"),
+                         QStringLiteral("USD"));
+        }
         ok = ok && brisolt::writeFileAtomically(
-                       folder + QStringLiteral("/fatura-%1.xml").arg(i + 1),
-                       sampleDocument(DocumentKind::Invoice,
-                                      QStringLiteral("ABC20240000001%1").arg(21 + i), dates.at(i),
-                                      amounts.at(i))
-                           .toUtf8())
+                       folder + QStringLiteral("/fatura-%1.xml").arg(i + 1), invoice.toUtf8())
                        .report(&error);
+    }
     ok = ok &&
          brisolt::writeFileAtomically(
              folder + QStringLiteral("/irsaliye.xml"),
@@ -212,12 +223,15 @@ int main(int argc, char* argv[])
     const QStringList arguments = app.arguments().mid(1);
     const bool pictureDialog =
         arguments.size() == 2 && arguments.first() == QStringLiteral("--picture-dialog");
+    const bool xmlView = arguments.size() == 2 && arguments.first() == QStringLiteral("--xml-view");
     const bool documents =
-        arguments.size() == 2 && arguments.first() == QStringLiteral("--documents");
+        xmlView || (arguments.size() == 2 && arguments.first() == QStringLiteral("--documents"));
     const bool designed =
         arguments.size() == 2 && arguments.first() == QStringLiteral("--designed");
     if (arguments.size() != 1 && !pictureDialog && !documents && !designed) {
-        std::fprintf(stderr, "usage: %s [--picture-dialog | --documents | --designed] OUTPUT.png\n",
+        std::fprintf(stderr,
+                     "usage: %s [--picture-dialog | --documents | --xml-view | --designed] "
+                     "OUTPUT.png\n",
                      argv[0]);
         return 2;
     }
@@ -286,6 +300,21 @@ int main(int argc, char* argv[])
         }
         if (!loaded)
             return;
+        if (xmlView) {
+            // Once the page is shown: the XML in its place, searched once it is there.
+            static bool switched = false;
+            static bool xmlReady = false;
+            brisolt::DocumentXmlView* view = window.documentViewer()->xmlView();
+            if (!switched) {
+                switched = true;
+                QObject::connect(view, &brisolt::DocumentXmlView::xmlShown,
+                                 [&xmlReady = xmlReady] { xmlReady = true; });
+                window.findChild<QPushButton*>(QStringLiteral("btnXmlGorunum"))->click();
+            }
+            if (!xmlReady)
+                return;
+            view->findField()->setText(QStringLiteral("payableamount"));
+        }
         poll->stop();
         QTimer::singleShot(2000, &window, [&] {
             const QRect frame = window.frameGeometry();
