@@ -13,7 +13,9 @@
 #include "tests/common/FakeInteraction.h"
 #include "tests/common/ReceivedFixtures.h"
 #include "tests/common/TestFiles.h"
+#include "ui/DocumentCheckPanel.h"
 #include "ui/DocumentViewer.h"
+#include "viewer/DocumentChecking.h"
 #include "web/BatchExport.h"
 #include "web/WebEngineStartup.h"
 #include "widgets/WindowFonts.h"
@@ -99,6 +101,13 @@ double saveAllInWindow(const QString& folder, const QString& out, int count)
     QObject::connect(&viewer, &DocumentViewer::listingFinished, &listed, &QEventLoop::quit);
     viewer.openPaths({folder});
     listed.exec();
+    // The list's checks run once it is read; the user saves once the window is at rest.
+    DocumentChecking* checking = viewer.checkPanel()->checking();
+    if (checking->isRunning()) {
+        QEventLoop checked;
+        QObject::connect(checking, &DocumentChecking::finished, &checked, &QEventLoop::quit);
+        checked.exec();
+    }
     int written = 0;
     QEventLoop saved;
     QObject::connect(&viewer, &DocumentViewer::allPdfSaved, &saved, [&](int w) {
