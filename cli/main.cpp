@@ -8,10 +8,10 @@
 #include "cli/ValidateRun.h"
 #include "render/PagePolicy.h"
 #include "settings/ProgramFolder.h"
-#include "widgets/WindowFonts.h"
 #include "web/PageExport.h"
 #include "web/PreviewWebView.h"
 #include "web/WebEngineStartup.h"
+#include "widgets/WindowFonts.h"
 
 #include <QApplication>
 #include <QCoreApplication>

@@ -872,16 +872,17 @@ void TestConvert::senderStylesheetKeepsItsScripts()
         "document.getElementById('qrvalue').textContent;</script></body></html>"
         "</xsl:template></xsl:stylesheet>";
     const QString number = QStringLiteral("GND2024000000003");
-    const QString document = write(
-        QStringLiteral("gonderen-betik/fatura.xml"),
-        utf8Bytes(withEmbeddedAttachment(invoiceDocument(number), stylesheet,
-                                         QStringLiteral("gonderen.xslt")),
-                  false));
+    const QString document =
+        write(QStringLiteral("gonderen-betik/fatura.xml"),
+              utf8Bytes(withEmbeddedAttachment(invoiceDocument(number), stylesheet,
+                                               QStringLiteral("gonderen.xslt")),
+                        false));
     const QString out = path(QStringLiteral("gonderen-betik/out"));
     const Run run = runCli({QStringLiteral("convert"), document, QStringLiteral("--out-dir"), out});
     QVERIFY2(run.exitCode == 0, qPrintable(run.err));
-    const QString text = runTool(QStringLiteral("pdftotext"),
-                                 {out + u'/' + number + QStringLiteral(".pdf"), QStringLiteral("-")});
+    const QString text =
+        runTool(QStringLiteral("pdftotext"),
+                {out + u'/' + number + QStringLiteral(".pdf"), QStringLiteral("-")});
     QVERIFY2(text.contains(QStringLiteral("BETIK ") + number), qPrintable(text));
     QVERIFY2(!text.contains(QStringLiteral("BETIKSIZ")), qPrintable(text));
 }

@@ -59,8 +59,8 @@ void TestQrPicture::textAsTheScriptReadsIt_data()
     QTest::newRow("markup characters")
         << QStringLiteral("A & B <C> \"d\" 'e'") << QStringLiteral("A &amp; B &lt;C&gt; \"d\" 'e'");
     QTest::newRow("no-break space") << QStringLiteral("1\u00A0000") << QStringLiteral("1&nbsp;000");
-    QTest::newRow("Turkish letters") << QStringLiteral("İĞÜŞÖÇ ığüşöç")
-                                     << QStringLiteral("İĞÜŞÖÇ ığüşöç");
+    QTest::newRow("Turkish letters")
+        << QStringLiteral("İĞÜŞÖÇ ığüşöç") << QStringLiteral("İĞÜŞÖÇ ığüşöç");
 }
 
 void TestQrPicture::textAsTheScriptReadsIt()
@@ -75,8 +75,9 @@ void TestQrPicture::bytesAsTheLibraryEncodesThem_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QByteArray>("bytes");
     QTest::newRow("ASCII, no mark") << QStringLiteral("GIB2009") << QByteArray("GIB2009");
-    QTest::newRow("Turkish letters, marked")
-        << QStringLiteral("Ş1") << QByteArray("\xEF\xBB\xBF\xC5\x9E" "1");
+    QTest::newRow("Turkish letters, marked") << QStringLiteral("Ş1")
+                                             << QByteArray("\xEF\xBB\xBF\xC5\x9E"
+                                                           "1");
 }
 
 void TestQrPicture::bytesAsTheLibraryEncodesThem()
@@ -174,16 +175,13 @@ void TestQrPicture::otherPagesStayAsTheyAre_data()
     QTest::addColumn<QByteArray>("body");
     QTest::addColumn<int>("size"); // of the picture asked for
     const QByteArray box = "<div id=\"qrcode\"></div>";
-    QTest::newRow("no picture asked for")
-        << box + "<div id=\"qrvalue\">abc</div>" << 0;
+    QTest::newRow("no picture asked for") << box + "<div id=\"qrvalue\">abc</div>" << 0;
     QTest::newRow("no QR element") << QByteArray("<div id=\"qrvalue\">abc</div>") << 150;
     QTest::newRow("no QR value") << box << 150;
-    QTest::newRow("two QR elements")
-        << box + box + "<div id=\"qrvalue\">abc</div>" << 150;
+    QTest::newRow("two QR elements") << box + box + "<div id=\"qrvalue\">abc</div>" << 150;
     QTest::newRow("two QR values")
         << box + "<div id=\"qrvalue\">abc</div><div id=\"qrvalue\">d</div>" << 150;
-    QTest::newRow("markup in the QR value")
-        << box + "<div id=\"qrvalue\">a<b>bc</b></div>" << 150;
+    QTest::newRow("markup in the QR value") << box + "<div id=\"qrvalue\">a<b>bc</b></div>" << 150;
     QTest::newRow("QR element not empty")
         << QByteArray("<div id=\"qrcode\"><img src=\"data:,x\"/></div><div id=\"qrvalue\">a</div>")
         << 150;
