@@ -6,7 +6,7 @@
 //    application's pages do, and the built-in stylesheet, whose QR code is drawn as a picture at
 //    transform time for a page that is only printed;
 // 3. the window's "Tümünü PDF olarak kaydet" (the document viewer, its progress dialog included)
-//    on the same invoices.
+//    on the same invoices, in a fresh web engine (right after 1) and after the batches of 2.
 // With --singles it also converts the invoices in one run each, as before the batch existed.
 // Run: build/bench/convert/bench_convert [count] [--singles]
 #include "documents/DefaultDesign.h"
@@ -162,6 +162,18 @@ int main(int argc, char* argv[])
     std::printf("brisolt-cli convert, %d invoices to PDF: %.1f s, %.1f invoices/s\n", count, batch,
                 count / batch);
 
+    // The window's save-all first in a fresh web engine, and again at the end, after the
+    // engine has printed the batches below.
+    const double freshWindow =
+        saveAllInWindow(in, dir.filePath(QStringLiteral("window-fresh")), count);
+    if (freshWindow < 0) {
+        std::fprintf(stderr, "the window's save-all did not write every invoice\n");
+        return 1;
+    }
+    std::printf("the window's save-all in a fresh engine, %d invoices: %.1f s, %.1f invoices/s "
+                "(%.0f %% of brisolt-cli convert)\n",
+                count, freshWindow, count / freshWindow, 100.0 * batch / freshWindow);
+
     // The designed stylesheet as a file: the same page, its QR code drawn by its script.
     const Result<QByteArray> designed = defaultDesignedStylesheet(DocumentKind::Invoice);
     const QString sheet = dir.filePath(QStringLiteral("efatura.xslt"));
@@ -199,7 +211,8 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "the window's save-all did not write every invoice\n");
         return 1;
     }
-    std::printf("the window's save-all, %d invoices: %.1f s, %.1f invoices/s (%.0f %% of "
+    std::printf("the window's save-all after those batches, %d invoices: %.1f s, %.1f invoices/s "
+                "(%.0f %% of "
                 "brisolt-cli convert)\n",
                 count, window, count / window, 100.0 * batch / window);
     std::printf("load average at the end: %s\n", qPrintable(loadAverage()));
