@@ -164,16 +164,6 @@ int ConvertRun::run()
 
 } // namespace
 
-void prepareConvertEngine()
-{
-    // Every page of the run gets an origin of its own, and Chromium starts a renderer process
-    // for each: most of a page's time in a batch. One renderer process serves all the run's
-    // pages instead; they are documents of the same batch, shown without storage or network.
-    QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
-    if (!flags.contains("--renderer-process-limit"))
-        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", (flags + " --renderer-process-limit=1").trimmed());
-}
-
 int runConvert(const ConvertRequest& request, FILE* messages)
 {
     ConvertRun run(request, messages);

@@ -16,7 +16,4 @@ namespace brisolt::cli {
 // Needs a QApplication set up for the web engine when the request asks for PDF or PNG.
 int runConvert(const ConvertRequest& request, FILE* messages);
 
-// Web engine settings of a convert run; call before the application object exists.
-void prepareConvertEngine();
-
 } // namespace brisolt::cli

@@ -222,7 +222,6 @@ int main(int argc, char* argv[])
         std::unique_ptr<QCoreApplication> app;
         if (a.convert.needsWebEngine()) {
             prepareWebEngineEnvironment();
-            prepareConvertEngine();
             app = std::make_unique<QApplication>(argc, argv);
         } else {
             app = std::make_unique<QCoreApplication>(argc, argv);

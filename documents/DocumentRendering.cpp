@@ -127,7 +127,8 @@ QString choiceLead(const StylesheetRequest& request)
     return QStringLiteral("Belgenin tasarımı hazırlanamadı");
 }
 
-PagePreparation prepareLoadedPage(const LoadedDocument& loaded, const StylesheetRequest& request)
+PagePreparation prepareLoadedPage(const LoadedDocument& loaded, const StylesheetRequest& request,
+                                  PagePurpose purpose)
 {
     PagePreparation preparation;
     PreparedDocument& prepared = preparation.prepared;
@@ -155,13 +156,15 @@ PagePreparation prepareLoadedPage(const LoadedDocument& loaded, const Stylesheet
         return preparation;
     }
     preparation.job = RenderJob::bytes(document->bytes(), chosen.stylesheet, chosen.stylesheetPath);
+    if (purpose == PagePurpose::Print)
+        preparation.job->qrPicture = chosen.qrPicture;
     return preparation;
 }
 
 } // namespace
 
 PagePreparation preparePage(const InputDocument& input, const StylesheetRequest& request,
-                            const InputLimits& limits)
+                            const InputLimits& limits, PagePurpose purpose)
 {
     LoadedDocument loaded;
     loaded.input = input;
@@ -173,7 +176,7 @@ PagePreparation preparePage(const InputDocument& input, const StylesheetRequest&
         return preparation;
     }
     loaded.bytes = std::move(bytes).value();
-    return prepareLoadedPage(loaded, request);
+    return prepareLoadedPage(loaded, request, purpose);
 }
 
 PreparedDocument finishPage(PagePreparation preparation, const RenderResult& page)
@@ -202,14 +205,16 @@ PreparedDocument completePage(PagePreparation preparation)
 } // namespace
 
 PreparedDocument prepareLoadedDocument(const LoadedDocument& loaded,
-                                       const StylesheetRequest& request)
+                                       const StylesheetRequest& request, PagePurpose purpose)
 {
-    return completePage(prepareLoadedPage(loaded, request));
+    return completePage(prepareLoadedPage(loaded, request, purpose));
 }
 
-void prepareDocumentAsync(const InputDocument& input, const StylesheetRequest& request,
-                          QObject* context, std::function<void(const PreparedDocument&)> done,
-                          const InputLimits& limits)
+namespace {
+
+// Runs `prepare` in a pool thread and its transformation in the worker; `done` as above.
+void preparationAsync(std::function<PagePreparation()> prepare, QObject* context,
+                      std::function<void(const PreparedDocument&)> done)
 {
     // The watcher lives with `context` in this thread; the pool's thread only fulfils the
     // promise, so nothing of `context` is touched there, and a context destroyed meanwhile takes
@@ -237,10 +242,30 @@ void prepareDocumentAsync(const InputDocument& input, const StylesheetRequest& r
                      });
     watcher->setFuture(promise->future());
     promise->start();
-    documentPool().start([promise, input, request, limits] {
-        promise->addResult(preparePage(input, request, limits));
+    documentPool().start([promise, prepare = std::move(prepare)] {
+        promise->addResult(prepare());
         promise->finish();
     });
+}
+
+} // namespace
+
+void prepareDocumentAsync(const InputDocument& input, const StylesheetRequest& request,
+                          QObject* context, std::function<void(const PreparedDocument&)> done,
+                          const InputLimits& limits, PagePurpose purpose)
+{
+    preparationAsync(
+        [input, request, limits, purpose] { return preparePage(input, request, limits, purpose); },
+        context, std::move(done));
+}
+
+void prepareLoadedDocumentAsync(LoadedDocument document, const StylesheetRequest& request,
+                                QObject* context, std::function<void(const PreparedDocument&)> done,
+                                PagePurpose purpose)
+{
+    preparationAsync([document = std::move(document), request,
+                      purpose] { return prepareLoadedPage(document, request, purpose); },
+                     context, std::move(done));
 }
 
 } // namespace brisolt

@@ -40,6 +40,11 @@ struct PreparedDocument {
     RenderResult page;       // for Done; a readable error page for a failed rendering
 };
 
+// What a document's page is made for: to be shown or saved as the stylesheet makes it, or only to
+// be printed (a PDF), where the built-in designs' QR code comes as a picture drawn at transform
+// time and the page runs no script (ChosenStylesheet::qrPicture, RenderResult::qrPicture).
+enum class PagePurpose { Show, Print };
+
 // A document of the viewer's list: summarised, not rendered yet.
 struct ListedDocument {
     InputDocument input;
@@ -65,7 +70,8 @@ QList<ListedDocument> listProblems(const InputCollection& inputs);
 // loadInput()); a pure step apart from reading the stylesheet files it names. Blocks until the
 // render worker is done.
 PreparedDocument prepareLoadedDocument(const LoadedDocument& document,
-                                       const StylesheetRequest& request);
+                                       const StylesheetRequest& request,
+                                       PagePurpose purpose = PagePurpose::Show);
 
 // A document read and its stylesheet chosen: everything of preparing it but the transformation,
 // which only the render worker runs.
@@ -76,7 +82,8 @@ struct PagePreparation {
 // The first half of preparing a document from its input (loading it included); safe on any
 // thread (it reads files and parses, nothing else).
 PagePreparation preparePage(const InputDocument& input, const StylesheetRequest& request,
-                            const InputLimits& limits = {});
+                            const InputLimits& limits = {},
+                            PagePurpose purpose = PagePurpose::Show);
 // The second half: the preparation completed with the worker's result of its job.
 PreparedDocument finishPage(PagePreparation preparation, const RenderResult& page);
 
@@ -87,6 +94,11 @@ PreparedDocument finishPage(PagePreparation preparation, const RenderResult& pag
 // before.
 void prepareDocumentAsync(const InputDocument& input, const StylesheetRequest& request,
                           QObject* context, std::function<void(const PreparedDocument&)> done,
-                          const InputLimits& limits = {});
+                          const InputLimits& limits = {}, PagePurpose purpose = PagePurpose::Show);
+// The same for a document whose bytes are loaded already (a document of loadInput()): read and
+// chosen in a pool thread, transformed in the worker, `done` from the event loop.
+void prepareLoadedDocumentAsync(LoadedDocument document, const StylesheetRequest& request,
+                                QObject* context, std::function<void(const PreparedDocument&)> done,
+                                PagePurpose purpose = PagePurpose::Show);
 
 } // namespace brisolt

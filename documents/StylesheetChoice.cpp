@@ -3,6 +3,7 @@
 #include "base/FileIo.h"
 #include "documents/DefaultDesign.h"
 #include "documents/ReceivedDocument.h"
+#include "engine/StylesheetDesign.h"
 #include "render/Renderer.h"
 #include "xml/SafeXml.h"
 #include "xml/StylesheetLink.h"
@@ -116,6 +117,7 @@ Result<ChosenStylesheet> chooseBuiltin(const ReceivedDocument& document)
         virtualStylesheetPath(*kind == DocumentKind::Invoice ? QStringLiteral("efatura.xslt")
                                                              : QStringLiteral("eirsaliye.xslt"));
     chosen.label = QStringLiteral("Standart tasarım");
+    chosen.qrPicture = designedQrCode(*kind, DesignSettings());
     return chosen;
 }
 

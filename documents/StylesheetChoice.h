@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/Result.h"
+#include "render/QrPicture.h"
 
 #include <QByteArray>
 #include <QString>
@@ -46,6 +47,10 @@ struct ChosenStylesheet {
     // sentence ("belgenin bağlı olduğu /dev/zero okunamadı (...); standart tasarım kullanıldı"),
     // also the end of `label`. Empty otherwise.
     QString note;
+    // Builtin: the QR code the designed stylesheet's script draws, which a page made for printing
+    // gets as a picture at transform time instead (PagePurpose::Print). None for other sources:
+    // what a sender's stylesheet draws is left to its own scripts.
+    QrPictureRequest qrPicture;
 };
 
 // The largest embedded stylesheet decoded; a larger attachment is not taken as one.

@@ -19,6 +19,8 @@ const QChar kCr = QChar(u'\r');
 
 // A picture text this short holds no usable picture.
 constexpr qsizetype kMinimumPictureText = 100;
+// The invoice's QR code is drawn this many pixels wide and high, whatever the settings say.
+constexpr int kInvoiceQrSize = 150;
 
 struct MarkerPair {
     QString open;
@@ -111,6 +113,17 @@ void writeNotes(TemplateBuffer& buffer, const DesignSettings& s)
                    QStringLiteral("</div>"));
 }
 
+} // namespace
+
+QrPictureRequest designedQrCode(DocumentKind kind, const DesignSettings& settings)
+{
+    if (kind == DocumentKind::Invoice)
+        return {.size = kInvoiceQrSize, .level = QrLevel::M};
+    return {.size = settings.qrSize(), .level = QrLevel::H};
+}
+
+namespace {
+
 QString qrBlock(DocumentKind kind, const DesignSettings& s)
 {
     QString block = QStringLiteral("<div id=\"qrcode\" style=\"padding:10px;text-align:") +
@@ -119,7 +132,8 @@ QString qrBlock(DocumentKind kind, const DesignSettings& s)
                                    "select=\"$qrCodeData\"/></div>") +
                     kCr;
     if (kind == DocumentKind::Invoice) {
-        // The invoice code is always 150 × 150 with error-correction level M.
+        // The invoice code is always 150 × 150 with error-correction level M (designedQrCode()).
+        static_assert(kInvoiceQrSize == 150);
         const char* const lines[] = {
             "<script type=\"text/javascript\">",
             "var qrcode = new QRCode(document.getElementById(\"qrcode\"), {",
@@ -138,7 +152,7 @@ QString qrBlock(DocumentKind kind, const DesignSettings& s)
         return block;
     }
     // The despatch code takes its size from the settings and the library's default level.
-    const QString n = QString::number(s.qrSize());
+    const QString n = QString::number(designedQrCode(kind, s).size);
     block +=
         QStringLiteral("<script type =\"text/javascript\">var qrcode = new "
                        "QRCode(document.getElementById(\"qrcode\"), ") +

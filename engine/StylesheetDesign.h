@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/Result.h"
+#include "render/QrPicture.h"
 #include "settings/DesignSettings.h"
 #include "settings/DocumentKind.h"
 
@@ -54,6 +55,11 @@ Result<QString> designStylesheet(const QString& templateText, const QString& cus
 // `text` with every "&" that starts no entity or character reference ("&amp;", "&#160;",
 // "&#xA0;") written as "&amp;"; everything else, references and markup included, unchanged.
 QString escapeLoneAmpersands(const QString& text);
+
+// The QR code the design of `kind` with `settings` draws with its script: its size and level (the
+// invoice's is always 150 pixels at level M, the despatch advice's the settings' size at the
+// library's default level H).
+QrPictureRequest designedQrCode(DocumentKind kind, const DesignSettings& settings);
 
 // The built-in stylesheet of `kind` designed with the settings of a fresh start and no pictures,
 // as file bytes (UTF-8 with byte-order mark, CR LF): what the preview of a fresh run without a

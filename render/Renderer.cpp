@@ -322,7 +322,8 @@ QByteArray outputMimeType(xmlDocPtr result, xsltStylesheetPtr style)
 
 RenderResult transformParsed(XmlDoc source, const QByteArray& stylesheetBytes,
                              const QString& stylesheetPath, const RenderLimits& limits,
-                             XmlMessageScope& scope)
+                             XmlMessageScope& scope,
+                             const QrPictureRequest& qrPicture = QrPictureRequest())
 {
     const QString styleUrl =
         stylesheetPath.isEmpty() ? QString() : fileUrlForLibxml(stylesheetPath);
@@ -397,6 +398,8 @@ RenderResult transformParsed(XmlDoc source, const QByteArray& stylesheetBytes,
                            .arg(styleName, explanation(scope)),
                        scope.messages(), RenderFailure::Transformation);
 
+    const bool qrDrawn = qrPicture.wanted() && result->type == XML_HTML_DOCUMENT_NODE &&
+                         drawQrPicture(result.get(), qrPicture);
     // The page is served as UTF-8 whatever encoding xsl:output asks for.
     xmlFree(style->encoding);
     style->encoding = xmlStrdup(xml("UTF-8"));
@@ -416,6 +419,7 @@ RenderResult transformParsed(XmlDoc source, const QByteArray& stylesheetBytes,
     xmlFree(text);
     r.mimeType = outputMimeType(result.get(), style.get());
     r.messages = scope.messages();
+    r.qrPicture = qrDrawn;
     return r;
 }
 
@@ -483,7 +487,8 @@ RenderResult errorPageResult(const QString& reason, const QStringList& messages)
 }
 
 RenderResult transformBytes(const QByteArray& xml, const QByteArray& stylesheet,
-                            const QString& stylesheetPath, const RenderLimits& limits)
+                            const QString& stylesheetPath, const RenderLimits& limits,
+                            const QrPictureRequest& qrPicture)
 {
     takeXmlMemoryBudgetExceeded();
     XmlMessageScope scope;
@@ -492,7 +497,7 @@ RenderResult transformBytes(const QByteArray& xml, const QByteArray& stylesheet,
     XmlDoc doc = parseXmlSafely(xml, QString(), transformInputOptions(), &error);
     if (!doc)
         return failure(error, scope.messages());
-    return transformParsed(std::move(doc), stylesheet, stylesheetPath, limits, scope);
+    return transformParsed(std::move(doc), stylesheet, stylesheetPath, limits, scope, qrPicture);
 }
 
 } // namespace brisolt

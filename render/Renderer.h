@@ -1,5 +1,7 @@
 #pragma once
 
+#include "render/QrPicture.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -31,6 +33,9 @@ struct RenderResult {
     QStringList messages; // warnings collected from the XML/XSLT libraries (never shown as errors)
     QString error;        // the failure text when !ok
     RenderFailure failure = RenderFailure::None;
+    // The page was made for printing: its QR code is a picture drawn at transform time and its
+    // scripts were left out (drawQrPicture()). Such a page is printed, never saved as the page.
+    bool qrPicture = false;
     // The largest resident set of the render worker so far, in bytes (0 when rendered in this
     // process).
     qint64 peakMemoryBytes = 0;
@@ -68,9 +73,12 @@ RenderResult renderWithStylesheet(const QString& xmlPath, const QString& stylesh
 
 // Transforms XML bytes with stylesheet bytes; `stylesheetPath` names the stylesheet's file for
 // document('') and messages (it may not exist on disk).
+// With `qrPicture` wanted, an HTML page of the right shape is made for printing: its QR code drawn
+// as a picture, its scripts left out (drawQrPicture(), RenderResult::qrPicture).
 RenderResult transformBytes(const QByteArray& xml, const QByteArray& stylesheet,
                             const QString& stylesheetPath = QString(),
-                            const RenderLimits& limits = RenderLimits());
+                            const RenderLimits& limits = RenderLimits(),
+                            const QrPictureRequest& qrPicture = QrPictureRequest());
 
 // The readable error page of a failure that happened before any rendering (an address that is
 // not a local file, for one).

@@ -6,6 +6,8 @@
 #include "web/PreviewWebView.h"
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QThread>
 #include <QTimer>
 
 #include <algorithm>
@@ -18,7 +20,11 @@ struct BatchExport::Job {
     QString displayName;
     QString stem; // the input's file name, for a document without a number
     QString name; // the outputs' file name without extension; empty until named
+    // The place of a document to be named among those of the inputs (-1: named before the batch);
+    // documents are named in this order, whichever is ready first.
+    qint64 order = -1;
     RenderResult page;
+    QElapsedTimer clock; // since the job began
 };
 
 // One place a document is worked on at a time, with its browser (made on its first export).
@@ -26,9 +32,12 @@ struct BatchExport::Slot {
     std::unique_ptr<PreviewWebView> browser;
     std::unique_ptr<Job> job;
     quint64 generation = 0; // tells a late answer about an earlier job apart
+    // The job's document, prepared and waiting for its turn to be named.
+    std::optional<PreparedDocument> waiting;
 };
 
-BatchExport::BatchExport(QObject* parent) : QObject(parent)
+BatchExport::BatchExport(QObject* parent)
+    : QObject(parent), m_browserCount(std::max(1, QThread::idealThreadCount()))
 {
 }
 
@@ -135,6 +144,8 @@ bool BatchExport::start()
     m_next = 0;
     m_pending.clear();
     m_pendingItem = -1;
+    m_nextOrder = 0;
+    m_nameTurn = 0;
     m_namer = OutputNamer();
     if (m_existing == ExistingOutputs::NextFreeName)
         m_namer.setTakenElsewhere([this](const QString& name) { return takenInFolder(name); });
@@ -226,15 +237,23 @@ bool BatchExport::takeNext(Slot& slot)
         if (!m_pending.isEmpty()) {
             LoadedDocument loaded = m_pending.dequeue();
             const BatchItem& item = m_items.at(m_pendingItem);
-            PreparedDocument prepared = prepareLoadedDocument(loaded, item.stylesheet);
-            loaded.bytes.clear();
             slot.job = std::make_unique<Job>();
+            slot.job->clock.start();
             slot.job->item = m_pendingItem;
+            slot.job->order = m_nextOrder++;
             slot.job->displayName = loaded.input.displayName;
             slot.job->stem = loaded.input.stem;
-            if (exportPrepared(slot, std::move(prepared)))
-                return true;
-            continue;
+            // Read and transformed off the event loop, so the pages of the other slots go on
+            // meanwhile.
+            const quint64 generation = ++slot.generation;
+            Slot* s = &slot;
+            prepareLoadedDocumentAsync(
+                std::move(loaded), item.stylesheet, this,
+                [this, s, generation](const PreparedDocument& p) {
+                    documentPrepared(*s, generation, p);
+                },
+                pagePurpose());
+            return true;
         }
         if (m_next >= m_items.size())
             return false;
@@ -264,16 +283,19 @@ bool BatchExport::takeNext(Slot& slot)
                 }
             }
             slot.job = std::make_unique<Job>();
+            slot.job->clock.start();
             slot.job->item = index;
             slot.job->displayName = d.input.displayName;
             slot.job->stem = d.input.stem;
             slot.job->name = name;
             const quint64 generation = ++slot.generation;
             Slot* s = &slot;
-            prepareDocumentAsync(d.input, item.stylesheet, this,
-                                 [this, s, generation](const PreparedDocument& p) {
-                                     documentPrepared(*s, generation, p);
-                                 });
+            prepareDocumentAsync(
+                d.input, item.stylesheet, this,
+                [this, s, generation](const PreparedDocument& p) {
+                    documentPrepared(*s, generation, p);
+                },
+                {}, pagePurpose());
             return true;
         }
         LoadedInput loaded = loadInput(item.input);
@@ -297,8 +319,33 @@ void BatchExport::documentPrepared(Slot& slot, quint64 generation, const Prepare
 {
     if (!slot.job || slot.generation != generation)
         return;
-    if (!exportPrepared(slot, document))
-        QTimer::singleShot(0, this, [this, s = &slot] { startNext(*s); });
+    slot.waiting = document;
+    exportInOrder();
+}
+
+void BatchExport::exportInOrder()
+{
+    // Documents are prepared side by side and may be ready in another order than they were
+    // taken; those of the inputs are named in the order taken, so a name never depends on which
+    // was ready first.
+    for (;;) {
+        Slot* ready = nullptr;
+        for (const auto& slot : m_slots) {
+            if (slot->job && slot->waiting &&
+                (slot->job->order < 0 || slot->job->order == m_nameTurn)) {
+                ready = slot.get();
+                break;
+            }
+        }
+        if (!ready)
+            return;
+        PreparedDocument prepared = std::move(*ready->waiting);
+        ready->waiting.reset();
+        if (ready->job->order >= 0)
+            ++m_nameTurn;
+        if (!exportPrepared(*ready, std::move(prepared)))
+            QTimer::singleShot(0, this, [this, ready] { startNext(*ready); });
+    }
 }
 
 bool BatchExport::exportPrepared(Slot& slot, PreparedDocument prepared)
@@ -333,6 +380,7 @@ bool BatchExport::exportPrepared(Slot& slot, PreparedDocument prepared)
         }
     }
     job.page = std::move(prepared.page);
+    m_summary.times.prepare += job.clock.restart();
     if (!m_formats.needsWebEngine()) {
         const std::unique_ptr<Job> done = std::move(slot.job);
         if (writeOutputs(*done, QByteArray(), QByteArray()))
@@ -359,6 +407,14 @@ void BatchExport::exported(Slot& slot, quint64 generation, const PageExportResul
     if (!slot.job || slot.generation != generation)
         return;
     const std::unique_ptr<Job> job = std::move(slot.job);
+    BatchTimes& times = m_summary.times;
+    times.load += result.times.load;
+    times.qrWait += result.times.qrWait;
+    times.printPrepare += result.times.prepare;
+    times.print += result.times.print;
+    times.picture += result.times.picture;
+    ++times.exported;
+    job->clock.restart();
     if (!result.ok) {
         QString reason = result.error;
         if (!result.scriptErrors.isEmpty())
@@ -366,6 +422,7 @@ void BatchExport::exported(Slot& slot, quint64 generation, const PageExportResul
                           .arg(result.scriptErrors.first());
         fail(job->displayName, BatchProblem::Step::Export, reason);
     } else if (writeOutputs(*job, result.pdf, result.png)) {
+        times.write += job->clock.elapsed();
         const QString text = exportWarningText(result);
         if (!text.isEmpty())
             emit warning(job->displayName, text);
@@ -373,6 +430,14 @@ void BatchExport::exported(Slot& slot, quint64 generation, const PageExportResul
     }
     // Later work starts from the event loop, not inside the export's callback.
     QTimer::singleShot(0, this, [this, s = &slot] { startNext(*s); });
+}
+
+PagePurpose BatchExport::pagePurpose() const
+{
+    // A page only printed may get its QR code as a picture drawn at transform time; a page saved
+    // as HTML, or taken as a picture, stays as its stylesheet makes it.
+    return m_formats.pdf && !m_formats.png && !m_formats.html ? PagePurpose::Print
+                                                              : PagePurpose::Show;
 }
 
 bool BatchExport::writeOutputs(const Job& job, const QByteArray& pdf, const QByteArray& png)

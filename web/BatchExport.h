@@ -64,6 +64,19 @@ struct BatchProblem {
     QString reason;
 };
 
+// The time the documents of a batch spent in each step, summed over the documents, in
+// milliseconds of wall-clock time; documents worked on side by side count each.
+struct BatchTimes {
+    qint64 prepare = 0; // reading, choosing the stylesheet and transforming in the render worker
+    qint64 load = 0;    // the page's load in the browser (PageExportTimes)
+    qint64 qrWait = 0;
+    qint64 printPrepare = 0; // print rules and QR redraw (PageExportTimes::prepare)
+    qint64 print = 0;
+    qint64 picture = 0;
+    qint64 write = 0; // writing the outputs
+    int exported = 0; // documents whose page was exported
+};
+
 struct BatchSummary {
     int total = 0;      // documents of the batch (an envelope counts as the documents it holds)
     int written = 0;    // documents whose outputs were written
@@ -72,17 +85,19 @@ struct BatchSummary {
     QList<BatchProblem> failed;
     bool cancelled = false;
     qint64 elapsedMs = 0;
+    BatchTimes times;
     // Documents never started: after cancel(), or after a failure when the batch stops at one.
     int notStarted() const { return total - written - int(skipped.size()) - int(failed.size()); }
 };
 
 // The one batch export of the tool, behind `brisolt-cli convert` and the viewer's "Tümünü PDF
-// olarak kaydet": takes the documents in order, reads and renders each (prepareLoadedDocument()
-// for an input, prepareDocumentAsync() for a listed document), names it (OutputNamer, in the
-// order of the documents, so the names do not depend on which finishes first), exports its page
-// through PageExport on a preview browser of its own and writes its outputs all or none, each
-// through a temporary file renamed into place. Reports every document as it ends, progress and,
-// at the end, the summary; the callers only show them.
+// olarak kaydet": takes the documents in order, reads and renders each
+// (prepareLoadedDocumentAsync() for an input, prepareDocumentAsync() for a listed document; both
+// off the event loop, the transformation in the render worker), names it (OutputNamer, in the order
+// of the documents, so the names do not depend on which finishes first), exports its page through
+// PageExport on a preview browser of its own and writes its outputs all or none, each through a
+// temporary file renamed into place. Reports every document as it ends, progress and, at the end,
+// the summary; the callers only show them.
 //
 // Runs from the event loop: start() returns at once and finished() comes later, always. Without
 // PDF or PNG no browser (no widget) is made, so a batch of HTML pages runs under a
@@ -104,7 +119,8 @@ public:
     void setOutputFolder(const QString& folder) { m_folder = folder; }
     void setFormats(BatchFormats formats) { m_formats = formats; }
     void setExistingOutputs(ExistingOutputs policy) { m_existing = policy; }
-    // Preview browsers that export at the same time (at least 1; at most one per document).
+    // Preview browsers that export at the same time (at least 1; at most one per document). The
+    // default is one per processor core.
     void setBrowsers(int count) { m_browserCount = count; }
     // After the first failure no further document is started.
     void setStopAtFailure(bool stop) { m_stopAtFailure = stop; }
@@ -157,11 +173,13 @@ private:
     // before an export (skipped, failed, written without one) are finished here.
     bool takeNext(Slot& slot);
     void documentPrepared(Slot& slot, quint64 generation, const PreparedDocument& document);
+    void exportInOrder();
     // Names the document (unless named already), checks its outputs against the policy and either
     // starts its export, writes it at once, or finishes it. True when the slot is busy with it.
     bool exportPrepared(Slot& slot, PreparedDocument prepared);
     void exported(Slot& slot, quint64 generation, const PageExportResult& result);
     bool writeOutputs(const Job& job, const QByteArray& pdf, const QByteArray& png);
+    PagePurpose pagePurpose() const;
     // Names the listed Ready documents in order (empty for the others); returns how many were
     // moved aside from a name taken in the folder.
     int nameListed(OutputNamer& namer, QStringList* names) const;
@@ -177,7 +195,7 @@ private:
     QString m_folder;
     BatchFormats m_formats;
     ExistingOutputs m_existing = ExistingOutputs::Overwrite;
-    int m_browserCount = 1;
+    int m_browserCount;
     bool m_stopAtFailure = false;
     std::function<QString(const BatchItem&, const PreparedDocument&)> m_problemText;
     std::function<bool()> m_cancelQuestion;
@@ -191,6 +209,8 @@ private:
     QQueue<LoadedDocument> m_pending; // documents of an envelope read and not yet exported
     int m_pendingItem = -1;           // the item they came from
     OutputNamer m_namer;
+    qint64 m_nextOrder = 0; // Job::order of the next document of an input
+    qint64 m_nameTurn = 0;  // Job::order of the next document to be named
     std::vector<std::unique_ptr<Slot>> m_slots;
     QElapsedTimer m_clock;
     BatchSummary m_summary;

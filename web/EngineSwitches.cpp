@@ -28,6 +28,11 @@ QStringList engineSwitches()
         QStringLiteral("--disable-component-update"),
         QStringLiteral("--disable-domain-reliability"),
         QStringLiteral("--no-pings"),
+        // One renderer process for all pages. Every page is served at an address of its own, and
+        // the engine would start a renderer process for each: most of a page's time when many
+        // documents are printed one after another (convert, the viewer's save-all). The pages
+        // are documents the user opened, shown without storage, network or navigation.
+        QStringLiteral("--renderer-process-limit=1"),
     };
 }
 

@@ -490,8 +490,12 @@ struct Export {
     PageExportDone done;
     PageExportResult result;
     bool printOnly = false; // preparePageForPrinting: no bytes
+    // The page carries its QR code as a picture drawn at transform time and runs no script
+    // (RenderResult::qrPicture): nothing to wait for, nothing to draw again.
+    bool qrPicture = false;
     bool finished = false;
     QElapsedTimer clock;
+    QElapsedTimer step; // since the step under way began (result.times)
     QPointer<QTimer> watchdog;
     QMetaObject::Connection loaded;
 
@@ -543,7 +547,7 @@ void waitForDecodedRedraw(const ExportPtr& e, int roundsLeft)
 void redrawQrCodes(const ExportPtr& e, bool qrDrawn)
 {
     const QString library = qrLibrarySource();
-    if (library.isEmpty()) {
+    if (e->qrPicture || library.isEmpty()) {
         e->result.qrMissing = !qrDrawn;
         takeBytes(e);
         return;
@@ -565,6 +569,7 @@ void redrawQrCodes(const ExportPtr& e, bool qrDrawn)
 
 void printRules(const ExportPtr& e, bool qrDrawn)
 {
+    e->result.times.qrWait = e->step.restart();
     applyPrintRules(e->browser->page(), [e, qrDrawn](bool applied) {
         if (!e->alive())
             return;
@@ -580,6 +585,10 @@ void pollQrCode(const ExportPtr& e, const std::shared_ptr<QElapsedTimer>& waited
 {
     if (!e->alive())
         return;
+    if (e->qrPicture) {
+        printRules(e, true);
+        return;
+    }
     e->browser->page()->runJavaScript(
         QString::fromLatin1(kQrStateScript), QWebEngineScript::ApplicationWorld,
         [e, waited](const QVariant& answer) {
@@ -603,6 +612,7 @@ void pollQrCode(const ExportPtr& e, const std::shared_ptr<QElapsedTimer>& waited
 
 void takeBytes(const ExportPtr& e)
 {
+    e->result.times.prepare = e->step.restart();
     if (e->printOnly) {
         e->result.ok = true;
         e->finish();
@@ -643,6 +653,7 @@ void takeBytes(const ExportPtr& e)
                 return;
             }
             e->result.png = png;
+            e->result.times.picture = e->step.restart();
             e->result.ok = true;
             e->finish();
         });
@@ -660,6 +671,7 @@ void takeBytes(const ExportPtr& e)
                 return;
             }
             e->result.pdf = pdf;
+            e->result.times.print = e->step.restart();
             picture();
         },
         pdfPageLayout());
@@ -673,6 +685,7 @@ ExportPtr startExport(PreviewWebView* browser, PageExportRequest what, const Pag
     e->what = what;
     e->done = done;
     e->clock.start();
+    e->step.start();
     auto* watchdog = new QTimer(browser);
     watchdog->setSingleShot(true);
     QObject::connect(watchdog, &QTimer::timeout, browser, [e, timeoutMs] {
@@ -713,6 +726,7 @@ void exportRenderedPage(PreviewWebView* browser, const RenderResult& page,
 {
     const ExportPtr e =
         startExport(browser, what, done, kLoadTimeoutMs + kQrTimeoutMs + kPrintTimeoutMs);
+    e->qrPicture = page.qrPicture;
     e->loaded = QObject::connect(browser, &PreviewWebView::pageLoaded, browser, [e](bool ok) {
         QObject::disconnect(e->loaded);
         if (!e->alive())
@@ -722,6 +736,7 @@ void exportRenderedPage(PreviewWebView* browser, const RenderResult& page,
             return;
         }
         e->clock.start();
+        e->result.times.load = e->step.restart();
         runShown(e);
     });
     browser->showRendered(page, documentNumber);

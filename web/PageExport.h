@@ -31,10 +31,24 @@ class PreviewWebView;
 // sender's library failed on is drawn from the text it was handed, when the text fits a QR code.
 // A code already drawn at three or more picture pixels per page pixel (the built-in stylesheets'
 // patched library draws four) is left as it is.
+//
+// A page made for printing (RenderResult::qrPicture: the built-in designs' QR code drawn as a
+// picture at transform time, no script in the page) is printed at once: no wait, no redraw.
 
 struct PageExportRequest {
     bool pdf = false;
     bool png = false;
+};
+
+// How long the steps of one export took, in milliseconds of wall-clock time (pages exported side by
+// side share the processors, so their times overlap).
+struct PageExportTimes {
+    qint64 load = 0;    // from handing the page to the browser until it loaded: parsing, the page's
+                        // scripts (the QR library among them), the first layout
+    qint64 qrWait = 0;  // from the load until the page's QR code counted as drawn
+    qint64 prepare = 0; // print rules and the QR redraw, its pictures decoded
+    qint64 print = 0;   // printing to PDF (the print layout included)
+    qint64 picture = 0; // taking the PNG
 };
 
 struct PageExportResult {
@@ -48,6 +62,7 @@ struct PageExportResult {
     int qrRedrawn = 0; // QR codes drawn again at print resolution
     QByteArray pdf;
     QByteArray png;
+    PageExportTimes times;
 };
 
 namespace page_export {

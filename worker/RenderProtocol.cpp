@@ -10,6 +10,8 @@ namespace {
 
 constexpr quint32 kJobMagic = 0x42524A31;    // "BRJ1"
 constexpr quint32 kResultMagic = 0x42525231; // "BRR1"
+// The largest QR picture a job may ask for, in CSS pixels.
+constexpr qint32 kMaxQrPictureSize = 10000;
 
 QByteArray withLength(const QByteArray& payload)
 {
@@ -35,7 +37,8 @@ QByteArray encodeJob(const JobMessage& m)
     out << kJobMagic << m.id << qint32(m.job.kind) << m.job.xmlPath << m.job.stylesheetPath
         << m.job.xml << m.job.stylesheet << qint32(m.job.limits.maxTemplateDepth)
         << quint64(m.job.limits.maxInstructions) << quint64(m.job.limits.maxXPathOperations)
-        << qint32(m.cpuSeconds) << m.job.options;
+        << qint32(m.cpuSeconds) << m.job.options << qint32(m.job.qrPicture.size)
+        << qint32(m.job.qrPicture.level);
     return withLength(payload);
 }
 
@@ -44,14 +47,18 @@ std::optional<JobMessage> decodeJob(const QByteArray& payload)
     QDataStream in(payload);
     setUp(in);
     quint32 magic = 0;
-    qint32 kind = 0, depth = 0, cpu = 0;
+    qint32 kind = 0, depth = 0, cpu = 0, qrSize = 0, qrLevel = 0;
     quint64 instructions = 0, xpath = 0;
     JobMessage m;
     in >> magic >> m.id >> kind >> m.job.xmlPath >> m.job.stylesheetPath >> m.job.xml >>
-        m.job.stylesheet >> depth >> instructions >> xpath >> cpu >> m.job.options;
+        m.job.stylesheet >> depth >> instructions >> xpath >> cpu >> m.job.options >> qrSize >>
+        qrLevel;
     if (in.status() != QDataStream::Ok || magic != kJobMagic || kind < 0 ||
-        kind > int(RenderJob::Kind::Validate))
+        kind > int(RenderJob::Kind::Validate) || qrSize < 0 || qrSize > kMaxQrPictureSize ||
+        qrLevel < 0 || qrLevel > int(QrLevel::H))
         return std::nullopt;
+    m.job.qrPicture.size = qrSize;
+    m.job.qrPicture.level = QrLevel(qrLevel);
     m.job.kind = RenderJob::Kind(kind);
     m.job.limits.maxTemplateDepth = depth;
     m.job.limits.maxInstructions = static_cast<unsigned long>(instructions);
@@ -66,7 +73,7 @@ QByteArray encodeResultHeader(quint64 id, const RenderResult& r)
     QDataStream out(&payload, QIODevice::WriteOnly);
     setUp(out);
     out << kResultMagic << id << r.ok << qint32(r.kind) << r.mimeType << r.messages << r.error
-        << qint32(r.failure) << qint64(r.peakMemoryBytes);
+        << qint32(r.failure) << qint64(r.peakMemoryBytes) << r.qrPicture;
     return withLength(payload);
 }
 
@@ -111,7 +118,8 @@ std::optional<RenderResult> ResultReader::next(quint64* id, bool* broken)
     qint32 failure = 0;
     qint64 peak = 0;
     RenderResult r;
-    in >> magic >> *id >> r.ok >> kind >> r.mimeType >> r.messages >> r.error >> failure >> peak;
+    in >> magic >> *id >> r.ok >> kind >> r.mimeType >> r.messages >> r.error >> failure >> peak >>
+        r.qrPicture;
     if (in.status() != QDataStream::Ok || magic != kResultMagic || kind < 0 ||
         kind > int(RenderKind::Error) || failure < 0 || failure > int(RenderFailure::Worker)) {
         *broken = true;

@@ -32,6 +32,8 @@ struct RenderJob {
     QByteArray xml;
     QByteArray stylesheet;
     RenderLimits limits; // Bytes only; the file kinds use the defaults
+    // Bytes only: the page is made for printing, its QR code drawn as a picture (transformBytes()).
+    QrPictureRequest qrPicture;
     // Validate only: the checks' options, encoded and read by the validation side (the worker
     // hands them on as they are).
     QByteArray options;

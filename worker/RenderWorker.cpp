@@ -149,7 +149,8 @@ RenderResult runJob(const RenderProtocol::JobMessage& m, ValidationJobHandler va
     case RenderJob::Kind::WithStylesheet:
         return renderWithStylesheet(m.job.xmlPath, m.job.stylesheetPath);
     case RenderJob::Kind::Bytes:
-        return transformBytes(m.job.xml, m.job.stylesheet, m.job.stylesheetPath, m.job.limits);
+        return transformBytes(m.job.xml, m.job.stylesheet, m.job.stylesheetPath, m.job.limits,
+                              m.job.qrPicture);
     }
     return errorPageResult(QStringLiteral("Bilinmeyen %1 işi.").arg(m.job.taskName().toLower()));
 }

@@ -177,6 +177,9 @@ private slots:
     void picturesOfSeveralDocuments();
     void killedRunLeavesWholeFiles();
     void batchOfForty();
+    void printedQrCodeAsTheScriptDrawsIt_data();
+    void printedQrCodeAsTheScriptDrawsIt();
+    void senderStylesheetKeepsItsScripts();
 
 private:
     QString path(const QString& name) const { return m_dir.filePath(name); }
@@ -798,6 +801,90 @@ void TestConvert::batchOfForty()
         QCOMPARE(codes.size(), 1);
         QVERIFY2(codes.first().contains(number), qPrintable(codes.first()));
     }
+}
+
+void TestConvert::printedQrCodeAsTheScriptDrawsIt_data()
+{
+    QTest::addColumn<QString>("typeCode"); // written into the invoice, so into the QR text
+    QTest::newRow("plain") << QStringLiteral("SATIS");
+    QTest::newRow("Turkish letters and markup characters") << QStringLiteral("SATIŞ & <İADE>");
+}
+
+void TestConvert::printedQrCodeAsTheScriptDrawsIt()
+{
+    // A PDF alone gets the built-in design's QR code as a picture drawn at transform time; the
+    // same design given as a file is drawn by the page's script. Both codes read the same.
+    QFETCH(QString, typeCode);
+    if (toolMissing("pdftoppm") || toolMissing("zbarimg"))
+        QSKIP("pdftoppm and zbarimg (poppler-utils, zbar-tools) are needed");
+    const QString tag =
+        QStringLiteral("qr-") + QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-');
+    const QString number = QStringLiteral("QRB2024000000001");
+    QString invoice = invoiceDocument(number);
+    invoice.replace(QStringLiteral("<cbc:InvoiceTypeCode>SATIS</cbc:InvoiceTypeCode>"),
+                    QStringLiteral("<cbc:InvoiceTypeCode>%1</cbc:InvoiceTypeCode>")
+                        .arg(typeCode.toHtmlEscaped()));
+    const QString document = write(tag + QStringLiteral("/fatura.xml"), utf8Bytes(invoice, false));
+    const Result<QByteArray> designed = defaultDesignedStylesheet(DocumentKind::Invoice);
+    QVERIFY_OK(designed);
+    const QString sheet = write(tag + QStringLiteral("/efatura.xslt"), designed.value());
+
+    QStringList codes[2];
+    QStringList pictures[2]; // the raster pictures of each PDF, as pdfimages lists them
+    const QStringList stylesheets{QStringLiteral("builtin"), sheet};
+    for (int i = 0; i < 2; ++i) {
+        const QString out = path(tag + QStringLiteral("/out%1").arg(i));
+        const Run run = runCli({QStringLiteral("convert"), document, QStringLiteral("--out-dir"),
+                                out, QStringLiteral("--stylesheet"), stylesheets.at(i)});
+        QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+        QVERIFY2(run.err.isEmpty(), qPrintable(run.err));
+        const QString pdf = out + u'/' + number + QStringLiteral(".pdf");
+        if (!toolMissing("pdfimages"))
+            pictures[i] = runTool(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf})
+                              .split(u'\n', Qt::SkipEmptyParts)
+                              .mid(2);
+        codes[i] = qrCodesOfPdf(pdf, out + QStringLiteral("/qr"));
+    }
+    // The script's code is a raster picture beside the emblem; the one drawn at transform time
+    // is drawn as shapes.
+    if (!toolMissing("pdfimages")) {
+        QCOMPARE(pictures[1].size(), 2);
+        QCOMPARE(pictures[0].size(), 1);
+    }
+    QCOMPARE(codes[0].size(), 1);
+    QVERIFY2(codes[0].first().contains(number), qPrintable(codes[0].first()));
+    QVERIFY2(codes[0].first().contains(typeCode.toHtmlEscaped()), qPrintable(codes[0].first()));
+    QCOMPARE(codes[0], codes[1]);
+}
+
+void TestConvert::senderStylesheetKeepsItsScripts()
+{
+    // A sender's stylesheet shaped like the built-in design (a QR element and its value) gets no
+    // picture and keeps its scripts: what it prints is what its own scripts make.
+    if (toolMissing("pdftotext"))
+        QSKIP("pdftotext (poppler-utils) is needed; scripts/setup installs it");
+    const QByteArray stylesheet =
+        "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">"
+        "<xsl:output method=\"html\" encoding=\"UTF-8\"/><xsl:template match=\"/\"><html>"
+        "<body><div id=\"qrcode\"></div><div id=\"qrvalue\" style=\"display: none\">"
+        "<xsl:value-of select=\"/*/*[local-name()='ID']\"/></div><p id=\"out\">BETIKSIZ</p>"
+        "<script>document.getElementById('out').textContent = 'BETIK ' + "
+        "document.getElementById('qrvalue').textContent;</script></body></html>"
+        "</xsl:template></xsl:stylesheet>";
+    const QString number = QStringLiteral("GND2024000000003");
+    const QString document =
+        write(QStringLiteral("gonderen-betik/fatura.xml"),
+              utf8Bytes(withEmbeddedAttachment(invoiceDocument(number), stylesheet,
+                                               QStringLiteral("gonderen.xslt")),
+                        false));
+    const QString out = path(QStringLiteral("gonderen-betik/out"));
+    const Run run = runCli({QStringLiteral("convert"), document, QStringLiteral("--out-dir"), out});
+    QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+    const QString text =
+        runTool(QStringLiteral("pdftotext"),
+                {out + u'/' + number + QStringLiteral(".pdf"), QStringLiteral("-")});
+    QVERIFY2(text.contains(QStringLiteral("BETIK ") + number), qPrintable(text));
+    QVERIFY2(!text.contains(QStringLiteral("BETIKSIZ")), qPrintable(text));
 }
 
 QTEST_GUILESS_MAIN(TestConvert)

@@ -62,7 +62,7 @@ QList<QByteArray> limitLine(qint64 pid, const QByteArray& name)
 bool sameResult(const RenderResult& a, const RenderResult& b)
 {
     return a.ok == b.ok && a.kind == b.kind && a.html == b.html && a.mimeType == b.mimeType &&
-           a.messages == b.messages && a.error == b.error;
+           a.messages == b.messages && a.error == b.error && a.qrPicture == b.qrPicture;
 }
 
 } // namespace
@@ -104,6 +104,13 @@ void TestRenderWorker::initTestCase()
              qPrintable(RenderService::workerProgram()));
     QVERIFY(writeBytes(m_dir.filePath(u"marker.xslt"_s), readBytes(dataPath(u"marker.xslt"_s))));
     QVERIFY(writeBytes(m_dir.filePath(u"doc.xml"_s), documentNaming(u"marker.xslt"_s)));
+    // A page with a QR element and its text, as the designed stylesheets write them.
+    QVERIFY(writeBytes(
+        m_dir.filePath(u"qr.xslt"_s),
+        "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">"
+        "<xsl:output method=\"html\"/><xsl:template match=\"/\"><html><body>"
+        "<div id=\"qrcode\"></div><div id=\"qrvalue\">QR 42</div><script>var x;</script>"
+        "</body></html></xsl:template></xsl:stylesheet>"));
     QVERIFY(writeBytes(m_dir.filePath(u"plain.xml"_s), "<doc id=\"7\"><x>text</x></doc>"));
     QVERIFY(writeBytes(m_dir.filePath(u"malformed.xml"_s), "<doc><x></doc>"));
 }
@@ -120,6 +127,8 @@ void TestRenderWorker::sameResultAsInProcess_data()
     QTest::newRow("given stylesheet")
         << int(RenderJob::Kind::WithStylesheet) << u"plain.xml"_s << u"marker.xslt"_s;
     QTest::newRow("bytes") << int(RenderJob::Kind::Bytes) << u"plain.xml"_s << u"marker.xslt"_s;
+    QTest::newRow("bytes, QR picture asked for")
+        << int(RenderJob::Kind::Bytes) << u"plain.xml"_s << u"qr.xslt"_s;
 }
 
 void TestRenderWorker::sameResultAsInProcess()
@@ -142,7 +151,12 @@ void TestRenderWorker::sameResultAsInProcess()
         break;
     case RenderJob::Kind::Bytes:
         job = RenderJob::bytes(readBytes(xmlPath), readBytes(stylePath), stylePath);
-        expected = transformBytes(readBytes(xmlPath), readBytes(stylePath), stylePath);
+        if (stylesheet == u"qr.xslt"_s)
+            job.qrPicture = {.size = 120, .level = QrLevel::Q};
+        expected = transformBytes(readBytes(xmlPath), readBytes(stylePath), stylePath,
+                                  RenderLimits(), job.qrPicture);
+        // The request reaches the worker: the page comes back with its picture.
+        QCOMPARE(expected.qrPicture, job.qrPicture.wanted());
         break;
     case RenderJob::Kind::Validate: // tests/validation/TestValidationInWorker.cpp
         QFAIL("not a transformation");
