@@ -26,9 +26,8 @@ for path in ./usr/bin/brisolt ./usr/bin/brisolt-cli ./usr/lib/brisolt/brisolt-re
   grep -q " $path\$" <<<"$contents" || { echo "missing from the package: $path"; exit 1; }
 done
 
-# The library dependencies come from dpkg-shlibdeps: Qt's, libxml2's, the QR encoder's and the workbook
-# writer's packages
-# are named.
+# The library dependencies come from dpkg-shlibdeps: Qt's, libxml2's, the QR encoder's and the
+# workbook writer's packages are named.
 depends=$(dpkg-deb --field "$deb" Depends)
 echo "Depends: $depends"
 for lib in libqt6webenginecore6 libqt6widgets6 libxml2 libxslt1.1 libqrencode4 libxlsxwriter4; do
